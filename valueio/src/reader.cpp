@@ -1,0 +1,196 @@
+#include "reader.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace valueio::detail {
+
+// ---------------------------------------------------------------- lines
+
+Line::Line(std::FILE* in) noexcept : in_(in), current_(fetch()) {}
+
+Line::~Line() {
+  while (!at_end()) advance();
+}
+
+void Line::advance() noexcept {
+  if (!at_end()) current_ = fetch();
+}
+
+int Line::fetch() noexcept {
+  const int ch = std::getc(in_);
+  if (ch == EOF || ch == '\n') return kEnd;
+  if (ch != '\r') return ch;
+  // A carriage return ends the line only when the newline or the end of
+  // input follows it; anywhere else it is an ordinary byte.
+  const int next = std::getc(in_);
+  if (next == EOF || next == '\n') return kEnd;
+  std::ungetc(next, in_);
+  return ch;
+}
+
+std::size_t read_text(Line& line, char* out, std::size_t capacity) noexcept {
+  std::size_t n = 0;
+  for (; !line.at_end() && line.peek() != 0 && n < capacity; line.advance()) out[n++] = static_cast<char>(line.peek());
+  return n;
+}
+
+// ---------------------------------------------------------------- numbers
+
+namespace {
+
+// A text seen through the same two calls as a Line.
+class TextSource {
+ public:
+  explicit TextSource(std::string_view text) noexcept : text_(text) {}
+  int peek() const noexcept { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : Line::kEnd; }
+  void advance() noexcept { ++at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+bool is_blank(int ch) noexcept { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
+
+template <class Source>
+void skip_blanks(Source& in) noexcept {
+  while (is_blank(in.peek())) in.advance();
+}
+
+template <class Source>
+bool read_sign(Source& in) noexcept {
+  const int ch = in.peek();
+  if (ch == '+' || ch == '-') in.advance();
+  return ch == '-';
+}
+
+template <class Source>
+std::optional<std::uint32_t> scan_integer(Source& in) noexcept {
+  skip_blanks(in);
+  const bool negative = read_sign(in);
+  if (!is_digit(in.peek())) return std::nullopt;
+  // Unsigned arithmetic wraps, so any number of digits comes out exactly
+  // modulo 2^32, and the narrower widths are its low bits.
+  std::uint32_t value = 0;
+  for (; is_digit(in.peek()); in.advance()) value = value * 10u + static_cast<std::uint32_t>(in.peek() - '0');
+  return negative ? 0u - value : value;
+}
+
+// A decimal number held in bounded memory. Beyond the first 800 significant
+// digits only whether a non-zero digit follows matters: every double or
+// float rounding boundary is a decimal of at most 767 significant digits,
+// so keeping 800 and one sticky digit rounds exactly as the whole number.
+class Decimal {
+ public:
+  static constexpr int kMaxDigits = 800;
+  static constexpr long long kExponentLimit = 100000;  // far past any finite or non-zero double
+
+  template <class Source>
+  bool scan(Source& in) noexcept;
+
+  template <class T>
+  T value() noexcept;
+
+ private:
+  void add_digit(int ch, bool after_point) noexcept;
+
+  char text_[kMaxDigits + 16];  // digits, a sticky digit, 'e', the exponent
+  int count_ = 0;               // significant digits kept, the first non-zero
+  bool negative_ = false;
+  bool sticky_ = false;         // a non-zero digit was dropped
+  long long shift_ = 0;         // power of ten that the kept digits stand at
+};
+
+void Decimal::add_digit(int ch, bool after_point) noexcept {
+  if (count_ == 0 && ch == '0') {
+    if (after_point) --shift_;
+    return;
+  }
+  if (count_ < kMaxDigits) {
+    text_[count_++] = static_cast<char>(ch);
+    if (after_point) --shift_;
+    return;
+  }
+  if (!after_point) ++shift_;
+  if (ch != '0') sticky_ = true;
+}
+
+template <class Source>
+bool Decimal::scan(Source& in) noexcept {
+  skip_blanks(in);
+  negative_ = read_sign(in);
+  bool any_digit = false;
+  for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), false);
+  if (in.peek() == '.') {
+    in.advance();
+    for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), true);
+  }
+  if (!any_digit) return false;
+
+  // What follows an 'e' without digits is trailing text, and trailing text
+  // is ignored, so reading past it here changes nothing.
+  if (in.peek() == 'e' || in.peek() == 'E') {
+    in.advance();
+    const bool negative_exponent = read_sign(in);
+    long long exponent = 0;
+    for (; is_digit(in.peek()); in.advance())
+      if (exponent < kExponentLimit) exponent = exponent * 10 + (in.peek() - '0');
+    shift_ += negative_exponent ? -exponent : exponent;
+  }
+  return true;
+}
+
+template <class T>
+T Decimal::value() noexcept {
+  const T sign = negative_ ? T(-1) : T(1);
+  if (count_ == 0) return sign * T(0);
+
+  // The magnitude is 0.d1d2... times 10^(shift + digits), whatever the
+  // sticky digit adds below the last one kept.
+  const bool large = shift_ + count_ > 0;
+  int n = count_;
+  long long shift = shift_;
+  if (sticky_) {
+    text_[n++] = '1';
+    --shift;
+  }
+  if (shift > kExponentLimit) shift = kExponentLimit;
+  if (shift < -kExponentLimit) shift = -kExponentLimit;
+  text_[n++] = 'e';
+  n = static_cast<int>(std::to_chars(text_ + n, text_ + sizeof text_, shift).ptr - text_);
+
+  T value{};
+  // Out of range, the reader leaves the value alone: it is then an
+  // overflow or an underflow, which the magnitude tells apart.
+  if (std::from_chars(text_, text_ + n, value).ec == std::errc::result_out_of_range)
+    value = large ? std::numeric_limits<T>::infinity() : T(0);
+  return sign * value;
+}
+
+template <class T, class Source>
+std::optional<T> scan_floating(Source& in) noexcept {
+  Decimal decimal;
+  if (!decimal.scan(in)) return std::nullopt;
+  return decimal.value<T>();
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> read_integer(Line& line) noexcept { return scan_integer(line); }
+std::optional<double> read_double(Line& line) noexcept { return scan_floating<double>(line); }
+std::optional<float> read_float(Line& line) noexcept { return scan_floating<float>(line); }
+
+std::optional<double> parse_double(std::string_view text) noexcept {
+  TextSource in(text);
+  return scan_floating<double>(in);
+}
+
+std::optional<float> parse_float(std::string_view text) noexcept {
+  TextSource in(text);
+  return scan_floating<float>(in);
+}
+
+}  // namespace valueio::detail
