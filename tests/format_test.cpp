@@ -1,1 +1,144 @@
+// The formatter against the C library's own printf, over every flag, a
+// spread of widths and precisions, and values at the edges of each type.
+#include "format.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace valueio::detail {
+namespace {
+
+constexpr const char* kFlagSets[] = {"", "-", "+", " ", "#", "0", "-0", "+0", " #", "+ ", "#0", "-+#0 "};
+constexpr int kWidths[] = {0, 1, 5, 12, 40};
+constexpr int kPrecisions[] = {-1, 0, 1, 3, 9, 17, 40};
+
+Directive directive_for(std::string_view flags, int width, int precision, char letter) {
+  Directive d;
+  for (char f : flags) {
+    if (f == '-') d.flags |= Directive::kMinus;
+    if (f == '+') d.flags |= Directive::kPlus;
+    if (f == ' ') d.flags |= Directive::kBlank;
+    if (f == '#') d.flags |= Directive::kAlt;
+    if (f == '0') d.flags |= Directive::kZero;
+  }
+  d.width = width;
+  d.precision = precision;
+  d.letter = letter;
+  return d;
+}
+
+// The format string that printf would get for the same directive.
+std::string printf_format(std::string_view flags, int width, int precision, std::string_view letter) {
+  std::string f(1, '%');
+  f.append(flags);
+  if (width > 0) f.append(std::to_string(width));
+  if (precision >= 0) f.append(1, '.').append(std::to_string(precision));
+  return f.append(letter);
+}
+
+template <class... Args>
+std::string c_printf(const std::string& format, Args... args) {
+  char buf[1024];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  const int n = std::snprintf(buf, sizeof buf, format.c_str(), args...);
+#pragma GCC diagnostic pop
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+TEST(FormatFloating, MatchesPrintf) {
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0625, 0.249, 12.5, 1500.5, 123456.789, 1e-5, 9.9999e-5,
+                           0.000123456, 99999.95, 999999.5, 1e15, 1e16, 123456789012345678.0, 1e300, -1e300,
+                           DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 1.0 / 3, 2.5, 3.5, 0.15,
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (char letter : std::string_view("eEfFgG"))
+    for (const char* flags : kFlagSets)
+      for (int width : kWidths)
+        for (int precision : kPrecisions)
+          for (double v : values) {
+            const std::string format = printf_format(flags, width, precision, std::string(1, letter));
+            SCOPED_TRACE(format);
+            SCOPED_TRACE(v);
+            NumberText out;
+            format_floating(out, v, directive_for(flags, width, precision, letter));
+            // glibc drops the zeros of "%#g" when rounding carries into the
+            // next power of ten; that row has a test of its own below.
+            if (v == 999999.5 && (letter == 'g' || letter == 'G') && std::string_view(flags).find('#') != std::string_view::npos)
+              continue;
+            ASSERT_EQ(out.view(), c_printf(format, v));
+          }
+}
+
+// "%#g" keeps P significant digits whichever form it picks.
+TEST(FormatFloating, AlternateGeneralKeepsItsZerosWhenRoundingCarries) {
+  NumberText out;
+  format_floating(out, 999999.5, directive_for("#", 0, -1, 'g'));
+  EXPECT_EQ(out.view(), "1.00000e+06");
+}
+
+TEST(FormatFloating, LargestDoubleAtLargestPrecisionFits) {
+  NumberText out;
+  format_floating(out, -DBL_MAX, directive_for("", 0, Directive::kMaxField, 'f'));
+  EXPECT_EQ(out.view(), c_printf("%.99f", -DBL_MAX));
+}
+
+TEST(FormatInteger, MatchesPrintf) {
+  const long long values[] = {0, 1, -1, 7, 42, -42, 255, 1500, -1234, 32767, -32768, 65535, 2147483647,
+                              -2147483647LL - 1, 4294967295LL};
+  for (char letter : std::string_view("diouxX"))
+    for (const char* flags : kFlagSets)
+      for (int width : kWidths)
+        for (int precision : kPrecisions)
+          for (long long v : values) {
+            const bool is_signed = letter == 'd' || letter == 'i';
+            const char letters[] = {'l', 'l', letter, '\0'};
+            const std::string format = printf_format(flags, width, precision, is_signed ? letters : letters + 2);
+            SCOPED_TRACE(format);
+            SCOPED_TRACE(v);
+            NumberText out;
+            const unsigned promoted = static_cast<unsigned>(v);
+            format_integer(out, v, promoted, directive_for(flags, width, precision, letter));
+            ASSERT_EQ(out.view(), is_signed ? c_printf(format, v) : c_printf(format, promoted));
+          }
+}
+
+// printf leaves '0' with c and s undefined; the other flags are compared.
+TEST(FormatCharacterAndText, MatchPrintf) {
+  for (const char* flags : {"", "-", "+", " ", "#"})
+    for (int width : kWidths) {
+      const std::string c_format = printf_format(flags, width, -1, "c");
+      SCOPED_TRACE(c_format);
+      NumberText c;
+      format_integer(c, 'Y', 'Y', directive_for(flags, width, -1, 'c'));
+      EXPECT_EQ(c.view(), c_printf(c_format, 'Y'));
+      for (int precision : kPrecisions) {
+        const std::string s_format = printf_format(flags, width, precision, "s");
+        SCOPED_TRACE(s_format);
+        NumberText s;
+        format_text(s, "inner blanks", directive_for(flags, width, precision, 's'));
+        EXPECT_EQ(s.view(), c_printf(s_format, "inner blanks"));
+      }
+    }
+}
+
+TEST(NumberText, NeverGrowsPastItsCapacity) {
+  NumberText text;
+  text.append(NumberText::kCapacity + 10, 'x');
+  text.append("more");
+  text.insert(0, ',');
+  EXPECT_EQ(text.size(), NumberText::kCapacity);
+  text.clear();
+  text.append("1234");
+  text.insert(1, ',');
+  text.insert(99, ',');  // past the end: ignored
+  EXPECT_EQ(text.view(), "1,234");
+}
+
+}  // namespace
+}  // namespace valueio::detail

@@ -1,1 +1,135 @@
+#include "precision.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "valueio/valueio.hpp"
+
+namespace valueio::detail {
+namespace {
+
+TEST(Ndig, RoundTripPrecisionOfDoubles) {
+  struct Case {
+    double value;
+    const char* conversion;
+    int decimals;
+  };
+  const Case cases[] = {
+      {0.249, "lf", 3}, {0.879, "lf", 3}, {0.0625, "lf", 4}, {1.0, "lf", 0}, {12.5, "lf", 1},
+      {1.0 / 3, "lf", 9},  // 0.333333333 is within 1e-9
+      {2.0 / 3, "lf", 9},
+      {1e-12, "lf", 0},    // the tolerance is absolute: "0" is close enough
+      {0.000123456, "le", 5}, {12345.678901234, "le", 10}, {12345, "lg", 5}, {1e-5, "lg", 0},
+      {-1500.25, "%10.3lf", 2},  // only the letter of the text counts
+      {0x1p53, "lf", 0}, {-0x1p53, "lf", 0}, {1e300, "lf", 0}, {DBL_MAX, "lF", 0},
+      {0x1p53 - 1, "lf", 0}, {4503599627370495.5, "lf", 1},
+      {0.0, "lf", 0}, {-0.0, "le", 0},
+      {std::numeric_limits<double>::infinity(), "lf", 0},
+      {std::numeric_limits<double>::infinity(), "le", 10},
+      {std::numeric_limits<double>::quiet_NaN(), "lf", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conversion);
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ndig(&c.value, c.conversion), c.decimals);
+  }
+}
+
+TEST(Ndig, RoundTripPrecisionOfFloats) {
+  struct Case {
+    float value;
+    const char* conversion;
+    int decimals;
+  };
+  const Case cases[] = {
+      {0.1f, "f", 1},  // compared as floats; as doubles every text would miss by 1.49e-9
+      {0.249f, "f", 3}, {2.5e6f, "e", 1}, {1e-6f, "e", 0}, {FLT_MAX, "f", 0}, {16777217.0f, "g", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conversion);
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ndig(&c.value, c.conversion), c.decimals);
+  }
+}
+
+TEST(Ndig, OtherTypeCodesAnswerZeroWithoutReadingTheValue) {
+  const char small = 'x';  // one byte: reading it as a double would overrun
+  for (const char* conversion : {"d", "c", "s", "hu", "x", ""}) {
+    SCOPED_TRACE(conversion);
+    EXPECT_EQ(ndig(&small, conversion), 0);
+  }
+  EXPECT_EQ(ndig(nullptr, "lf"), 0);
+  double v = 0.5;
+  EXPECT_EQ(ndig(&v, nullptr), 0);
+}
+
+// ---------------------------------------------------------------- property
+
+// The method itself, with the C library's printf and strtod: the smallest
+// precision whose text reads back within the tolerance.
+int print_and_read_back(double value, char letter, bool as_float) {
+  if ((letter == 'f' || letter == 'F') && std::fabs(value) >= 0x1p53) return 0;
+  for (int n = 0; n < kMaxDecimals; ++n) {
+    char format[8] = {'%', '.', '*', letter, '\0'};
+    char text[400];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format, n, value);
+#pragma GCC diagnostic pop
+    const double back = std::strtod(text, nullptr);
+    const double difference =
+        as_float ? static_cast<double>(static_cast<float>(value) - static_cast<float>(back)) : value - back;
+    if (std::fabs(difference) < kRoundTripTolerance) return n;
+  }
+  return kMaxDecimals;
+}
+
+// Doubles of every magnitude, and those around the decimal edges where a
+// precision starts or stops passing.
+std::vector<double> sweep_values() {
+  std::vector<double> values;
+  for (int k = 0; k <= 3000; ++k) values.push_back(k / 1000.0);
+  for (int e = -12; e <= 15; ++e) {
+    const double p = std::pow(10.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 1.5, -p / 3});
+  }
+  std::mt19937_64 random(20261222);
+  std::uniform_real_distribution<double> exponent(-12, 15);
+  std::uniform_int_distribution<int> digits(0, 99999);
+  for (int i = 0; i < 6000; ++i) {
+    values.push_back(std::pow(10.0, exponent(random)));
+    values.push_back(digits(random) * std::pow(10.0, -digits(random) % 10));  // short decimals
+  }
+  return values;
+}
+
+TEST(Ndig, AgreesWithPrintAndReadBackOverASweep) {
+  for (double v : sweep_values())
+    for (char letter : {'f', 'e', 'g'}) {
+      SCOPED_TRACE(letter);
+      SCOPED_TRACE(v);
+      ASSERT_EQ(round_trip_decimals(v, letter), print_and_read_back(v, letter, false));
+      const float f = static_cast<float>(v);
+      ASSERT_EQ(round_trip_decimals(f, letter), print_and_read_back(f, letter, true));
+    }
+}
+
+TEST(ToFloat, RoundsToNearestAndOverflowsToInfinity) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(to_float(0.1), 0.1f);
+  EXPECT_EQ(to_float(0x1.fffffep127), FLT_MAX);
+  EXPECT_EQ(to_float(0x1.fffffefp127), FLT_MAX);  // below the halfway point
+  EXPECT_EQ(to_float(0x1.ffffffp127), kInf);      // at it, ties go to the even infinity
+  EXPECT_EQ(to_float(-1e300), -kInf);
+  EXPECT_TRUE(std::isnan(to_float(std::numeric_limits<double>::quiet_NaN())));
+}
+
+}  // namespace
+}  // namespace valueio::detail
