@@ -6,6 +6,7 @@
 #include "format.hpp"
 #include "precision.hpp"
 #include "reader.hpp"
+#include "refine.hpp"
 #include "stream.hpp"
 
 namespace valueio::detail {
@@ -52,6 +53,29 @@ void form_integer(NumberText& out, signed char code, const void* variable, const
   format_integer(out, value, static_cast<unsigned>(value), d);
 }
 
+bool holds_exponent_letter(const ValueText& text) noexcept {
+  constexpr std::string_view kLetters = "eE";
+  return text.prefix.find_first_of(kLetters) != std::string_view::npos ||
+         text.number.view().find_first_of(kLetters) != std::string_view::npos ||
+         text.suffix.find_first_of(kLetters) != std::string_view::npos;
+}
+
+// Engineering form for a float or double whose text came out with an 'e' or
+// 'E' anywhere, literal text included; it keeps only the text after the
+// conversion letter as its tail. Infinities and NaN stay as printed.
+void refine_floating(ValueText& text, signed char code, const void* variable, std::string_view conversion) noexcept {
+  const bool as_float = code == kFloat;
+  const double value = as_float ? static_cast<double>(load<float>(variable)) : load<double>(variable);
+  if (!std::isfinite(value) || !holds_exponent_letter(text)) return;
+  engineering_text(text.number, value, as_float);
+  text.prefix = {};
+  text.suffix = conversion.substr(float_letter_at(conversion) + 1);
+}
+
+// Grouping is for decimal numbers: hexadecimal and octal digits, or a
+// character, are not counted in threes.
+bool is_decimal(char letter) noexcept { return std::string_view("diueEfFgG").find(letter) != std::string_view::npos; }
+
 void form_value_text(ValueText& text, signed char code, const void* variable, std::string_view conversion) noexcept {
   const bool floating = code == kFloat || code == kDouble;
   Layout layout;
@@ -80,6 +104,9 @@ void form_value_text(ValueText& text, signed char code, const void* variable, st
     case kDouble: format_floating(text.number, load<double>(variable), layout.directive); break;
     default: form_integer(text.number, code, variable, layout.directive); break;
   }
+
+  if (floating) refine_floating(text, code, variable, conversion);
+  if (code >= kInt16 && is_decimal(layout.directive.letter)) group_digits(text.number);
 }
 
 // Prints literal text of a conversion: "%%" stands for one '%'.

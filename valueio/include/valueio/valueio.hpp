@@ -43,14 +43,17 @@ int ndig(const void* value, const char* conversion) noexcept;
 // A float or double whose text holds no '%' is shown at its round-trip
 // precision (ndig) with the text after its conversion letter as a tail:
 // 0.249 with "lf" shows 0.249. A value whose text comes out with an 'e' or
-// 'E' is shown in engineering form, a mantissa of one to three integer
-// digits and an exponent that is a multiple of three (123.456 E-6), and the
-// integer digits of 16- and 32-bit integers, floats and doubles are grouped
-// in threes with ',' (1,234,567.25).
+// 'E' anywhere, literal text included, is shown in engineering form: a
+// mantissa at its own round-trip precision, one to three integer digits,
+// and an exponent that is a multiple of three (123.456 E-6), followed by the
+// text after the conversion letter; zero shows as 0 E0, and infinities and
+// NaN as printed. The integer digits of 16- and 32-bit integers, floats and
+// doubles printed in decimal are grouped in threes with ',' (1,234,567.25).
 //
 // The conversion text never reaches the C formatter. Its first directive
-// (a '%' that does not start "%%"; the whole text when it holds no '%')
-// formats the value: its flags (- + blank # 0), width and precision apply,
+// (a '%' that does not start "%%"; the whole text when it holds no '%';
+// the value follows the text when it holds only "%%" pairs) formats the
+// value: its flags (- + blank # 0), width and precision apply,
 // with width and precision above 99 taken as 99 and a '*' or an "n$"
 // position ignored; its h, l, L (and other) modifiers are replaced by what
 // the variable's type needs; and a conversion letter that does not suit the

@@ -1,0 +1,94 @@
+#include "refine.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "precision.hpp"
+
+namespace valueio::detail {
+
+namespace {
+
+#include "pow10_table.inc"
+
+// ---------------------------------------------------------------- powers of ten
+
+// |x| / 10^e, rounded once, for any e from the decade of the smallest
+// subnormal to that of the largest double. Dividing by the double nearest
+// 10^e (rather than multiplying by a rounded 10^-e) makes every double
+// nearest a power of ten come out as exactly 1; below 10^-307 both sides
+// are scaled by 2^128, which is exact for |x|.
+double over_pow10(double magnitude, int e) noexcept {
+  if (e >= kPow10Min) return magnitude / kPow10[e - kPow10Min];
+  return std::ldexp(magnitude, kScaledPow10Scale) / kScaledPow10[e - kScaledPow10Min];
+}
+
+// Whether |x| lies below the double nearest 10^e.
+bool below_pow10(double magnitude, int e) noexcept {
+  if (e > kPow10Max) return true;
+  if (e >= kPow10Min) return magnitude < kPow10[e - kPow10Min];
+  return std::ldexp(magnitude, kScaledPow10Scale) < kScaledPow10[e - kScaledPow10Min];
+}
+
+// The decade of |x|: floor(log10|x|), made exact against the table where
+// the logarithm's last bit would put a power of ten on the wrong side.
+int decade(double magnitude) noexcept {
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  if (below_pow10(magnitude, e)) --e;
+  else if (!below_pow10(magnitude, e + 1)) ++e;
+  return e;
+}
+
+double at_precision(double m, bool as_float) noexcept { return as_float ? static_cast<double>(to_float(m)) : m; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- engineering form
+
+Engineering engineering_parts(double value, bool as_float) noexcept {
+  const double magnitude = std::fabs(value);
+  int e = decade(magnitude);
+  // m >= 1 here, so only the exponent decides when to stop: at most two
+  // passes. A mantissa that rounding carried to 10 thus ends at 1000.
+  double m = at_precision(over_pow10(magnitude, e), as_float);
+  while (e % 3 != 0) {
+    m = at_precision(m * 10, as_float);
+    --e;
+  }
+  return {value < 0 ? -m : m, e};
+}
+
+void engineering_text(NumberText& out, double value, bool as_float) noexcept {
+  out.clear();
+  if (value == 0) {
+    out.append("0 E0");
+    return;
+  }
+  const Engineering parts = engineering_parts(value, as_float);
+  Directive fixed;
+  fixed.letter = 'f';
+  fixed.precision = as_float ? round_trip_decimals(static_cast<float>(parts.mantissa), 'f')
+                             : round_trip_decimals(parts.mantissa, 'f');
+  format_floating(out, parts.mantissa, fixed);
+  out.append(" E");
+  char exponent[8];
+  out.append(std::string_view(exponent, static_cast<std::size_t>(
+                                            std::to_chars(exponent, exponent + sizeof exponent, parts.exponent).ptr -
+                                            exponent)));
+}
+
+// ---------------------------------------------------------------- grouping
+
+void group_digits(NumberText& text) noexcept {
+  const std::string_view s = text.view();
+  const std::size_t first = s.find_first_of("0123456789");
+  if (first == std::string_view::npos) return;
+  std::size_t end = s.find_first_not_of("0123456789", first);
+  if (end == std::string_view::npos) end = s.size();
+  // From the hundreds digit leftwards, every third position inside the run
+  // gets a separator; inserting there leaves the positions still to visit
+  // where they were.
+  for (std::size_t p = end - 1; p >= first + 3; p -= 3) text.insert(p - 2, ',');
+}
+
+}  // namespace valueio::detail
