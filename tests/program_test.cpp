@@ -1,0 +1,161 @@
+// The built tubewall program, run as a user runs it: on piped input, and on
+// a terminal where each answer is typed only once its prompt has appeared.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kProgram = TUBEWALL_EXE;
+
+struct Finished {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+// Reads everything from `fd` until its end.
+std::string drain(int fd) {
+  std::string s;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+  return s;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program with `input` on a pipe, or with no standard input at all.
+Finished run_piped(const std::string* input) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (input) dup2(in[0], 0);
+    else close(0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (input) {
+    for (std::size_t done = 0; done < input->size();) {
+      const ssize_t n = write(in[1], input->data() + done, input->size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  close(in[1]);
+  Finished run;
+  run.out = drain(out[0]);
+  run.err = drain(err[0]);
+  close(out[0]);
+  close(err[0]);
+  run.status = exit_status(pid);
+  return run;
+}
+
+constexpr const char* kTitle = "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n";
+constexpr const char* kPrompts =
+    "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? ";
+
+TEST(Program, RunsTheDialogueOnPipedInput) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string results;
+  };
+  const Case cases[] = {
+      {"defaults", "\n\n\n", "\nTube wall thickness = 0.0425\nTube inside diameter = 0.7941\n"},
+      {"typed", "0.25\n1\n0.1\n", "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
+      {"long lines", std::string(100000, ' ') + "0.25\n1\n0.1" + std::string(100000, 'x') + "\n",
+       "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Finished run = run_piped(&c.input);
+    EXPECT_EQ(run.out, std::string(kTitle) + kPrompts + c.results);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(Program, RunsWithNoStandardInput) {
+  const Finished run = run_piped(nullptr);
+  EXPECT_EQ(run.out, std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0425\nTube inside diameter = 0.7941\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Program, TooLargeLengthsFailWithOneLine) {
+  const std::string input = "1e300\n";
+  const Finished run = run_piped(&input);
+  EXPECT_EQ(run.out, std::string(kTitle) + kPrompts);
+  EXPECT_EQ(run.err, "tubewall: the lengths are too large to compute\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// Reads from the terminal until `text` ends what was shown, for at most
+// a few seconds: a prompt that is not flushed never appears.
+bool wait_for(int master, std::string& screen, std::string_view text) {
+  while (!std::string_view(screen).ends_with(text)) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) return false;
+    char buf[512];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return false;
+    screen.append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+TEST(Program, AnswersEachPromptOnATerminal) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct Step {
+    const char* prompt;
+    const char* answer;
+  };
+  const Step steps[] = {{"Micrometer anvil diameter [0.249] ? ", "0.25\n"},
+                        {"Tube outside diameter [0.879] ? ", "1\n"},
+                        {"Micrometer measurement [0.0625] ? ", "0.1\n"}};
+  std::string screen;
+  for (const auto& [prompt, answer] : steps) {
+    ASSERT_TRUE(wait_for(master, screen, prompt)) << screen;
+    ASSERT_EQ(write(master, answer, std::strlen(answer)), static_cast<ssize_t>(std::strlen(answer)));
+  }
+  // Read on until the program has closed the terminal, so that closing it
+  // here cannot hang it up first.
+  EXPECT_FALSE(wait_for(master, screen, "(never shown)"));
+  close(master);
+  EXPECT_EQ(exit_status(pid), 0);
+  // The terminal echoes each answer and its Enter key.
+  EXPECT_EQ(screen,
+            "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n"
+            "Micrometer anvil diameter [0.249] ? 0.25\r\n"
+            "Tube outside diameter [0.879] ? 1\r\n"
+            "Micrometer measurement [0.0625] ? 0.1\r\n"
+            "\r\n"
+            "Tube wall thickness = 0.0809\r\n"
+            "Tube inside diameter = 0.8382\r\n");
+}
+
+}  // namespace
