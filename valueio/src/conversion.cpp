@@ -26,7 +26,7 @@ constexpr std::array<unsigned char, 256> kSeenTable = [] {
   t['s'] = kSeenS;
   t['d'] = t['i'] = kSeenSigned;
   t['u'] = kSeenUnsigned;
-  for (unsigned char ch : std::string_view("eEfFgG")) t[ch] = kSeenFloat;
+  for (char ch : std::string_view("eEfFgG")) t[static_cast<unsigned char>(ch)] = kSeenFloat;
   t['h'] = kSeenShort;
   t['l'] = t['L'] = kSeenLong;
   return t;

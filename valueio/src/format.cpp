@@ -12,6 +12,7 @@ namespace valueio::detail {
 // but never past the buffer.
 void NumberText::append(std::string_view s) noexcept {
   const std::size_t n = s.size() < kCapacity - size_ ? s.size() : kCapacity - size_;
+  if (n == 0) return;  // an empty view may hold no pointer at all, which memcpy may not take
   std::memcpy(data_ + size_, s.data(), n);
   size_ += n;
 }

@@ -16,6 +16,11 @@ namespace {
 // The longest text a text variable shows or takes: its buffer holds 40 bytes.
 constexpr std::size_t kTextLength = 39;
 
+// Writes a text that may be empty, and then hold no pointer at all.
+void put(std::FILE* out, std::string_view s) noexcept {
+  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), out);
+}
+
 template <class T>
 T load(const void* variable) noexcept {
   T value;
@@ -178,7 +183,7 @@ void store_answer(Line& line, void* variable, signed char code, double fallback)
 
 // Shows a text variable's current text and replaces it by a non-empty answer.
 void prompt_text(std::FILE* in, std::FILE* out, char* text) noexcept {
-  std::fwrite(text, 1, strnlen(text, kTextLength), out);
+  put(out, std::string_view(text, strnlen(text, kTextLength)));
   std::fputs("] ? ", out);
   std::fflush(out);
   Line line(in);
@@ -205,11 +210,11 @@ void print_value(std::FILE* out, std::string_view name, const void* variable, st
   form_value_text(text, code, variable, conversion);
 
   if (!name.empty()) {
-    std::fwrite(name.data(), 1, name.size(), out);
+    put(out, name);
     std::fputs(" = ", out);
   }
   print_literal(out, text.prefix);
-  std::fwrite(text.number.data(), 1, text.number.size(), out);
+  put(out, text.number.view());
   print_literal(out, text.suffix);
   if (conversion.find('\n') != std::string_view::npos && !holds_newline(text)) std::putc('\n', out);
   std::fflush(out);
@@ -217,7 +222,7 @@ void print_value(std::FILE* out, std::string_view name, const void* variable, st
 
 void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable,
                   std::string_view conversion, double fallback, std::string_view units) noexcept {
-  std::fwrite(prompt.data(), 1, prompt.size(), out);
+  put(out, prompt);
   std::fputs(" [", out);
   const signed char code = classify_or_report(conversion, out);
   if (code < 0 || variable == nullptr) {
@@ -235,7 +240,7 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
   print_value(out, {}, shown, conversion);
   if (!units.empty()) {
     std::putc(' ', out);
-    std::fwrite(units.data(), 1, units.size(), out);
+    put(out, units);
   }
   std::fputs("] ? ", out);
   std::fflush(out);
