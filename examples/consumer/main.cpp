@@ -1,0 +1,14 @@
+// Asks for a count and a length, then prints them back.
+#include <valueio/valueio.hpp>
+
+#include <cstdint>
+
+int main() {
+  std::int16_t count = 0;
+  double length = 0;
+  valueio::vin("Count", &count, "d", 1500, "");
+  valueio::vin("Length", &length, "lf", 2.5, "mm");
+  valueio::vpr("Count", &count, "d\n");
+  valueio::vpr("Length", &length, "le mm\n");
+  return 0;
+}
