@@ -8,6 +8,7 @@
 #include <string>
 
 #include "streams.hpp"
+#include "format.hpp"
 #include "stream.hpp"
 #include "variables.hpp"
 
@@ -112,6 +113,27 @@ TEST(Vpr, NothingIsCut) {
   std::snprintf(plain, sizeof plain, "%.99f", -DBL_MAX);
   const std::string digits(plain + 1, std::strchr(plain, '.'));
   EXPECT_EQ(printed("", Variable::of(-DBL_MAX), "%.99lf"), "-" + grouped(digits) + std::strchr(plain, '.'));
+}
+
+}  // namespace
+}  // namespace valueio::detail
+
+namespace valueio::detail {
+namespace {
+
+// Regression: an empty name, prompt, units label or literal part arrives
+// as a string_view that holds no pointer, and was handed to memcpy and
+// fwrite, which may not take one (UndefinedBehaviorSanitizer's finding).
+TEST(Regression, EmptyTextsAreNeverCopiedFromANullPointer) {
+  Output out;
+  double v = 1.5;
+  print_value(out.get(), std::string_view(), &v, "lf");
+  testing_streams::Input in;
+  prompt_value(in.get(), out.get(), std::string_view(), &v, "lf", 2.5, std::string_view());
+  NumberText text;
+  text.append(std::string_view());
+  EXPECT_EQ(out.text(), "1.5 [2.5] ? ");
+  EXPECT_EQ(text.size(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// vpr and vin allocate nothing, whatever they are handed. The test binary
+// replaces the C allocator with one that counts (operator new allocates
+// through it too) and forwards to glibc's own.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "stream.hpp"
+#include "valueio/valueio.hpp"
+#include "variables.hpp"
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
+
+bool counting = false;
+long allocations = 0;
+
+void* counted(void* p) {
+  if (counting) ++allocations;
+  return p;
+}
+
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) { return counted(__libc_malloc(n)); }
+void* calloc(std::size_t n, std::size_t size) { return counted(__libc_calloc(n, size)); }
+void* realloc(void* p, std::size_t n) { return counted(__libc_realloc(p, n)); }
+void* memalign(std::size_t align, std::size_t n) { return counted(__libc_memalign(align, n)); }
+void* aligned_alloc(std::size_t align, std::size_t n) { return counted(__libc_memalign(align, n)); }
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+  *out = counted(__libc_memalign(align, n));
+  return *out ? 0 : 12;  // ENOMEM
+}
+void free(void* p) { __libc_free(p); }
+}
+
+namespace {
+
+using testing_variables::Variable;
+
+// A stream over a temporary file with a buffer of its own, so that stdio
+// allocates nothing for it once it is open. The small buffer puts line
+// ends and carriage returns across buffer refills.
+class Stream {
+ public:
+  explicit Stream(const std::string& content = {}) : file_(std::tmpfile()) {
+    std::setvbuf(file_, buffer_, _IOFBF, sizeof buffer_);
+    std::fwrite(content.data(), 1, content.size(), file_);
+    std::rewind(file_);
+  }
+  ~Stream() { std::fclose(file_); }
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+  char buffer_[64];
+};
+
+struct Call {
+  const char* conversion;
+  Variable variable;
+  std::string answer;
+};
+
+std::vector<Call> calls() {
+  const std::string long_line = std::string(10000, ' ') + "12345\n";
+  const std::string long_number = std::string(3000, '9') + "." + std::string(3000, '1') + "e-2999\n";
+  const std::string hostile = std::string("\0\r\r\n", 4) + std::string(63, 'x') + "\r\n";
+  const std::vector<std::string> answers = {"\n", "", "42\n", "-7 mm\n", "1e999\n", long_line, long_number, hostile,
+                                            "  two words \n", "inf\n", "0x1p3\n"};
+  const Variable values[] = {Variable::of(0.0625), Variable::of(DBL_MAX), Variable::of(-DBL_TRUE_MIN),
+                             Variable::of(std::numeric_limits<double>::quiet_NaN()), Variable::of(1e-6f),
+                             Variable::of(std::int32_t{INT32_MIN}), Variable::text(std::string(64, 'z'))};
+  const char* conversions[] = {"c", "s", "hd", "hu", "d", "u", "ld", "lu", "f", "e", "g", "lf", "le", "lg",
+                               "lf\n", "lf degree", "%.99lf", "%-+#099.99le", "%99s", "%#o d", "%n%s%*d%1$ls%%",
+                               "lf cm", "hf", "x", "l", ""};
+  std::vector<Call> all;
+  for (const char* conversion : conversions)
+    for (const Variable& v : values)
+      for (const std::string& answer : answers) all.push_back({conversion, v, answer});
+  return all;
+}
+
+TEST(Allocation, VprAndVinAllocateNothing) {
+  Stream out;
+  for (const Call& call : calls()) {
+    SCOPED_TRACE(call.conversion);
+    Stream in(call.answer);
+    Variable v = call.variable;
+    allocations = 0;
+    counting = true;
+    valueio::detail::print_value(out.get(), "Name", v.bytes, call.conversion);
+    valueio::detail::prompt_value(in.get(), out.get(), "Prompt", v.bytes, call.conversion, 1500.5, "mm");
+    const int n = valueio::ndig(v.bytes, call.conversion);
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_LE(n, 10);
+  }
+}
+
+// The counter itself works: otherwise the test above proves nothing. The
+// pointers escape through a volatile, so that the compiler cannot elide the
+// allocations.
+TEST(Allocation, TheCounterSeesAllocations) {
+  static void* volatile escape;
+  allocations = 0;
+  counting = true;
+  auto* v = new std::vector<int>(100);
+  escape = v;
+  escape = std::malloc(10);
+  counting = false;
+  std::free(escape);
+  delete v;
+  EXPECT_EQ(allocations, 3);
+}
+
+}  // namespace
