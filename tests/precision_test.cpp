@@ -91,22 +91,30 @@ int print_and_read_back(double value, char letter, bool as_float) {
   return kMaxDecimals;
 }
 
-// Doubles of every magnitude, and those around the decimal edges where a
-// precision starts or stops passing.
+// Doubles of every magnitude: short decimals, powers of ten and their
+// neighbours, random magnitudes over the whole range, and values that miss
+// a short decimal by just about the tolerance, where arithmetic alone
+// cannot tell whether a precision passes.
 std::vector<double> sweep_values() {
   std::vector<double> values;
   for (int k = 0; k <= 3000; ++k) values.push_back(k / 1000.0);
-  for (int e = -12; e <= 15; ++e) {
+  for (int e = -323; e <= 308; ++e) {
     const double p = std::pow(10.0, e);
+    if (p == 0 || !std::isfinite(p)) continue;
     values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 1.5, -p / 3});
   }
   std::mt19937_64 random(20261222);
   std::uniform_real_distribution<double> exponent(-12, 15);
+  std::uniform_real_distribution<double> any_exponent(-323, 308);
   std::uniform_int_distribution<int> digits(0, 99999);
   for (int i = 0; i < 6000; ++i) {
     values.push_back(std::pow(10.0, exponent(random)));
+    values.push_back(std::pow(10.0, any_exponent(random)));
     values.push_back(digits(random) * std::pow(10.0, -digits(random) % 10));  // short decimals
   }
+  for (int k = 0; k < 400; ++k)
+    for (double miss : {0.999999e-9, 0.9999999999e-9, 1e-9, 1.0000000001e-9, 1.000001e-9, 0.5e-9, 0.05e-9})
+      for (int sign : {1, -1}) values.push_back(k * 0.125 + digits(random) * 1e-5 + sign * miss);
   return values;
 }
 
@@ -116,7 +124,7 @@ TEST(Ndig, AgreesWithPrintAndReadBackOverASweep) {
       SCOPED_TRACE(letter);
       SCOPED_TRACE(v);
       ASSERT_EQ(round_trip_decimals(v, letter), print_and_read_back(v, letter, false));
-      const float f = static_cast<float>(v);
+      const float f = to_float(v);
       ASSERT_EQ(round_trip_decimals(f, letter), print_and_read_back(f, letter, true));
     }
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "format.hpp"
+#include "pow10.hpp"
 
 namespace valueio::detail {
 
@@ -34,12 +35,72 @@ double read_back(double value, char letter, int precision) noexcept {
   return back;
 }
 
+bool reads_back(double value, char letter, int precision) noexcept {
+  return std::fabs(value - read_back(value, letter, precision)) < kRoundTripTolerance;
+}
+
+// ---------------------------------------------------------------- quick verdicts
+
+enum class Verdict { kFails, kPasses, kUnsure };
+
+// Whether the text of `value` whose last digit weighs 10^grid reads back
+// within the tolerance, decided by arithmetic alone where it is clear.
+//
+// The text is |value| rounded to a multiple of 10^grid, so it misses by the
+// distance d from |value| * 10^-grid to the nearest integer, times 10^grid;
+// reading it back moves it by at most half an ulp of the text. Each bound
+// below is widened by every rounding it is computed with, so a verdict is
+// only given where the exact test could not disagree: that test stays the
+// judge of every case near the tolerance.
+Verdict quick_verdict(double magnitude, int grid) noexcept {
+  if (-grid > kPow10Max || grid > kPow10Max) return Verdict::kUnsure;
+  const double unit = grid <= 0 ? 1 / pow10(-grid) : pow10(grid);
+  const double scaled = grid <= 0 ? magnitude * pow10(-grid) : magnitude / pow10(grid);
+  if (!(scaled < 0x1p52)) return Verdict::kUnsure;  // the grid is finer than the value's own bits
+
+  // Adding and taking away 2^52 rounds a smaller non-negative double to the
+  // nearest integer, exactly.
+  const double distance = std::fabs(scaled - ((scaled + 0x1p52) - 0x1p52));
+  const double scaling_error = scaled * 0x1p-50 + 0x1p-1074;
+  const double read_error = (magnitude + unit) * 0x1p-52;
+  const double low = (distance - scaling_error) * unit * (1 - 1e-12) - read_error;
+  const double high = (distance + scaling_error) * unit * (1 + 1e-12) + read_error;
+  if (low > kRoundTripTolerance * (1 + 1e-12)) return Verdict::kFails;
+  if (high < kRoundTripTolerance * (1 - 1e-12)) return Verdict::kPasses;
+  return Verdict::kUnsure;
+}
+
+// The weight of the last digit that `letter` prints at `precision`, for a
+// value of decade `x`.
+int last_digit_exponent(char letter, int precision, int x) noexcept {
+  switch (letter) {
+    case 'f': case 'F': return -precision;
+    case 'e': case 'E': return x - precision;
+    default: return x - (precision == 0 ? 1 : precision) + 1;  // g counts significant digits
+  }
+}
+
 }  // namespace
 
 int round_trip_decimals(double value, char letter) noexcept {
   if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return std::isnan(value) ? kMaxDecimals : 0;
-  for (int n = 0; n < kMaxDecimals; ++n)
-    if (std::fabs(value - read_back(value, letter, n)) < kRoundTripTolerance) return n;
+  if (value == 0) return 0;
+  if (!std::isfinite(value)) {
+    for (int n = 0; n < kMaxDecimals; ++n)
+      if (reads_back(value, letter, n)) return n;
+    return kMaxDecimals;
+  }
+  // Print and read back only the precisions that arithmetic cannot settle.
+  const double magnitude = std::fabs(value);
+  const int x = is_fixed(letter) ? 0 : decade(magnitude);
+  for (int n = 0; n < kMaxDecimals; ++n) {
+    switch (quick_verdict(magnitude, last_digit_exponent(letter, n, x))) {
+      case Verdict::kFails: continue;
+      case Verdict::kPasses: return n;
+      case Verdict::kUnsure:
+        if (reads_back(value, letter, n)) return n;
+    }
+  }
   return kMaxDecimals;
 }
 

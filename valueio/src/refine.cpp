@@ -3,41 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "pow10.hpp"
 #include "precision.hpp"
 
 namespace valueio::detail {
 
 namespace {
-
-#include "pow10_table.inc"
-
-// ---------------------------------------------------------------- powers of ten
-
-// |x| / 10^e, rounded once, for any e from the decade of the smallest
-// subnormal to that of the largest double. Dividing by the double nearest
-// 10^e (rather than multiplying by a rounded 10^-e) makes every double
-// nearest a power of ten come out as exactly 1; below 10^-307 both sides
-// are scaled by 2^128, which is exact for |x|.
-double over_pow10(double magnitude, int e) noexcept {
-  if (e >= kPow10Min) return magnitude / kPow10[e - kPow10Min];
-  return std::ldexp(magnitude, kScaledPow10Scale) / kScaledPow10[e - kScaledPow10Min];
-}
-
-// Whether |x| lies below the double nearest 10^e.
-bool below_pow10(double magnitude, int e) noexcept {
-  if (e > kPow10Max) return true;
-  if (e >= kPow10Min) return magnitude < kPow10[e - kPow10Min];
-  return std::ldexp(magnitude, kScaledPow10Scale) < kScaledPow10[e - kScaledPow10Min];
-}
-
-// The decade of |x|: floor(log10|x|), made exact against the table where
-// the logarithm's last bit would put a power of ten on the wrong side.
-int decade(double magnitude) noexcept {
-  int e = static_cast<int>(std::floor(std::log10(magnitude)));
-  if (below_pow10(magnitude, e)) --e;
-  else if (!below_pow10(magnitude, e + 1)) ++e;
-  return e;
-}
 
 double at_precision(double m, bool as_float) noexcept { return as_float ? static_cast<double>(to_float(m)) : m; }
 

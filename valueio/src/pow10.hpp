@@ -1,0 +1,21 @@
+// Powers of ten as doubles, and the decade of a double, exact at the
+// boundaries where a logarithm's last bit would misplace a power of ten.
+#pragma once
+
+namespace valueio::detail {
+
+inline constexpr int kPow10Min = -307;  // the least whose nearest double is normal
+inline constexpr int kPow10Max = 308;
+
+// The double nearest 10^e, for e in [kPow10Min, kPow10Max].
+double pow10(int e) noexcept;
+
+// |x| / 10^e, rounded once, for any e from the decade of the smallest
+// subnormal to that of the largest double.
+double over_pow10(double magnitude, int e) noexcept;
+
+// floor(log10(magnitude)) for a finite positive magnitude, measured against
+// the doubles nearest the powers of ten: the double nearest 10^e has decade e.
+int decade(double magnitude) noexcept;
+
+}  // namespace valueio::detail
