@@ -148,7 +148,7 @@ Layout parse_layout(std::string_view conversion, signed char code) noexcept {
       layout.directive.letter = own_letter(code, conversion);
       return layout;
     }
-    layout.prefix = conversion.substr(0, at);
+    layout.prefix = std::string_view(conversion.data(), at);
     i = at + 1;
   }
 
@@ -173,7 +173,7 @@ Layout parse_layout(std::string_view conversion, signed char code) noexcept {
   const char letter = i < conversion.size() ? conversion[i] : 0;
   if (letter != 0) ++i;
   d.letter = suits(code, letter) ? letter : own_letter(code, conversion);
-  layout.suffix = conversion.substr(i);
+  layout.suffix = from(conversion, i);
   return layout;
 }
 

@@ -34,6 +34,10 @@ inline std::string_view text_of(const char* s) noexcept {
   return s ? std::string_view(s) : std::string_view();
 }
 
+// The part of `s` from `at` on, for an `at` that never lies past its end
+// (string_view::substr would check it again, and could throw).
+inline std::string_view from(std::string_view s, std::size_t at) noexcept { return {s.data() + at, s.size() - at}; }
+
 // One printf directive, checked: nothing here can make the formatter read
 // an argument that is not there or write anywhere.
 struct Directive {

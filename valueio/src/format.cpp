@@ -196,7 +196,7 @@ void format_floating(NumberText& out, double value, const Directive& d) noexcept
 
 void format_text(NumberText& out, std::string_view text, const Directive& d) noexcept {
   if (d.precision >= 0 && static_cast<std::size_t>(d.precision) < text.size())
-    text = text.substr(0, static_cast<std::size_t>(d.precision));
+    text = std::string_view(text.data(), static_cast<std::size_t>(d.precision));
   lay_out(out, {}, 0, text, d, false);
 }
 

@@ -58,11 +58,11 @@ void form_integer(NumberText& out, signed char code, const void* variable, const
   format_integer(out, value, static_cast<unsigned>(value), d);
 }
 
-bool holds_exponent_letter(const ValueText& text) noexcept {
-  constexpr std::string_view kLetters = "eE";
-  return text.prefix.find_first_of(kLetters) != std::string_view::npos ||
-         text.number.view().find_first_of(kLetters) != std::string_view::npos ||
-         text.suffix.find_first_of(kLetters) != std::string_view::npos;
+// Whether any of `chars` stands anywhere in the value text.
+bool holds_any(const ValueText& text, std::string_view chars) noexcept {
+  constexpr auto npos = std::string_view::npos;
+  return text.prefix.find_first_of(chars) != npos || text.number.view().find_first_of(chars) != npos ||
+         text.suffix.find_first_of(chars) != npos;
 }
 
 // Engineering form for a float or double whose text came out with an 'e' or
@@ -71,10 +71,10 @@ bool holds_exponent_letter(const ValueText& text) noexcept {
 void refine_floating(ValueText& text, signed char code, const void* variable, std::string_view conversion) noexcept {
   const bool as_float = code == kFloat;
   const double value = as_float ? static_cast<double>(load<float>(variable)) : load<double>(variable);
-  if (!std::isfinite(value) || !holds_exponent_letter(text)) return;
+  if (!std::isfinite(value) || !holds_any(text, "eE")) return;
   engineering_text(text.number, value, as_float);
   text.prefix = {};
-  text.suffix = conversion.substr(float_letter_at(conversion) + 1);
+  text.suffix = from(conversion, float_letter_at(conversion) + 1);
 }
 
 // Grouping is for decimal numbers: hexadecimal and octal digits, or a
@@ -92,7 +92,7 @@ void form_value_text(ValueText& text, signed char code, const void* variable, st
     layout.directive.letter = letter;
     layout.directive.precision = code == kFloat ? round_trip_decimals(load<float>(variable), letter)
                                                 : round_trip_decimals(load<double>(variable), letter);
-    layout.suffix = conversion.substr(at + 1);
+    layout.suffix = from(conversion, at + 1);
   } else {
     layout = parse_layout(conversion, code);
   }
@@ -120,11 +120,6 @@ void print_literal(std::FILE* out, std::string_view s) noexcept {
     std::putc(s[i], out);
     if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == '%') ++i;
   }
-}
-
-bool holds_newline(const ValueText& text) noexcept {
-  return text.prefix.find('\n') != std::string_view::npos || text.number.view().find('\n') != std::string_view::npos ||
-         text.suffix.find('\n') != std::string_view::npos;
 }
 
 // ---------------------------------------------------------------- defaults and answers
@@ -216,7 +211,7 @@ void print_value(std::FILE* out, std::string_view name, const void* variable, st
   print_literal(out, text.prefix);
   put(out, text.number.view());
   print_literal(out, text.suffix);
-  if (conversion.find('\n') != std::string_view::npos && !holds_newline(text)) std::putc('\n', out);
+  if (conversion.find('\n') != std::string_view::npos && !holds_any(text, "\n")) std::putc('\n', out);
   std::fflush(out);
 }
 

@@ -1,11 +1,11 @@
 #include "precision.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "format.hpp"
 #include "pow10.hpp"
+#include "reader.hpp"
 
 namespace valueio::detail {
 
@@ -30,9 +30,7 @@ bool is_fixed(char letter) noexcept { return letter == 'f' || letter == 'F'; }
 double read_back(double value, char letter, int precision) noexcept {
   char text[64];
   char* end = floating_digits(text, text + sizeof text, value, letter, precision);
-  double back = 0;
-  std::from_chars(text, end, back);
-  return back;
+  return parse_double(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(0);
 }
 
 bool reads_back(double value, char letter, int precision) noexcept {
@@ -85,11 +83,8 @@ int last_digit_exponent(char letter, int precision, int x) noexcept {
 int round_trip_decimals(double value, char letter) noexcept {
   if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return std::isnan(value) ? kMaxDecimals : 0;
   if (value == 0) return 0;
-  if (!std::isfinite(value)) {
-    for (int n = 0; n < kMaxDecimals; ++n)
-      if (reads_back(value, letter, n)) return n;
-    return kMaxDecimals;
-  }
+  // An infinity or NaN prints as a word, which never reads back as itself.
+  if (!std::isfinite(value)) return kMaxDecimals;
   // Print and read back only the precisions that arithmetic cannot settle.
   const double magnitude = std::fabs(value);
   const int x = is_fixed(letter) ? 0 : decade(magnitude);

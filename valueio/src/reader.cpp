@@ -1,8 +1,10 @@
 #include "reader.hpp"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
+#include <type_traits>
 
 namespace valueio::detail {
 
@@ -148,9 +150,6 @@ T Decimal::value() noexcept {
   const T sign = negative_ ? T(-1) : T(1);
   if (count_ == 0) return sign * T(0);
 
-  // The magnitude is 0.d1d2... times 10^(shift + digits), whatever the
-  // sticky digit adds below the last one kept.
-  const bool large = shift_ + count_ > 0;
   int n = count_;
   long long shift = shift_;
   if (sticky_) {
@@ -160,13 +159,17 @@ T Decimal::value() noexcept {
   if (shift > kExponentLimit) shift = kExponentLimit;
   if (shift < -kExponentLimit) shift = -kExponentLimit;
   text_[n++] = 'e';
-  n = static_cast<int>(std::to_chars(text_ + n, text_ + sizeof text_, shift).ptr - text_);
+  n = static_cast<int>(std::to_chars(text_ + n, text_ + sizeof text_ - 1, shift).ptr - text_);
+  text_[n] = '\0';
 
-  T value{};
-  // Out of range, the reader leaves the value alone: it is then an
-  // overflow or an underflow, which the magnitude tells apart.
-  if (std::from_chars(text_, text_ + n, value).ec == std::errc::result_out_of_range)
-    value = large ? std::numeric_limits<T>::infinity() : T(0);
+  // The text holds digits and an exponent but no decimal point, so no
+  // locale can change how the C reader takes it; it rounds correctly, and
+  // out of range it gives infinity or zero. The caller's errno is kept.
+  const int saved_errno = errno;
+  T value;
+  if constexpr (std::is_same_v<T, float>) value = std::strtof(text_, nullptr);
+  else value = std::strtod(text_, nullptr);
+  errno = saved_errno;
   return sign * value;
 }
 
