@@ -61,7 +61,7 @@ signed char classify_or_report(std::string_view conversion, std::FILE* out) noex
 }
 
 std::size_t float_letter_at(std::string_view conversion) noexcept {
-  return conversion.find_first_of("eEfFgG");
+  return find_any(conversion, "eEfFgG");
 }
 
 // ---------------------------------------------------------------- layout
@@ -102,9 +102,9 @@ bool suits(signed char code, char letter) noexcept {
       return letter == 's';
     case kFloat:
     case kDouble:
-      return letter != 0 && std::string_view("eEfFgG").find(letter) != std::string_view::npos;
+      return letter != 0 && is_one_of(letter, "eEfFgG");
     default:
-      return letter != 0 && std::string_view("cdiouxX").find(letter) != std::string_view::npos;
+      return letter != 0 && is_one_of(letter, "cdiouxX");
   }
 }
 
@@ -168,7 +168,7 @@ Layout parse_layout(std::string_view conversion, signed char code) noexcept {
     ++i;
     d.precision = skip_star(conversion, i) ? -1 : read_field(conversion, i);
   }
-  while (i < conversion.size() && std::string_view("hlLqjzt").find(conversion[i]) != std::string_view::npos) ++i;
+  while (i < conversion.size() && is_one_of(conversion[i], "hlLqjzt")) ++i;
 
   const char letter = i < conversion.size() ? conversion[i] : 0;
   if (letter != 0) ++i;

@@ -34,6 +34,20 @@ inline std::string_view text_of(const char* s) noexcept {
   return s ? std::string_view(s) : std::string_view();
 }
 
+// Whether `ch` is one of `set`, and where the first of `set` stands in `s`
+// (npos if nowhere): plain loops, since the sets are a few letters and the
+// texts short, where the library's versions call memchr for every byte.
+constexpr bool is_one_of(char ch, std::string_view set) noexcept {
+  for (char c : set)
+    if (c == ch) return true;
+  return false;
+}
+constexpr std::size_t find_any(std::string_view s, std::string_view set) noexcept {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (is_one_of(s[i], set)) return i;
+  return std::string_view::npos;
+}
+
 // The part of `s` from `at` on, for an `at` that never lies past its end
 // (string_view::substr would check it again, and could throw).
 inline std::string_view from(std::string_view s, std::size_t at) noexcept { return {s.data() + at, s.size() - at}; }

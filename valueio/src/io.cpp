@@ -61,8 +61,8 @@ void form_integer(NumberText& out, signed char code, const void* variable, const
 // Whether any of `chars` stands anywhere in the value text.
 bool holds_any(const ValueText& text, std::string_view chars) noexcept {
   constexpr auto npos = std::string_view::npos;
-  return text.prefix.find_first_of(chars) != npos || text.number.view().find_first_of(chars) != npos ||
-         text.suffix.find_first_of(chars) != npos;
+  return find_any(text.prefix, chars) != npos || find_any(text.number.view(), chars) != npos ||
+         find_any(text.suffix, chars) != npos;
 }
 
 // Engineering form for a float or double whose text came out with an 'e' or
@@ -79,7 +79,7 @@ void refine_floating(ValueText& text, signed char code, const void* variable, st
 
 // Grouping is for decimal numbers: hexadecimal and octal digits, or a
 // character, are not counted in threes.
-bool is_decimal(char letter) noexcept { return std::string_view("diueEfFgG").find(letter) != std::string_view::npos; }
+bool is_decimal(char letter) noexcept { return is_one_of(letter, "diueEfFgG"); }
 
 void form_value_text(ValueText& text, signed char code, const void* variable, std::string_view conversion) noexcept {
   const bool floating = code == kFloat || code == kDouble;

@@ -4,24 +4,22 @@
 
 namespace valueio::detail {
 
-namespace {
-
 #include "pow10_table.inc"
+
+namespace {
 
 // Whether |x| lies below the double nearest 10^e. Below 10^-307 both sides
 // are scaled by 2^128, which is exact for |x| and keeps the power normal.
 bool below_pow10(double magnitude, int e) noexcept {
   if (e > kPow10Max) return true;
-  if (e >= kPow10Min) return magnitude < kPow10[e - kPow10Min];
+  if (e >= kPow10Min) return magnitude < kPow10Table[e - kPow10Min];
   return std::ldexp(magnitude, kScaledPow10Scale) < kScaledPow10[e - kScaledPow10Min];
 }
 
 }  // namespace
 
-double pow10(int e) noexcept { return kPow10[e - kPow10Min]; }
-
 double over_pow10(double magnitude, int e) noexcept {
-  if (e >= kPow10Min) return magnitude / kPow10[e - kPow10Min];
+  if (e >= kPow10Min) return magnitude / kPow10Table[e - kPow10Min];
   return std::ldexp(magnitude, kScaledPow10Scale) / kScaledPow10[e - kScaledPow10Min];
 }
 

@@ -7,8 +7,10 @@ namespace valueio::detail {
 inline constexpr int kPow10Min = -307;  // the least whose nearest double is normal
 inline constexpr int kPow10Max = 308;
 
+extern const double kPow10Table[kPow10Max - kPow10Min + 1];
+
 // The double nearest 10^e, for e in [kPow10Min, kPow10Max].
-double pow10(int e) noexcept;
+inline double pow10(int e) noexcept { return kPow10Table[e - kPow10Min]; }
 
 // |x| / 10^e, rounded once, for any e from the decade of the smallest
 // subnormal to that of the largest double.

@@ -52,10 +52,12 @@ void engineering_text(NumberText& out, double value, bool as_float) noexcept {
 
 void group_digits(NumberText& text) noexcept {
   const std::string_view s = text.view();
-  const std::size_t first = s.find_first_of("0123456789");
-  if (first == std::string_view::npos) return;
-  std::size_t end = s.find_first_not_of("0123456789", first);
-  if (end == std::string_view::npos) end = s.size();
+  const auto is_digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  std::size_t first = 0;
+  while (first < s.size() && !is_digit(s[first])) ++first;
+  if (first == s.size()) return;
+  std::size_t end = first;
+  while (end < s.size() && is_digit(s[end])) ++end;
   // From the hundreds digit leftwards, every third position inside the run
   // gets a separator; inserting there leaves the positions still to visit
   // where they were.
