@@ -33,11 +33,15 @@ std::vector<double> mixed() {
 }
 const std::vector<double> kMixed = mixed();
 
+void count_values(benchmark::State& state, std::size_t per_iteration) {
+  state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(per_iteration));
+}
+
 void vpr_with(benchmark::State& state, const std::vector<double>& values, const char* conversion) {
   std::FILE* out = discarding_stream();
   for (auto _ : state)
     for (double v : values) valueio::detail::print_value(out, {}, &v, conversion);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+  count_values(state, values.size());
 }
 
 void BM_vpr_lf(benchmark::State& state, const std::vector<double>* values) { vpr_with(state, *values, "lf"); }
@@ -46,14 +50,14 @@ void BM_vpr_le(benchmark::State& state, const std::vector<double>* values) { vpr
 void BM_ndig_lf(benchmark::State& state, const std::vector<double>* values) {
   for (auto _ : state)
     for (double v : *values) benchmark::DoNotOptimize(valueio::ndig(&v, "lf"));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
+  count_values(state, values->size());
 }
 
 void BM_printf_17g(benchmark::State& state, const std::vector<double>* values) {
   std::FILE* out = discarding_stream();
   for (auto _ : state)
     for (double v : *values) std::fprintf(out, "%.17g", v);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
+  count_values(state, values->size());
 }
 
 BENCHMARK_CAPTURE(BM_printf_17g, typical, &kTypical);
