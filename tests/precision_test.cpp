@@ -50,7 +50,7 @@ TEST(Ndig, RoundTripPrecisionOfFloats) {
   };
   const Case cases[] = {
       {0.1f, "f", 1},  // compared as floats; as doubles every text would miss by 1.49e-9
-      {0.249f, "f", 3}, {2.5e6f, "e", 1}, {1e-6f, "e", 0}, {FLT_MAX, "f", 0}, {16777217.0f, "g", 8},
+      {0.249f, "f", 3}, {2.5e6f, "e", 1}, {1e-6f, "e", 0}, {FLT_MAX, "f", 0}, {16777216.0f, "g", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conversion);

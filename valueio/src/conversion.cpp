@@ -102,9 +102,9 @@ bool suits(signed char code, char letter) noexcept {
       return letter == 's';
     case kFloat:
     case kDouble:
-      return letter != 0 && is_one_of(letter, "eEfFgG");
+      return is_one_of(letter, "eEfFgG");
     default:
-      return letter != 0 && is_one_of(letter, "cdiouxX");
+      return is_one_of(letter, "cdiouxX");
   }
 }
 
@@ -114,7 +114,7 @@ char own_letter(signed char code, std::string_view conversion) noexcept {
     case kText: return 's';
     case kInt8: case kInt16: case kInt32: return 'd';
     case kUint8: case kUint16: case kUint32: return 'u';
-    default: {
+    default: {  // a float or double, whose text holds one of e E f F g G when classify named it
       const std::size_t at = float_letter_at(conversion);
       return at == std::string_view::npos ? 'g' : conversion[at];
     }
@@ -170,8 +170,9 @@ Layout parse_layout(std::string_view conversion, signed char code) noexcept {
   }
   while (i < conversion.size() && is_one_of(conversion[i], "hlLqjzt")) ++i;
 
-  const char letter = i < conversion.size() ? conversion[i] : 0;
-  if (letter != 0) ++i;
+  // Whatever stands here is the directive's letter; one that does not suit
+  // the variable gives way to the variable's own.
+  const char letter = i < conversion.size() ? conversion[i++] : '\0';
   d.letter = suits(code, letter) ? letter : own_letter(code, conversion);
   layout.suffix = from(conversion, i);
   return layout;
