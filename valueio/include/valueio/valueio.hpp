@@ -50,19 +50,21 @@ int ndig(const void* value, const char* conversion) noexcept;
 // NaN as printed. The integer digits of 16- and 32-bit integers, floats and
 // doubles printed in decimal are grouped in threes with ',' (1,234,567.25).
 //
-// The conversion text never reaches the C formatter. Its first directive
-// (a '%' that does not start "%%"; the whole text when it holds no '%';
-// the value follows the text when it holds only "%%" pairs) formats the
-// value: its flags (- + blank # 0), width and precision apply,
-// with width and precision above 99 taken as 99 and a '*' or an "n$"
-// position ignored; its h, l, L (and other) modifiers are replaced by what
-// the variable's type needs; and a conversion letter that does not suit the
-// variable (for integers c d i o u x X, for text s, for floats and doubles
-// e E f F g G) is replaced by the variable's own letter: c, s, d for signed
-// integers, u for unsigned ones, or the text's first of e E f F g G for
-// floats and doubles. Everything else is literal text, in which "%%"
-// prints one '%' and any other '%' prints as it stands. A text variable
-// shows at most its first 39 characters.
+// The conversion text never reaches the C formatter. The value is formatted
+// by its first directive: the first '%' that does not start "%%", or the
+// whole text when it holds no '%' (when it holds only "%%" pairs, the value
+// follows the text). Of that directive:
+//   - the flags (- + blank # 0), the width and the precision apply; a width
+//     or precision above 99 counts as 99, and a '*' or an "n$" as absent;
+//   - the modifiers (h l L and any other) give way to what the type needs;
+//   - a letter that does not suit the variable (integers: c d i o u x X;
+//     text: s; floats and doubles: e E f F g G) gives way to the variable's
+//     own: c, s, d for signed and u for unsigned integers, and for floats
+//     and doubles the text's first of e E f F g G. So %n prints a number
+//     and %ls a narrow text, and nothing is ever written through them.
+// Everything else is literal text: "%%" prints one '%', and any other '%'
+// prints as it stands. A text variable shows at most its first 39
+// characters.
 //
 // An invalid text (negative code) or a null variable prints "vpr ERROR"
 // and a newline, after cf's own line, and nothing else.
