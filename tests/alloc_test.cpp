@@ -80,14 +80,20 @@ std::vector<Call> calls() {
   const std::string long_line = std::string(10000, ' ') + "12345\n";
   const std::string long_number = std::string(3000, '9') + "." + std::string(3000, '1') + "e-2999\n";
   const std::string hostile = std::string("\0\r\r\n", 4) + std::string(63, 'x') + "\r\n";
-  const std::vector<std::string> answers = {"\n", "", "42\n", "-7 mm\n", "1e999\n", long_line, long_number, hostile,
-                                            "  two words \n", "inf\n", "0x1p3\n"};
-  const Variable values[] = {Variable::of(0.0625), Variable::of(DBL_MAX), Variable::of(-DBL_TRUE_MIN),
-                             Variable::of(std::numeric_limits<double>::quiet_NaN()), Variable::of(1e-6f),
-                             Variable::of(std::int32_t{INT32_MIN}), Variable::text(std::string(64, 'z'))};
+  const std::vector<std::string> answers = {"\n",        "",      "42\n",           "-7 mm\n", "1e999\n", long_line,
+                                            long_number, hostile, "  two words \n", "inf\n",   "0x1p3\n"};
+  const Variable values[] = {Variable::of(0.0625),
+                             Variable::of(DBL_MAX),
+                             Variable::of(-DBL_TRUE_MIN),
+                             Variable::of(std::numeric_limits<double>::quiet_NaN()),
+                             Variable::of(1e-6f),
+                             Variable::of(std::int32_t{INT32_MIN}),
+                             Variable::text(std::string(64, 'z'))};
+  // clang-format off
   const char* conversions[] = {"c", "s", "hd", "hu", "d", "u", "ld", "lu", "f", "e", "g", "lf", "le", "lg",
                                "lf\n", "lf degree", "%.99lf", "%-+#099.99le", "%99s", "%#o d", "%n%s%*d%1$ls%%",
                                "lf cm", "hf", "x", "l", ""};
+  // clang-format on
   std::vector<Call> all;
   for (const char* conversion : conversions)
     for (const Variable& v : values)

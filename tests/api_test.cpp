@@ -1,18 +1,17 @@
 // The public operations, called exactly as other programs call them, on
 // the process's own stdin and stdout (in a child process, so that the
 // test's streams stay untouched).
-#include "valueio/valueio.hpp"
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "valueio/valueio.hpp"
 
 namespace {
 

@@ -52,11 +52,13 @@ std::string c_printf(const std::string& format, Args... args) {
 }
 
 TEST(FormatFloating, MatchesPrintf) {
+  // clang-format off
   const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0625, 0.249, 12.5, 1500.5, 123456.789, 1e-5, 9.9999e-5,
                            0.000123456, 99999.95, 999999.5, 1e15, 1e16, 123456789012345678.0, 1e300, -1e300,
                            DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 1.0 / 3, 2.5, 3.5, 0.15,
                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()};
+  // clang-format on
   for (char letter : std::string_view("eEfFgG"))
     for (const char* flags : kFlagSets)
       for (int width : kWidths)
@@ -69,7 +71,8 @@ TEST(FormatFloating, MatchesPrintf) {
             format_floating(out, v, directive_for(flags, width, precision, letter));
             // glibc drops the zeros of "%#g" when rounding carries into the
             // next power of ten; that row has a test of its own below.
-            if (v == 999999.5 && (letter == 'g' || letter == 'G') && std::string_view(flags).find('#') != std::string_view::npos)
+            if (v == 999999.5 && (letter == 'g' || letter == 'G') &&
+                std::string_view(flags).find('#') != std::string_view::npos)
               continue;
             ASSERT_EQ(out.view(), c_printf(format, v));
           }
@@ -89,8 +92,8 @@ TEST(FormatFloating, LargestDoubleAtLargestPrecisionFits) {
 }
 
 TEST(FormatInteger, MatchesPrintf) {
-  const long long values[] = {0, 1, -1, 7, 42, -42, 255, 1500, -1234, 32767, -32768, 65535, 2147483647,
-                              -2147483647LL - 1, 4294967295LL};
+  const long long values[] = {
+      0, 1, -1, 7, 42, -42, 255, 1500, -1234, 32767, -32768, 65535, 2147483647, -2147483647LL - 1, 4294967295LL};
   for (char letter : std::string_view("diouxX"))
     for (const char* flags : kFlagSets)
       for (int width : kWidths)

@@ -22,15 +22,27 @@ TEST(Ndig, RoundTripPrecisionOfDoubles) {
     int decimals;
   };
   const Case cases[] = {
-      {0.249, "lf", 3}, {0.879, "lf", 3}, {0.0625, "lf", 4}, {1.0, "lf", 0}, {12.5, "lf", 1},
+      {0.249, "lf", 3},
+      {0.879, "lf", 3},
+      {0.0625, "lf", 4},
+      {1.0, "lf", 0},
+      {12.5, "lf", 1},
       {1.0 / 3, "lf", 9},  // 0.333333333 is within 1e-9
       {2.0 / 3, "lf", 9},
-      {1e-12, "lf", 0},    // the tolerance is absolute: "0" is close enough
-      {0.000123456, "le", 5}, {12345.678901234, "le", 10}, {12345, "lg", 5}, {1e-5, "lg", 0},
+      {1e-12, "lf", 0},  // the tolerance is absolute: "0" is close enough
+      {0.000123456, "le", 5},
+      {12345.678901234, "le", 10},
+      {12345, "lg", 5},
+      {1e-5, "lg", 0},
       {-1500.25, "%10.3lf", 2},  // only the letter of the text counts
-      {0x1p53, "lf", 0}, {-0x1p53, "lf", 0}, {1e300, "lf", 0}, {DBL_MAX, "lF", 0},
-      {0x1p53 - 1, "lf", 0}, {4503599627370495.5, "lf", 1},
-      {0.0, "lf", 0}, {-0.0, "le", 0},
+      {0x1p53, "lf", 0},
+      {-0x1p53, "lf", 0},
+      {1e300, "lf", 0},
+      {DBL_MAX, "lF", 0},
+      {0x1p53 - 1, "lf", 0},
+      {4503599627370495.5, "lf", 1},
+      {0.0, "lf", 0},
+      {-0.0, "le", 0},
       {std::numeric_limits<double>::infinity(), "lf", 0},
       {std::numeric_limits<double>::infinity(), "le", 10},
       {std::numeric_limits<double>::quiet_NaN(), "lf", 10},

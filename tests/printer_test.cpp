@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "streams.hpp"
 #include "format.hpp"
 #include "stream.hpp"
+#include "streams.hpp"
 #include "variables.hpp"
 
 namespace valueio::detail {
@@ -60,8 +60,8 @@ TEST(Vpr, PrintsEachTypeCode) {
       {"", Variable::of(std::int32_t{INT32_MIN}), "ld", "-2,147,483,648"},
       {"", Variable::of(std::uint32_t{3000000000u}), "lu", "3,000,000,000"},
       {"", Variable::of(std::int16_t{0x1234}), "%#x d", "0x1234 d"},  // hexadecimal is not grouped
-      {"", Variable::of(std::int16_t{-1}), "%x d", "ffffffff d"},       // as printf sees the promoted int
-      {"", Variable::of(std::uint16_t{42}), "%05u mm", "00,042 mm"},    // padding zeros are digits too
+      {"", Variable::of(std::int16_t{-1}), "%x d", "ffffffff d"},     // as printf sees the promoted int
+      {"", Variable::of(std::uint16_t{42}), "%05u mm", "00,042 mm"},  // padding zeros are digits too
   };
   check(std::begin(cases), std::end(cases));
 }
@@ -85,12 +85,12 @@ TEST(Vpr, HostileConversionTextsFormatOneValue) {
       {"", Variable::of(std::int16_t{42}), "%1$d", "42"},
       {"", Variable::of(std::int16_t{42}), "%d%d%d%d", "42%d%d%d"},
       {"", Variable::of(std::int16_t{5}), "%999d", std::string(98, ' ') + "5"},  // width is capped at 99
-      {"", Variable::of(std::int16_t{5}), "100%% d", "100% d5"},  // no directive: the value follows
+      {"", Variable::of(std::int16_t{5}), "100%% d", "100% d5"},                 // no directive: the value follows
       {"", Variable::text("abc"), "%ls", "abc"},
       {"", Variable::text("abc"), "%s%s%s", "abc%s%s"},
-      {"", Variable::of(std::int32_t{42}), "hf", "42"},       // hf names a 32-bit integer
-      {"", Variable::of('Y'), "lf cm", "Y cm"},               // lf cm names a character
-      {"", Variable::of(0.5), "%lu e", "500 E-3"},            // a double's letter comes from its text
+      {"", Variable::of(std::int32_t{42}), "hf", "42"},  // hf names a 32-bit integer
+      {"", Variable::of('Y'), "lf cm", "Y cm"},          // lf cm names a character
+      {"", Variable::of(0.5), "%lu e", "500 E-3"},       // a double's letter comes from its text
       {"", Variable::of(2.0), "%.2lf%%", "2.00%"},
   };
   check(std::begin(cases), std::end(cases));

@@ -1,12 +1,11 @@
 // The built tubewall program, run as a user runs it: on piped input, and on
 // a terminal where each answer is typed only once its prompt has appeared.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -41,8 +40,10 @@ Finished run_piped(const std::string* input) {
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
   const pid_t pid = fork();
   if (pid == 0) {
-    if (input) dup2(in[0], 0);
-    else close(0);
+    if (input)
+      dup2(in[0], 0);
+    else
+      close(0);
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
@@ -96,7 +97,8 @@ TEST(Program, RunsTheDialogueOnPipedInput) {
 
 TEST(Program, RunsWithNoStandardInput) {
   const Finished run = run_piped(nullptr);
-  EXPECT_EQ(run.out, std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0425\nTube inside diameter = 0.7941\n");
+  EXPECT_EQ(run.out,
+            std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0425\nTube inside diameter = 0.7941\n");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -51,7 +51,7 @@ TEST(Vin, ShowsTheDefaultAndStoresTheAnswerForEachTypeCode) {
       {"d", 1500, "", "-7\n", "1,500] ? ", Variable::of(std::int16_t{-7})},
       {"d", 1500, "", "70000\n", "1,500] ? ", Variable::of(std::int16_t{4464})},
       {"d", -2.9, "", "x\n", "-2] ? ", Variable::of(std::int16_t{-2})},  // truncated toward zero
-      {"i", 0, "", "010\n", "0] ? ", Variable::of(std::int16_t{10})},     // decimal, whatever the letter
+      {"i", 0, "", "010\n", "0] ? ", Variable::of(std::int16_t{10})},    // decimal, whatever the letter
       {"u", 0, "", "-7\n", "0] ? ", Variable::of(std::uint16_t{65529})},
       {"hu", 300, "", "\n", "44] ? ", Variable::of(std::uint8_t{44})},
       {"hu", 300, "", "300\n", "44] ? ", Variable::of(std::uint8_t{44})},
@@ -124,7 +124,9 @@ TEST(Vin, AnswersNeverShiftIntoTheNextPrompt) {
   const std::string inputs[] = {
       std::string(5000, '1') + "\n7\n",
       std::string(39, ' ') + "12345678901234567890\n7\n",
-      std::string("1\0" "99\n7\n", 6),
+      std::string("1\0"
+                  "99\n7\n",
+                  6),
       "1\r99\n7\n",
       "1\r\n7\r\n",
   };

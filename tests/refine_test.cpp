@@ -47,12 +47,12 @@ TEST(EngineeringForm, ShowsExponentFormValues) {
       {Variable::of(1e-12), "le", "1 E-12"},
       {Variable::of(-5500.0), "le", "-5.5 E3"},
       {Variable::of(5000.0), "le", "5 E3"},
-      {Variable::of(5e-11), "le", "50 E-12"},       // the exponent's digits are never grouped
-      {Variable::of(12345.0), "lg", "12,345"},      // %.5lg prints no exponent
+      {Variable::of(5e-11), "le", "50 E-12"},   // the exponent's digits are never grouped
+      {Variable::of(12345.0), "lg", "12,345"},  // %.5lg prints no exponent
       {Variable::of(1e-5), "lg", "10 E-6"},
       {Variable::of(12.5), "le", "12.5 E0"},
       {Variable::of(2.5e6f), "e", "2.5 E6"},
-      {Variable::of(1e-6f), "e", "1,000 E-9"},      // the float's mantissa rounds to 10
+      {Variable::of(1e-6f), "e", "1,000 E-9"},                      // the float's mantissa rounds to 10
       {Variable::of(std::nextafter(1.0, 0.0)), "le", "1,000 E-3"},  // 999.9999999999999 needs no decimals
       {Variable::of(1234.5), "lf degree", "1.2345 E3 degree"},      // the e of the literal text counts
       {Variable::of(0.000123456), "%.2le mm", "123.456 E-6 mm"},    // the caller's precision gives way
@@ -107,10 +107,21 @@ TEST(GroupDigits, SeparatesOnlyTheIntegerDigitsOfTheLeadingNumber) {
     const char* grouped;
   };
   const GroupCase cases[] = {
-      {"-1234", "-1,234"}, {"123", "123"}, {"1234", "1,234"}, {"12345678", "12,345,678"},
-      {"1234.5", "1,234.5"}, {"-1234.5678", "-1,234.5678"}, {"   1234567", "   1,234,567"},
-      {"1000 E-9", "1,000 E-9"}, {"50 E-12", "50 E-12"}, {"12345 mm2", "12,345 mm2"},
-      {"12345 in.", "12,345 in."}, {"+0.12345", "+0.12345"}, {"", ""}, {"abc", "abc"}, {"nan", "nan"},
+      {"-1234", "-1,234"},
+      {"123", "123"},
+      {"1234", "1,234"},
+      {"12345678", "12,345,678"},
+      {"1234.5", "1,234.5"},
+      {"-1234.5678", "-1,234.5678"},
+      {"   1234567", "   1,234,567"},
+      {"1000 E-9", "1,000 E-9"},
+      {"50 E-12", "50 E-12"},
+      {"12345 mm2", "12,345 mm2"},
+      {"12345 in.", "12,345 in."},
+      {"+0.12345", "+0.12345"},
+      {"", ""},
+      {"abc", "abc"},
+      {"nan", "nan"},
   };
   for (const GroupCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -197,7 +208,8 @@ TEST(EngineeringForm, HoldsItsPropertiesOverASweep) {
       // each of up to two multiplications by ten, half an ulp each time, and
       // its shortest text only names that float: two ulps in all.
       const double held = std::fabs(v) * (as_float ? 0x1p-22 : 0x1p-52);
-      EXPECT_LE(std::fabs(std::fabs(back) - std::fabs(v)), kRoundTripTolerance * std::pow(10.0, exponent) * 1.000001 + held)
+      EXPECT_LE(std::fabs(std::fabs(back) - std::fabs(v)),
+                kRoundTripTolerance * std::pow(10.0, exponent) * 1.000001 + held)
           << s;
     }
   }

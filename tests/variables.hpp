@@ -29,7 +29,10 @@ struct Variable {
     std::memcpy(&value, bytes, sizeof value);
     return value;
   }
-  std::string as_text() const { return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), sizeof bytes)); }
+  std::string as_text() const {
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       strnlen(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  }
 };
 
 }  // namespace testing_variables

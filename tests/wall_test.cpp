@@ -72,8 +72,8 @@ TEST(WallFromReading, LengthsBeyondTheDoubleRangeGiveNothing) {
   };
   const Case cases[] = {
       {1.4e154, 0.879, 0.0625}, {-1.4e154, 0.879, 0.0625}, {0.249, 1.4e154, 0.0625}, {0.249, 0.879, 6.8e153},
-      {0.249, 0.879, -6.8e153}, {kInf, 0.879, 0.0625}, {0.249, kInf, 0.0625}, {0.249, kInf, 0}, {0.249, 0.879, kInf},
-      {1e300, 1e300, 1e300}, {0.249, 1e308, 1e308},
+      {0.249, 0.879, -6.8e153}, {kInf, 0.879, 0.0625},     {0.249, kInf, 0.0625},    {0.249, kInf, 0},
+      {0.249, 0.879, kInf},     {1e300, 1e300, 1e300},     {0.249, 1e308, 1e308},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.anvil);
@@ -124,8 +124,9 @@ TEST(Dialogue, TooLargeLengthsEndWithOneErrorLine) {
   Output out;
   Output err;
   EXPECT_EQ(run_dialogue(in.get(), out.get(), err.get()), 1);
-  EXPECT_EQ(out.text(), std::string(kTitle) + "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? "
-                                              "Micrometer measurement [0.0625] ? ");
+  EXPECT_EQ(out.text(), std::string(kTitle) +
+                            "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? "
+                            "Micrometer measurement [0.0625] ? ");
   EXPECT_EQ(err.text(), "tubewall: the lengths are too large to compute\n");
 }
 

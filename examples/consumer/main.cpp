@@ -1,7 +1,6 @@
 // Asks for a count and a length, then prints them back.
-#include <valueio/valueio.hpp>
-
 #include <cstdint>
+#include <valueio/valueio.hpp>
 
 int main() {
   std::int16_t count = 0;

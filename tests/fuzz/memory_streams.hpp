@@ -3,10 +3,11 @@
 // many thousand inputs a second.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/types.h>
 
 namespace fuzzing {
 

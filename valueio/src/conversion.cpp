@@ -60,9 +60,7 @@ signed char classify_or_report(std::string_view conversion, std::FILE* out) noex
   return code;
 }
 
-std::size_t float_letter_at(std::string_view conversion) noexcept {
-  return find_any(conversion, "eEfFgG");
-}
+std::size_t float_letter_at(std::string_view conversion) noexcept { return find_any(conversion, "eEfFgG"); }
 
 // ---------------------------------------------------------------- layout
 
@@ -96,15 +94,23 @@ bool skip_star(std::string_view s, std::size_t& i) noexcept {
   return true;
 }
 
+unsigned flag_of(char ch) noexcept {
+  switch (ch) {
+    case '-': return Directive::kMinus;
+    case '+': return Directive::kPlus;
+    case ' ': return Directive::kBlank;
+    case '#': return Directive::kAlt;
+    case '0': return Directive::kZero;
+    default: return 0;
+  }
+}
+
 bool suits(signed char code, char letter) noexcept {
   switch (code) {
-    case kText:
-      return letter == 's';
+    case kText: return letter == 's';
     case kFloat:
-    case kDouble:
-      return is_one_of(letter, "eEfFgG");
-    default:
-      return is_one_of(letter, "cdiouxX");
+    case kDouble: return is_one_of(letter, "eEfFgG");
+    default: return is_one_of(letter, "cdiouxX");
   }
 }
 
@@ -112,8 +118,12 @@ char own_letter(signed char code, std::string_view conversion) noexcept {
   switch (code) {
     case kChar: return 'c';
     case kText: return 's';
-    case kInt8: case kInt16: case kInt32: return 'd';
-    case kUint8: case kUint16: case kUint32: return 'u';
+    case kInt8:
+    case kInt16:
+    case kInt32: return 'd';
+    case kUint8:
+    case kUint16:
+    case kUint32: return 'u';
     default: {  // a float or double, whose text holds one of e E f F g G when classify named it
       const std::size_t at = float_letter_at(conversion);
       return at == std::string_view::npos ? 'g' : conversion[at];
@@ -155,13 +165,10 @@ Layout parse_layout(std::string_view conversion, signed char code) noexcept {
   Directive& d = layout.directive;
   skip_position(conversion, i);
   for (; i < conversion.size(); ++i) {
-    const char ch = conversion[i];
-    if (ch == '-') d.flags |= Directive::kMinus;
-    else if (ch == '+') d.flags |= Directive::kPlus;
-    else if (ch == ' ') d.flags |= Directive::kBlank;
-    else if (ch == '#') d.flags |= Directive::kAlt;
-    else if (ch == '0') d.flags |= Directive::kZero;
-    else if (ch != '\'') break;  // the locale's grouping flag: we group ourselves
+    if (conversion[i] == '\'') continue;  // the locale's grouping flag: we group ourselves
+    const unsigned flag = flag_of(conversion[i]);
+    if (flag == 0) break;
+    d.flags |= flag;
   }
   if (!skip_star(conversion, i)) d.width = read_field(conversion, i);
   if (i < conversion.size() && conversion[i] == '.') {

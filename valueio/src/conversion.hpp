@@ -30,9 +30,7 @@ signed char classify_or_report(std::string_view conversion, std::FILE* out) noex
 std::size_t float_letter_at(std::string_view conversion) noexcept;
 
 // A null text pointer reads as the empty text.
-inline std::string_view text_of(const char* s) noexcept {
-  return s ? std::string_view(s) : std::string_view();
-}
+inline std::string_view text_of(const char* s) noexcept { return s ? std::string_view(s) : std::string_view(); }
 
 // Whether `ch` is one of `set`, and where the first of `set` stands in `s`
 // (npos if nowhere): plain loops, since the sets are a few letters and the
@@ -59,9 +57,9 @@ struct Directive {
   static constexpr int kMaxField = 99;  // bounds width and precision
 
   unsigned flags = 0;
-  int width = 0;        // 0: none
-  int precision = -1;   // -1: none
-  char letter = 0;      // always one that suits the variable after parsing
+  int width = 0;       // 0: none
+  int precision = -1;  // -1: none
+  char letter = 0;     // always one that suits the variable after parsing
 
   bool has(Flag f) const noexcept { return (flags & f) != 0; }
 };

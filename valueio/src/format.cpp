@@ -36,8 +36,8 @@ namespace {
 
 // Lays out [blanks][sign and prefix][zeros][body][blanks] to the field width,
 // as printf does: '-' pads on the right, '0' pads between sign and digits.
-void lay_out(NumberText& out, std::string_view lead, std::size_t zeros, std::string_view body,
-             const Directive& d, bool zero_pad) noexcept {
+void lay_out(NumberText& out, std::string_view lead, std::size_t zeros, std::string_view body, const Directive& d,
+             bool zero_pad) noexcept {
   const std::size_t width = static_cast<std::size_t>(d.width);
   std::size_t length = lead.size() + zeros + body.size();
   std::size_t fill = width > length ? width - length : 0;
@@ -112,8 +112,10 @@ namespace {
 
 std::chars_format format_for(char letter) noexcept {
   switch (letter) {
-    case 'f': case 'F': return std::chars_format::fixed;
-    case 'e': case 'E': return std::chars_format::scientific;
+    case 'f':
+    case 'F': return std::chars_format::fixed;
+    case 'e':
+    case 'E': return std::chars_format::scientific;
     default: return std::chars_format::general;
   }
 }

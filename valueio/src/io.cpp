@@ -148,9 +148,12 @@ void store_bits(void* variable, signed char code, std::uint32_t bits) noexcept {
 
 // Stores the default, converted to the variable's type.
 void store_default(void* variable, signed char code, double fallback) noexcept {
-  if (code == kDouble) store(variable, fallback);
-  else if (code == kFloat) store(variable, to_float(fallback));
-  else store_bits(variable, code, wrap_default(fallback));
+  if (code == kDouble)
+    store(variable, fallback);
+  else if (code == kFloat)
+    store(variable, to_float(fallback));
+  else
+    store_bits(variable, code, wrap_default(fallback));
 }
 
 // Parses the answer line into the variable, or stores the default when the
@@ -158,20 +161,28 @@ void store_default(void* variable, signed char code, double fallback) noexcept {
 void store_answer(Line& line, void* variable, signed char code, double fallback) noexcept {
   switch (code) {
     case kChar:
-      if (line.at_end()) store_default(variable, code, fallback);
-      else store(variable, static_cast<char>(line.peek()));
+      if (line.at_end())
+        store_default(variable, code, fallback);
+      else
+        store(variable, static_cast<char>(line.peek()));
       return;
     case kFloat:
-      if (const auto v = read_float(line)) store(variable, *v);
-      else store_default(variable, code, fallback);
+      if (const auto v = read_float(line))
+        store(variable, *v);
+      else
+        store_default(variable, code, fallback);
       return;
     case kDouble:
-      if (const auto v = read_double(line)) store(variable, *v);
-      else store_default(variable, code, fallback);
+      if (const auto v = read_double(line))
+        store(variable, *v);
+      else
+        store_default(variable, code, fallback);
       return;
     default:
-      if (const auto v = read_integer(line)) store_bits(variable, code, *v);
-      else store_default(variable, code, fallback);
+      if (const auto v = read_integer(line))
+        store_bits(variable, code, *v);
+      else
+        store_default(variable, code, fallback);
       return;
   }
 }
@@ -215,8 +226,8 @@ void print_value(std::FILE* out, std::string_view name, const void* variable, st
   std::fflush(out);
 }
 
-void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable,
-                  std::string_view conversion, double fallback, std::string_view units) noexcept {
+void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, std::string_view conversion,
+                  double fallback, std::string_view units) noexcept {
   put(out, prompt);
   std::fputs(" [", out);
   const signed char code = classify_or_report(conversion, out);

@@ -25,8 +25,10 @@ double over_pow10(double magnitude, int e) noexcept {
 
 int decade(double magnitude) noexcept {
   int e = static_cast<int>(std::floor(std::log10(magnitude)));
-  if (below_pow10(magnitude, e)) --e;
-  else if (!below_pow10(magnitude, e + 1)) ++e;
+  if (below_pow10(magnitude, e))
+    --e;
+  else if (!below_pow10(magnitude, e + 1))
+    ++e;
   return e;
 }
 

@@ -72,8 +72,10 @@ Verdict quick_verdict(double magnitude, int grid) noexcept {
 // value of decade `x`.
 int last_digit_exponent(char letter, int precision, int x) noexcept {
   switch (letter) {
-    case 'f': case 'F': return -precision;
-    case 'e': case 'E': return x - precision;
+    case 'f':
+    case 'F': return -precision;
+    case 'e':
+    case 'E': return x - precision;
     default: return x - (precision == 0 ? 1 : precision) + 1;  // g counts significant digits
   }
 }

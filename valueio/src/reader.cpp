@@ -1,7 +1,7 @@
 #include "reader.hpp"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -102,8 +102,8 @@ class Decimal {
   char text_[kMaxDigits + 16];  // digits, a sticky digit, 'e', the exponent
   int count_ = 0;               // significant digits kept, the first non-zero
   bool negative_ = false;
-  bool sticky_ = false;         // a non-zero digit was dropped
-  long long shift_ = 0;         // power of ten that the kept digits stand at
+  bool sticky_ = false;  // a non-zero digit was dropped
+  long long shift_ = 0;  // power of ten that the kept digits stand at
 };
 
 void Decimal::add_digit(int ch, bool after_point) noexcept {
@@ -167,8 +167,10 @@ T Decimal::value() noexcept {
   // out of range it gives infinity or zero. The caller's errno is kept.
   const int saved_errno = errno;
   T value;
-  if constexpr (std::is_same_v<T, float>) value = std::strtof(text_, nullptr);
-  else value = std::strtod(text_, nullptr);
+  if constexpr (std::is_same_v<T, float>)
+    value = std::strtof(text_, nullptr);
+  else
+    value = std::strtod(text_, nullptr);
   errno = saved_errno;
   return sign * value;
 }

@@ -12,7 +12,7 @@ namespace valueio::detail {
 void print_value(std::FILE* out, std::string_view name, const void* variable, std::string_view conversion) noexcept;
 
 // vin, printing on `out` and reading one line from `in`.
-void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable,
-                  std::string_view conversion, double fallback, std::string_view units) noexcept;
+void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, std::string_view conversion,
+                  double fallback, std::string_view units) noexcept;
 
 }  // namespace valueio::detail

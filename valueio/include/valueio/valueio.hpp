@@ -95,7 +95,6 @@ void vpr(const char* name, const void* variable, const char* conversion) noexcep
 //
 // An invalid text or a null variable prints "VIN ERROR" and a newline,
 // reads nothing and leaves the variable untouched.
-void vin(const char* prompt, void* variable, const char* conversion,
-         double fallback, const char* units) noexcept;
+void vin(const char* prompt, void* variable, const char* conversion, double fallback, const char* units) noexcept;
 
 }  // namespace valueio
