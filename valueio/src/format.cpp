@@ -1,5 +1,6 @@
 #include "format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -139,11 +140,8 @@ int scientific_exponent(double value, int precision) noexcept {
 char* alternate_general(char* first, char* last, double value, int precision) noexcept {
   const int p = precision == 0 ? 1 : precision;
   const int x = scientific_exponent(value, p - 1);
-  const bool fixed = p > x && x >= -4;
-  char* end = std::to_chars(first, last, value, fixed ? std::chars_format::fixed : std::chars_format::scientific,
-                            fixed ? p - 1 - x : p - 1)
-                  .ptr;
-  return end;
+  if (p > x && x >= -4) return std::to_chars(first, last, value, std::chars_format::fixed, p - 1 - x).ptr;
+  return std::to_chars(first, last, value, std::chars_format::scientific, p - 1).ptr;
 }
 
 // Puts the decimal point that '#' promises into a text that has none.

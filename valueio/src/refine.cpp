@@ -43,9 +43,8 @@ void engineering_text(NumberText& out, double value, bool as_float) noexcept {
   format_floating(out, parts.mantissa, fixed);
   out.append(" E");
   char exponent[8];
-  out.append(std::string_view(
-      exponent,
-      static_cast<std::size_t>(std::to_chars(exponent, exponent + sizeof exponent, parts.exponent).ptr - exponent)));
+  const char* end = std::to_chars(exponent, exponent + sizeof exponent, parts.exponent).ptr;
+  out.append(std::string_view(exponent, static_cast<std::size_t>(end - exponent)));
 }
 
 // ---------------------------------------------------------------- grouping
