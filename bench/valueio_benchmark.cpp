@@ -1,14 +1,21 @@
-// vpr and ndig against one printf("%.17g") of the same values, in one run,
-// so that each figure can be read as a ratio. Every print goes to a stream
-// whose writes are discarded, so the figures are the formatting work alone.
+// vpr and ndig against printf("%.17g") of the same values, in one run, so
+// that each figure can be read as a ratio. Each print benchmark runs on two
+// streams:
+//   - file: a real, fully buffered FILE on a file. That is stdout when it
+//     is redirected to one (run the benchmarks with "> file"), otherwise a
+//     temporary file. This is what users' programs print to.
+//   - discard: a stream whose writes are thrown away, so that the figure
+//     is the formatting work alone.
+// The report goes to stderr, so that stdout can be the file.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <vector>
 
-#include "stream.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
@@ -18,6 +25,21 @@ std::FILE* discarding_stream() {
   io.write = [](void*, const char*, std::size_t n) -> ssize_t { return static_cast<ssize_t>(n); };
   static std::FILE* stream = fopencookie(nullptr, "w", io);
   return stream;
+}
+
+std::FILE* file_stream() {
+  static std::FILE* stream = [] {
+    struct stat st {};
+    if (fstat(fileno(stdout), &st) == 0 && S_ISREG(st.st_mode)) return stdout;
+    return std::tmpfile();
+  }();
+  return stream;
+}
+
+// Starts a file over now and then, so that a long run does not fill the
+// disk; every benchmark pays the same for it, per value.
+void keep_small(std::FILE* out, benchmark::IterationCount& done) {
+  if (++done % 4096 == 0 && out != discarding_stream()) std::rewind(out);
 }
 
 const std::vector<double> kTypical = {0.249, 0.879, 0.0625, 1500.5};
@@ -33,19 +55,37 @@ std::vector<double> mixed() {
 }
 const std::vector<double> kMixed = mixed();
 
+struct Run {
+  const std::vector<double>* values;
+  std::FILE* (*stream)();
+};
+
 void count_values(benchmark::State& state, std::size_t per_iteration) {
   state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(per_iteration));
 }
 
-void vpr_with(benchmark::State& state, const std::vector<double>& values, const char* conversion) {
-  std::FILE* out = discarding_stream();
-  for (auto _ : state)
-    for (double v : values) valueio::detail::print_value(out, {}, &v, conversion);
-  count_values(state, values.size());
+void vpr_with(benchmark::State& state, const Run& run, const char* conversion) {
+  std::FILE* out = run.stream();
+  benchmark::IterationCount done = 0;
+  for (auto _ : state) {
+    for (double v : *run.values) valueio::vpr(out, nullptr, &v, conversion);
+    keep_small(out, done);
+  }
+  count_values(state, run.values->size());
 }
 
-void BM_vpr_lf(benchmark::State& state, const std::vector<double>* values) { vpr_with(state, *values, "lf"); }
-void BM_vpr_le(benchmark::State& state, const std::vector<double>* values) { vpr_with(state, *values, "le"); }
+void BM_vpr_lf(benchmark::State& state, Run run) { vpr_with(state, run, "lf"); }
+void BM_vpr_le(benchmark::State& state, Run run) { vpr_with(state, run, "le"); }
+
+void BM_printf_17g(benchmark::State& state, Run run) {
+  std::FILE* out = run.stream();
+  benchmark::IterationCount done = 0;
+  for (auto _ : state) {
+    for (double v : *run.values) std::fprintf(out, "%.17g", v);
+    keep_small(out, done);
+  }
+  count_values(state, run.values->size());
+}
 
 void BM_ndig_lf(benchmark::State& state, const std::vector<double>* values) {
   for (auto _ : state)
@@ -53,22 +93,30 @@ void BM_ndig_lf(benchmark::State& state, const std::vector<double>* values) {
   count_values(state, values->size());
 }
 
-void BM_printf_17g(benchmark::State& state, const std::vector<double>* values) {
-  std::FILE* out = discarding_stream();
-  for (auto _ : state)
-    for (double v : *values) std::fprintf(out, "%.17g", v);
-  count_values(state, values->size());
-}
-
-BENCHMARK_CAPTURE(BM_printf_17g, typical, &kTypical);
-BENCHMARK_CAPTURE(BM_vpr_lf, typical, &kTypical);
-BENCHMARK_CAPTURE(BM_vpr_le, typical, &kTypical);
+BENCHMARK_CAPTURE(BM_printf_17g, typical / file, Run{&kTypical, file_stream});
+BENCHMARK_CAPTURE(BM_vpr_lf, typical / file, Run{&kTypical, file_stream});
+BENCHMARK_CAPTURE(BM_vpr_le, typical / file, Run{&kTypical, file_stream});
+BENCHMARK_CAPTURE(BM_printf_17g, mixed / file, Run{&kMixed, file_stream});
+BENCHMARK_CAPTURE(BM_vpr_lf, mixed / file, Run{&kMixed, file_stream});
+BENCHMARK_CAPTURE(BM_vpr_le, mixed / file, Run{&kMixed, file_stream});
+BENCHMARK_CAPTURE(BM_printf_17g, typical / discard, Run{&kTypical, discarding_stream});
+BENCHMARK_CAPTURE(BM_vpr_lf, typical / discard, Run{&kTypical, discarding_stream});
+BENCHMARK_CAPTURE(BM_vpr_le, typical / discard, Run{&kTypical, discarding_stream});
+BENCHMARK_CAPTURE(BM_printf_17g, mixed / discard, Run{&kMixed, discarding_stream});
+BENCHMARK_CAPTURE(BM_vpr_lf, mixed / discard, Run{&kMixed, discarding_stream});
+BENCHMARK_CAPTURE(BM_vpr_le, mixed / discard, Run{&kMixed, discarding_stream});
 BENCHMARK_CAPTURE(BM_ndig_lf, typical, &kTypical);
-BENCHMARK_CAPTURE(BM_printf_17g, mixed, &kMixed);
-BENCHMARK_CAPTURE(BM_vpr_lf, mixed, &kMixed);
-BENCHMARK_CAPTURE(BM_vpr_le, mixed, &kMixed);
 BENCHMARK_CAPTURE(BM_ndig_lf, mixed, &kMixed);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::ConsoleReporter report;
+  report.SetOutputStream(&std::cerr);
+  report.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&report);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stream.hpp"
+#include "valueio/valueio.hpp"
 
 namespace tubewall {
 
@@ -27,15 +27,13 @@ std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diam
 }
 
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err) noexcept {
-  using valueio::detail::prompt_value;
-
   std::fputs("MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n", out);
   double anvil = 0;
   double outside = 0;
   double reading = 0;
-  prompt_value(in, out, "Micrometer anvil diameter", &anvil, "lf", 0.249, "");
-  prompt_value(in, out, "Tube outside diameter", &outside, "lf", 0.879, "");
-  prompt_value(in, out, "Micrometer measurement", &reading, "lf", 0.0625, "");
+  valueio::vin(in, out, "Micrometer anvil diameter", &anvil, "lf", 0.249, "");
+  valueio::vin(in, out, "Tube outside diameter", &outside, "lf", 0.879, "");
+  valueio::vin(in, out, "Micrometer measurement", &reading, "lf", 0.0625, "");
 
   const std::optional<Wall> wall = wall_from_reading(anvil, outside, reading);
   if (!wall) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "stream.hpp"
 #include "valueio/valueio.hpp"
 #include "variables.hpp"
 
@@ -109,8 +108,8 @@ TEST(Allocation, VprAndVinAllocateNothing) {
     Variable v = call.variable;
     allocations = 0;
     counting = true;
-    valueio::detail::print_value(out.get(), "Name", v.bytes, call.conversion);
-    valueio::detail::prompt_value(in.get(), out.get(), "Prompt", v.bytes, call.conversion, 1500.5, "mm");
+    valueio::vpr(out.get(), "Name", v.bytes, call.conversion);
+    valueio::vin(in.get(), out.get(), "Prompt", v.bytes, call.conversion, 1500.5, "mm");
     const int n = valueio::ndig(v.bytes, call.conversion);
     counting = false;
     EXPECT_EQ(allocations, 0);

@@ -28,7 +28,9 @@ std::string on_standard_streams(const std::string& input, Body body) {
   if (pid == 0) {
     if (!std::freopen(in_path, "r", stdin) || !std::freopen(out_path, "w", stdout)) _exit(2);
     body();
-    _exit(0);  // what was printed must already be flushed
+    // On a file, vpr leaves stdout's buffering alone, as printf does.
+    std::fflush(stdout);
+    _exit(0);
   }
   int status = 0;
   waitpid(pid, &status, 0);

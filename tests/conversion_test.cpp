@@ -1,15 +1,19 @@
+// The parser of conversion texts: type codes, the directive, and the facts
+// that the printer and the prompter take from the description.
 #include "conversion.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "streams.hpp"
+#include "io.hpp"
 
 namespace valueio::detail {
 namespace {
 
-using testing_streams::Output;
+// The parser runs at compile time as it runs at run time.
+static_assert(classify("lf") == kDouble && classify("d items") == kText && classify("h") == -3);
+static_assert(describe("%.2le mm").directive.precision == 2 && describe("%.2le mm").suffix == " mm");
 
 TEST(Classify, TypeCodeOfEachConversionText) {
   struct Case {
@@ -51,13 +55,15 @@ TEST(Classify, ReportsOnlyNegativeCodes) {
   const Case cases[] = {{"x", "cf ERROR\n"}, {"h", "cf ERROR\n"}, {"lf", ""}, {"l", ""}, {"hf", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Output out;
-    classify_or_report(c.text, out.get());
-    EXPECT_EQ(out.text(), c.printed);
+    char buffer[32];
+    Output out(buffer, sizeof buffer);
+    report_invalid(out, describe(c.text));
+    out.finish();
+    EXPECT_STREQ(buffer, c.printed);
   }
 }
 
-TEST(Layout, CutsTheFirstDirectiveOutOfTheText) {
+TEST(Describe, CutsTheFirstDirectiveOutOfTheText) {
   using D = Directive;
   struct Case {
     const char* text;
@@ -73,39 +79,87 @@ TEST(Layout, CutsTheFirstDirectiveOutOfTheText) {
       {"d", kInt16, "", 0, 0, -1, 'd', ""},  // no '%': as if one stood before the text
       {"d mm", kInt16, "", 0, 0, -1, 'd', " mm"},
       {"hu", kUint8, "", 0, 0, -1, 'u', ""},
-      {"%-+ #012.5lx", kInt32, "", D::kMinus | D::kPlus | D::kBlank | D::kAlt | D::kZero, 12, 5, 'x', ""},
+      {"%-+ #012.5lx d", kInt32, "", D::kMinus | D::kPlus | D::kBlank | D::kAlt | D::kZero, 12, 5, 'x', " d"},
       {"x=%5d;", kInt16, "x=", 0, 5, -1, 'd', ";"},
       {"%.2le mm", kDouble, "", 0, 0, 2, 'e', " mm"},
-      {"%.le", kDouble, "", 0, 0, 0, 'e', ""},        // a bare point is precision 0
-      {"%%%d%%", kInt16, "%%", 0, 0, -1, 'd', "%%"},  // %% pairs stay literal
-      {"100%%", kInt16, "100%%", 0, 0, -1, 'd', ""},  // no directive: the value follows
-      {"%999.999f", kFloat, "", 0, 99, 99, 'f', ""},  // fields are capped
-      {"%'d", kInt16, "", 0, 0, -1, 'd', ""},         // the locale's grouping flag is dropped
+      {"%.le", kDouble, "", 0, 0, 0, 'e', ""},            // a bare point is precision 0
+      {"%%%d%%", kInt16, "%%", 0, 0, -1, 'd', "%%"},      // %% pairs stay literal
+      {"100%% d", kInt16, "100%% d", 0, 0, -1, 'd', ""},  // no directive: the value follows
+      {"%999.999f", kFloat, "", 0, 99, 99, 'f', ""},      // fields are capped
+      {"%'d", kInt16, "", 0, 0, -1, 'd', ""},             // the locale's grouping flag is dropped
       // Whatever a directive asks for, only the value is formatted, with a
       // letter that suits its type.
-      {"%n", kInt16, "", 0, 0, -1, 'd', ""},
+      {"%n d", kInt16, "", 0, 0, -1, 'd', " d"},
       {"%ls", kText, "", 0, 0, -1, 's', ""},
       {"%*d", kInt16, "", 0, 0, -1, 'd', ""},
       {"%.*f", kFloat, "", 0, 0, -1, 'f', ""},
       {"%*3$.*2$d", kInt16, "", 0, 0, -1, 'd', ""},
       {"%1$d", kInt16, "", 0, 0, -1, 'd', ""},
       {"%d %s %n", kText, "", 0, 0, -1, 's', " %s %n"},
-      {"%s", kInt16, "", 0, 0, -1, 'd', ""},
+      {"%p d", kInt16, "", 0, 0, -1, 'd', " d"},
       {"%hf", kInt32, "", 0, 0, -1, 'd', ""},      // hf names a 32-bit integer
       {"lf cm", kChar, "", 0, 0, -1, 'c', " cm"},  // lf cm names a character
       {"%d e", kFloat, "", 0, 0, -1, 'e', " e"},   // a float falls back on its text's letter
       {"l", kText, "", 0, 0, -1, 's', ""},
-      {"%", kUint16, "", 0, 0, -1, 'u', ""},
+      {"u %", kUint16, "u ", 0, 0, -1, 'u', ""},  // a '%' with nothing after it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const Layout layout = parse_layout(c.text, c.code);
+    const Conversion layout = describe(c.text);
+    EXPECT_EQ(layout.code, c.code);
     EXPECT_EQ(layout.prefix, c.prefix);
     EXPECT_EQ(layout.directive.flags, c.flags);
     EXPECT_EQ(layout.directive.width, c.width);
     EXPECT_EQ(layout.directive.precision, c.precision);
     EXPECT_EQ(layout.directive.letter, c.letter);
     EXPECT_EQ(layout.suffix, c.suffix);
+  }
+}
+
+// What the later steps ask of a text, answered once: whether the value
+// shows at its round-trip precision, whether the engineering form is sure
+// to apply, whether digits are grouped, and whether a newline ends the print.
+TEST(Describe, AnswersWhatTheLaterStepsAsk) {
+  using E = Exponent;
+  struct Case {
+    const char* text;
+    bool round_trip;
+    Exponent engineering;
+    const char* tail;
+    bool grouped;
+    bool newline_after_layout;
+    bool newline_after_tail;
+  };
+  const Case cases[] = {
+      {"lf", true, E::kNever, "", true, false, false},
+      {"le", true, E::kAlways, "", true, false, false},
+      {"lg", true, E::kIfPrinted, "", true, false, false},
+      {"lf degree", true, E::kAlways, " degree", true, false, false},  // the e of the tail
+      {"Lg\n", true, E::kIfPrinted, "\n", true, false, false},         // the newline is already there
+      {"\nlf", true, E::kNever, "", true, true, true},                 // a leading newline moves to the end
+      {"%.3lf", false, E::kNever, "", true, false, false},
+      {"%10.1lE", false, E::kAlways, "", true, false, false},
+      {"%lu e", false, E::kAlways, "", true, false, false},      // the letter gives way to e; the tail follows it
+      {"e=%lf", false, E::kAlways, "=%lf", true, false, false},  // an e before the directive
+      {"%lf\n", false, E::kNever, "\n", true, false, false},
+      {"\n%lg", false, E::kIfPrinted, "", true, false, true},  // the newline is in the prefix, not the tail
+      {"d mm\n", false, E::kNever, "", true, false, false},
+      {"\nd", false, E::kNever, "", true, true, false},     // the newline stands for the letter, and gives way to d
+      {"%x d", false, E::kNever, "", false, false, false},  // hexadecimal digits are not grouped
+      {"hu", false, E::kNever, "", false, false, false},
+      {"s\n", false, E::kNever, "", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Conversion d = describe(c.text);
+    EXPECT_EQ(d.round_trip, c.round_trip);
+    EXPECT_EQ(d.engineering, c.engineering);
+    EXPECT_EQ(d.tail, c.tail);
+    EXPECT_EQ(d.grouped, c.grouped);
+    EXPECT_EQ(d.newline_after_layout, c.newline_after_layout);
+    if (d.code == kFloat || d.code == kDouble) {
+      EXPECT_EQ(d.newline_after_tail, c.newline_after_tail);
+    }
   }
 }
 

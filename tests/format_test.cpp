@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace valueio::detail {
 namespace {
@@ -89,6 +91,32 @@ TEST(FormatFloating, LargestDoubleAtLargestPrecisionFits) {
   NumberText out;
   format_floating(out, -DBL_MAX, directive_for("", 0, Directive::kMaxField, 'f'));
   EXPECT_EQ(out.view(), c_printf("%.99f", -DBL_MAX));
+}
+
+// Fixed notation at the precisions that values are shown with is worked out
+// from an exact product rather than by the general formatter; its rounding
+// must still be printf's, ties to even included. Halves and quarters at
+// every scale are exact ties at some precision; random values are not.
+TEST(FormatFloating, FixedNotationRoundsAsPrintfOverASweep) {
+  std::vector<double> values;
+  for (int p = 0; p <= 16; ++p)
+    for (int k = 0; k < 200; ++k) {
+      values.push_back((k + 0.5) / std::pow(10.0, p));
+      values.push_back(std::ldexp(2 * k + 1, -p - 1));
+    }
+  std::mt19937_64 random(52);
+  std::uniform_real_distribution<double> exponent(-12, 17);
+  for (int i = 0; i < 5000; ++i) values.push_back(std::pow(10.0, exponent(random)));
+  values.insert(values.end(), {0x1p52 / 1e9, std::nextafter(0x1p52, 0.0), 0x1p52, 4503599627370495.5, 0.0, -0.0});
+  for (double v : values)
+    for (double signed_v : {v, -v})
+      for (int precision = 0; precision <= 17; ++precision) {
+        SCOPED_TRACE(precision);
+        SCOPED_TRACE(signed_v);
+        NumberText out;
+        format_floating(out, signed_v, directive_for("", 0, precision, 'f'));
+        ASSERT_EQ(out.view(), c_printf(printf_format("", 0, precision, "f"), signed_v));
+      }
 }
 
 TEST(FormatInteger, MatchesPrintf) {

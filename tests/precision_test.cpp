@@ -135,9 +135,9 @@ TEST(Ndig, AgreesWithPrintAndReadBackOverASweep) {
     for (char letter : {'f', 'e', 'g'}) {
       SCOPED_TRACE(letter);
       SCOPED_TRACE(v);
-      ASSERT_EQ(round_trip_decimals(v, letter), print_and_read_back(v, letter, false));
+      ASSERT_EQ(round_trip_decimals(v, false, letter), print_and_read_back(v, letter, false));
       const float f = to_float(v);
-      ASSERT_EQ(round_trip_decimals(f, letter), print_and_read_back(f, letter, true));
+      ASSERT_EQ(round_trip_decimals(f, true, letter), print_and_read_back(f, letter, true));
     }
 }
 

@@ -8,69 +8,48 @@
 #include <string>
 
 #include "format.hpp"
-#include "stream.hpp"
-#include "streams.hpp"
-#include "variables.hpp"
+#include "printed.hpp"
 
-namespace valueio::detail {
 namespace {
 
+using testing_printed::check_prints;
+using testing_printed::PrintCase;
+using testing_printed::printed;
 using testing_streams::Output;
 using testing_variables::Variable;
 
-std::string printed(const char* name, const Variable& v, const char* conversion) {
-  Output out;
-  print_value(out.get(), name, v.bytes, conversion);
-  return out.text();
-}
-
-struct Case {
-  const char* name;
-  Variable variable;
-  const char* conversion;
-  std::string output;
-};
-
-void check(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->conversion);
-    SCOPED_TRACE(c - begin);
-    EXPECT_EQ(printed(c->name, c->variable, c->conversion), c->output);
-  }
-}
-
 TEST(Vpr, PrintsEachTypeCode) {
-  const Case cases[] = {
-      {"", Variable::of(0.249), "lf", "0.249"},  // at its round-trip precision
-      {"Wall", Variable::of(0.0425), "lf\n", "Wall = 0.0425\n"},
-      {"", Variable::of(2.0), "%.3lf", "2.000"},  // a '%' leaves the precision to the caller
-      {"", Variable::of(0.5), "\nlf", "0.5\n"},   // the newline moves to the end
-      {"", Variable::of(1.5), "Lg", "1.5"},
-      {"x", Variable::of(0.1f), "f", "x = 0.1"},
-      {"", Variable::of(1.0f / 3), "f", "0.33333334"},
-      {"", Variable::of('Y'), "c", "Y"},
-      {"", Variable::text("abc"), "s", "abc"},
-      {"", Variable::text("abc"), "%-6s|", "abc   |"},
-      {"", Variable::text(std::string(64, 'z')), "s", std::string(39, 'z')},  // unterminated: 39 at most
-      {"", Variable::of(std::int8_t{-5}), "hd", "-5"},
-      {"", Variable::of(std::uint8_t{200}), "hu", "200"},
-      {"", Variable::of(std::int16_t{-123}), "d", "-123"},
-      {"", Variable::of(std::uint16_t{65535}), "u", "65,535"},
-      {"Count", Variable::of(std::int16_t{1500}), "d", "Count = 1,500"},
-      {"", Variable::of(std::int32_t{INT32_MIN}), "ld", "-2,147,483,648"},
-      {"", Variable::of(std::uint32_t{3000000000u}), "lu", "3,000,000,000"},
-      {"", Variable::of(std::int16_t{0x1234}), "%#x d", "0x1234 d"},  // hexadecimal is not grouped
-      {"", Variable::of(std::int16_t{-1}), "%x d", "ffffffff d"},     // as printf sees the promoted int
-      {"", Variable::of(std::uint16_t{42}), "%05u mm", "00,042 mm"},  // padding zeros are digits too
+  const PrintCase cases[] = {
+      {Variable::of(0.249), "lf", "0.249"},  // at its round-trip precision
+      {Variable::of(0.0425), "lf\n", "Wall = 0.0425\n", "Wall"},
+      {Variable::of(2.0), "%.3lf", "2.000"},  // a '%' leaves the precision to the caller
+      {Variable::of(0.5), "\nlf", "0.5\n"},   // the newline moves to the end
+      {Variable::of(1.5), "Lg", "1.5"},
+      {Variable::of(0.1f), "f", "x = 0.1", "x"},
+      {Variable::of(1.0f / 3), "f", "0.33333334"},
+      {Variable::of('Y'), "c", "Y"},
+      {Variable::text("abc"), "s", "abc"},
+      {Variable::text("abc"), "%-6s|", "abc   |"},
+      {Variable::text(std::string(64, 'z')), "s", std::string(39, 'z')},  // unterminated: 39 at most
+      {Variable::of(std::int8_t{-5}), "hd", "-5"},
+      {Variable::of(std::uint8_t{200}), "hu", "200"},
+      {Variable::of(std::int16_t{-123}), "d", "-123"},
+      {Variable::of(std::uint16_t{65535}), "u", "65,535"},
+      {Variable::of(std::int16_t{1500}), "d", "Count = 1,500", "Count"},
+      {Variable::of(std::int32_t{INT32_MIN}), "ld", "-2,147,483,648"},
+      {Variable::of(std::uint32_t{3000000000u}), "lu", "3,000,000,000"},
+      {Variable::of(std::int16_t{0x1234}), "%#x d", "0x1234 d"},  // hexadecimal is not grouped
+      {Variable::of(std::int16_t{-1}), "%x d", "ffffffff d"},     // as printf sees the promoted int
+      {Variable::of(std::uint16_t{42}), "%05u mm", "00,042 mm"},  // padding zeros are digits too
   };
-  check(std::begin(cases), std::end(cases));
+  check_prints(cases);
 }
 
 TEST(Vpr, ReportsAnInvalidConversionText) {
   EXPECT_EQ(printed("Wall", Variable::of(1.0), "x"), "cf ERROR\nvpr ERROR\n");
   EXPECT_EQ(printed("Wall", Variable::of(1.0), ""), "cf ERROR\nvpr ERROR\n");
   Output out;
-  print_value(out.get(), "Wall", nullptr, "lf");
+  valueio::vpr(out.get(), "Wall", nullptr, "lf");
   EXPECT_EQ(out.text(), "vpr ERROR\n");
 }
 
@@ -78,22 +57,22 @@ TEST(Vpr, ReportsAnInvalidConversionText) {
 // formatted, with a letter that suits its type, and nothing is written
 // anywhere else.
 TEST(Vpr, HostileConversionTextsFormatOneValue) {
-  const Case cases[] = {
-      {"", Variable::of(std::int16_t{42}), "%n d", "42 d"},
-      {"", Variable::of(std::int16_t{42}), "%d %n %x%%", "42 %n %x%"},
-      {"", Variable::of(std::int16_t{42}), "%*d", "42"},
-      {"", Variable::of(std::int16_t{42}), "%1$d", "42"},
-      {"", Variable::of(std::int16_t{42}), "%d%d%d%d", "42%d%d%d"},
-      {"", Variable::of(std::int16_t{5}), "%999d", std::string(98, ' ') + "5"},  // width is capped at 99
-      {"", Variable::of(std::int16_t{5}), "100%% d", "100% d5"},                 // no directive: the value follows
-      {"", Variable::text("abc"), "%ls", "abc"},
-      {"", Variable::text("abc"), "%s%s%s", "abc%s%s"},
-      {"", Variable::of(std::int32_t{42}), "hf", "42"},  // hf names a 32-bit integer
-      {"", Variable::of('Y'), "lf cm", "Y cm"},          // lf cm names a character
-      {"", Variable::of(0.5), "%lu e", "500 E-3"},       // a double's letter comes from its text
-      {"", Variable::of(2.0), "%.2lf%%", "2.00%"},
+  const PrintCase cases[] = {
+      {Variable::of(std::int16_t{42}), "%n d", "42 d"},
+      {Variable::of(std::int16_t{42}), "%d %n %x%%", "42 %n %x%"},
+      {Variable::of(std::int16_t{42}), "%*d", "42"},
+      {Variable::of(std::int16_t{42}), "%1$d", "42"},
+      {Variable::of(std::int16_t{42}), "%d%d%d%d", "42%d%d%d"},
+      {Variable::of(std::int16_t{5}), "%999d", std::string(98, ' ') + "5"},  // width is capped at 99
+      {Variable::of(std::int16_t{5}), "100%% d", "100% d5"},                 // no directive: the value follows
+      {Variable::text("abc"), "%ls", "abc"},
+      {Variable::text("abc"), "%s%s%s", "abc%s%s"},
+      {Variable::of(std::int32_t{42}), "hf", "42"},  // hf names a 32-bit integer
+      {Variable::of('Y'), "lf cm", "Y cm"},          // lf cm names a character
+      {Variable::of(0.5), "%lu e", "500 E-3"},       // a double's letter comes from its text
+      {Variable::of(2.0), "%.2lf%%", "2.00%"},
   };
-  check(std::begin(cases), std::end(cases));
+  check_prints(cases);
 }
 
 // Inserts the separators that grouping puts into a plain run of digits.
@@ -115,26 +94,19 @@ TEST(Vpr, NothingIsCut) {
   EXPECT_EQ(printed("", Variable::of(-DBL_MAX), "%.99lf"), "-" + grouped(digits) + std::strchr(plain, '.'));
 }
 
-}  // namespace
-}  // namespace valueio::detail
-
-namespace valueio::detail {
-namespace {
-
 // Regression: an empty name, prompt, units label or literal part arrives
 // as a string_view that holds no pointer, and was handed to memcpy and
 // fwrite, which may not take one (UndefinedBehaviorSanitizer's finding).
 TEST(Regression, EmptyTextsAreNeverCopiedFromANullPointer) {
   Output out;
   double v = 1.5;
-  print_value(out.get(), std::string_view(), &v, "lf");
+  valueio::vpr(out.get(), nullptr, &v, "lf");
   testing_streams::Input in;
-  prompt_value(in.get(), out.get(), std::string_view(), &v, "lf", 2.5, std::string_view());
-  NumberText text;
+  valueio::vin(in.get(), out.get(), nullptr, &v, "lf", 2.5, nullptr);
+  valueio::detail::NumberText text;
   text.append(std::string_view());
   EXPECT_EQ(out.text(), "1.5 [2.5] ? ");
   EXPECT_EQ(text.size(), 0u);
 }
 
 }  // namespace
-}  // namespace valueio::detail

@@ -160,4 +160,42 @@ TEST(Program, AnswersEachPromptOnATerminal) {
             "Tube inside diameter = 0.8382\r\n");
 }
 
+// stdout and stderr are the terminal, stdin a pipe that stays open and
+// empty until an answer is due. Reading a pipe makes C stdio flush
+// nothing by itself, so each prompt is on the screen only if vin flushed it.
+TEST(Program, FlushesEachPromptWhenStdinIsAPipe) {
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(answers[0], 0);
+    close(answers[0]);
+    close(answers[1]);
+    execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(answers[0]);
+  const char* prompts[] = {"Micrometer anvil diameter [0.249] ? ", "Tube outside diameter [0.879] ? ",
+                           "Micrometer measurement [0.0625] ? "};
+  const char* typed[] = {"0.25\n", "1\n", "0.1\n"};
+  std::string screen;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(wait_for(master, screen, prompts[i])) << screen;
+    ASSERT_EQ(write(answers[1], typed[i], std::strlen(typed[i])), static_cast<ssize_t>(std::strlen(typed[i])));
+  }
+  close(answers[1]);
+  EXPECT_FALSE(wait_for(master, screen, "(never shown)"));
+  close(master);
+  EXPECT_EQ(exit_status(pid), 0);
+  // Nothing echoes a pipe, so the prompts share one line.
+  EXPECT_EQ(screen,
+            "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n"
+            "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? "
+            "\r\n"
+            "Tube wall thickness = 0.0809\r\n"
+            "Tube inside diameter = 0.8382\r\n");
+}
+
 }  // namespace

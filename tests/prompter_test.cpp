@@ -6,11 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "stream.hpp"
 #include "streams.hpp"
+#include "valueio/valueio.hpp"
 #include "variables.hpp"
 
-namespace valueio::detail {
 namespace {
 
 using testing_streams::Input;
@@ -73,7 +72,7 @@ TEST(Vin, ShowsTheDefaultAndStoresTheAnswerForEachTypeCode) {
     Input in(c.answer);
     Output out;
     Variable v;
-    prompt_value(in.get(), out.get(), "P", v.bytes, c.conversion, c.fallback, c.units);
+    valueio::vin(in.get(), out.get(), "P", v.bytes, c.conversion, c.fallback, c.units);
     EXPECT_EQ(out.text(), "P [" + c.prompt_line);
     EXPECT_EQ(std::memcmp(v.bytes, c.stored.bytes, sizeof v.bytes), 0);
     EXPECT_EQ(in.rest(), "");
@@ -98,7 +97,7 @@ TEST(Vin, TextVariableShowsItsTextAndKeepsItOnAnEmptyAnswer) {
     Input in(c.answer);
     Output out;
     Variable v = Variable::text("abc");
-    prompt_value(in.get(), out.get(), "Name", v.bytes, "s", 1.0, "units");
+    valueio::vin(in.get(), out.get(), "Name", v.bytes, "s", 1.0, "units");
     EXPECT_EQ(out.text(), c.printed);
     EXPECT_EQ(v.as_text(), c.text);
   }
@@ -108,13 +107,13 @@ TEST(Vin, InvalidConversionTextReadsNothing) {
   Input in("42\n");
   Output out;
   Variable v = Variable::of(std::int16_t{7});
-  prompt_value(in.get(), out.get(), "Count", v.bytes, "x", 1.0, "");
+  valueio::vin(in.get(), out.get(), "Count", v.bytes, "x", 1.0, "");
   EXPECT_EQ(out.text(), "Count [cf ERROR\nVIN ERROR\n");
   EXPECT_EQ(v.as<std::int16_t>(), 7);
   EXPECT_EQ(in.rest(), "42\n");
 
   Output null_out;
-  prompt_value(in.get(), null_out.get(), "Count", nullptr, "d", 1.0, "");
+  valueio::vin(in.get(), null_out.get(), "Count", nullptr, "d", 1.0, "");
   EXPECT_EQ(null_out.text(), "Count [VIN ERROR\n");
 }
 
@@ -136,11 +135,10 @@ TEST(Vin, AnswersNeverShiftIntoTheNextPrompt) {
     Output out;
     Variable first;
     Variable second;
-    prompt_value(in.get(), out.get(), "A", first.bytes, "ld", 0, "");
-    prompt_value(in.get(), out.get(), "B", second.bytes, "ld", 0, "");
+    valueio::vin(in.get(), out.get(), "A", first.bytes, "ld", 0, "");
+    valueio::vin(in.get(), out.get(), "B", second.bytes, "ld", 0, "");
     EXPECT_EQ(second.as<std::int32_t>(), 7);
   }
 }
 
 }  // namespace
-}  // namespace valueio::detail

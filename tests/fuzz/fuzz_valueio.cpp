@@ -9,7 +9,6 @@
 #include "conversion.hpp"
 #include "format.hpp"
 #include "memory_streams.hpp"
-#include "stream.hpp"
 #include "valueio/valueio.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string printed;
   std::FILE* out = fuzzing::open_writing(printed);
-  valueio::detail::print_value(out, name, variable, conversion);
+  valueio::vpr(out, name.c_str(), variable, conversion.c_str());
   std::fflush(out);
   require(printed.size() <= bound, "a printed value is bounded");
 
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* in = fuzzing::open_reading(input);
   unsigned char before_prompt[sizeof variable];
   std::memcpy(before_prompt, variable, sizeof variable);
-  valueio::detail::prompt_value(in, out, name, variable, conversion, fallback, units);
+  valueio::vin(in, out, name.c_str(), variable, conversion.c_str(), fallback, units.c_str());
   std::fclose(in);
   std::fclose(out);
   require(printed.size() - before <= bound + units.size() + 5, "a prompt is bounded");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace valueio::detail {
 
@@ -154,9 +156,52 @@ char* add_point(char* first, char* end, char* last) noexcept {
   return end + 1;
 }
 
+// The powers of ten that a double holds exactly, for the fixed-point path.
+constexpr double kExactPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// "%.*f" of a `value` whose scaled magnitude |value| * 10^precision lies
+// below 2^52, or nullptr for any other. The product is held exactly as
+// hi + lo, so the rounding to a whole number is decided exactly: to
+// nearest, ties to even, as printf rounds.
+char* fixed_digits(char* first, char* last, double value, int precision) noexcept {
+  if (precision >= static_cast<int>(std::size(kExactPow10)) || first == last) return nullptr;
+  if (std::signbit(value)) *first++ = '-';
+  const double magnitude = std::fabs(value);
+  const double scale = kExactPow10[precision];
+  const double hi = magnitude * scale;
+  if (!(hi < 0x1p52)) return nullptr;
+  const double lo = std::fma(magnitude, scale, -hi);
+  // Adding and taking away 2^52 rounds hi to the nearest whole number,
+  // ties to even. hi - n is exact, and a multiple of hi's ulp; lo is at
+  // most half that ulp, so only an exact half in hi - n lets lo decide.
+  double n = (hi + 0x1p52) - 0x1p52;
+  const double r = hi - n;
+  if (r == 0.5 && lo > 0) n += 1;
+  if (r == -0.5 && lo < 0) n -= 1;
+
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(n)).ptr;
+  const auto count = static_cast<std::size_t>(end - digits);
+  const auto decimals = static_cast<std::size_t>(precision);
+  // At least one integer digit: 0.05 at two decimals is "005" before the point.
+  const std::size_t leading = count > decimals ? 0 : decimals + 1 - count;
+  const std::size_t integer = count + leading - decimals;
+  if (static_cast<std::size_t>(last - first) < count + leading + 1) return nullptr;
+  char* out = first;
+  std::memset(out, '0', leading);
+  std::memcpy(out + leading, digits, count);
+  out += count + leading;
+  if (decimals == 0) return out;
+  std::memmove(first + integer + 1, first + integer, decimals);
+  first[integer] = '.';
+  return out + 1;
+}
+
 }  // namespace
 
 char* floating_digits(char* first, char* last, double value, char letter, int precision) noexcept {
+  if (letter == 'f' || letter == 'F')
+    if (char* end = fixed_digits(first, last, value, precision)) return end;
   return std::to_chars(first, last, value, format_for(letter), precision).ptr;
 }
 

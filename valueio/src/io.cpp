@@ -1,25 +1,27 @@
+// The printer and the prompter. A print is formed in three steps: the value
+// text (prefix, number, suffix) by type code; the refinements, engineering
+// form and grouping; and the assembly of name, text and newline in one
+// Output. An answer is read as one line and parsed by type code.
+#include "io.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "conversion.hpp"
+#include "engineering.hpp"
 #include "format.hpp"
+#include "grouping.hpp"
+#include "platform.hpp"
 #include "precision.hpp"
 #include "reader.hpp"
-#include "refine.hpp"
-#include "stream.hpp"
 
 namespace valueio::detail {
 
 namespace {
 
-// The longest text a text variable shows or takes: its buffer holds 40 bytes.
+// The longest text a text variable shows or takes: its buffer holds 40
+// bytes, the terminating NUL among them.
 constexpr std::size_t kTextLength = 39;
-
-// Writes a text that may be empty, and then hold no pointer at all.
-void put(std::FILE* out, std::string_view s) noexcept {
-  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), out);
-}
 
 template <class T>
 T load(const void* variable) noexcept {
@@ -35,15 +37,16 @@ void store(void* variable, T value) noexcept {
 
 // ---------------------------------------------------------------- value text
 
-// What vpr prints after the name: literal text, the number, literal text.
+// What vpr prints after the name: literal text, the number, literal text,
+// and whether a newline follows.
 struct ValueText {
   std::string_view prefix;
   NumberText number;
   std::string_view suffix;
+  bool newline = false;
 };
 
-// Forms the value text of an integer or character variable (code 0, 2-7).
-void form_integer(NumberText& out, signed char code, const void* variable, const Directive& d) noexcept {
+void form_integer(NumberText& out, Code code, const void* variable, const Directive& d) noexcept {
   long long value = 0;
   switch (code) {
     case kChar: value = load<signed char>(variable); break;
@@ -52,74 +55,71 @@ void form_integer(NumberText& out, signed char code, const void* variable, const
     case kInt16: value = load<std::int16_t>(variable); break;
     case kUint16: value = load<std::uint16_t>(variable); break;
     case kInt32: value = load<std::int32_t>(variable); break;
-    default: value = load<std::uint32_t>(variable); break;
+    case kUint32: value = load<std::uint32_t>(variable); break;
+    case kText:
+    case kFloat:
+    case kDouble: return;  // formed by their own steps
   }
   // Every narrower type is promoted to int, which o u x X read as unsigned.
   format_integer(out, value, static_cast<unsigned>(value), d);
 }
 
-// Whether any of `chars` stands anywhere in the value text.
-bool holds_any(const ValueText& text, std::string_view chars) noexcept {
-  constexpr auto npos = std::string_view::npos;
-  return find_any(text.prefix, chars) != npos || find_any(text.number.view(), chars) != npos ||
-         find_any(text.suffix, chars) != npos;
-}
-
-// Engineering form for a float or double whose text came out with an 'e' or
-// 'E' anywhere, literal text included; it keeps only the text after the
-// conversion letter as its tail. Infinities and NaN stay as printed.
-void refine_floating(ValueText& text, signed char code, const void* variable, std::string_view conversion) noexcept {
-  const bool as_float = code == kFloat;
-  const double value = as_float ? static_cast<double>(load<float>(variable)) : load<double>(variable);
-  if (!std::isfinite(value) || !holds_any(text, "eE")) return;
+// The engineering form replaces the whole value text and keeps only the
+// text after the conversion letter as its tail.
+void to_engineering(ValueText& text, const Conversion& c, double value, bool as_float) noexcept {
   engineering_text(text.number, value, as_float);
   text.prefix = {};
-  text.suffix = from(conversion, float_letter_at(conversion) + 1);
+  text.suffix = c.tail;
+  text.newline = c.newline_after_tail;
 }
 
-// Grouping is for decimal numbers: hexadecimal and octal digits, or a
-// character, are not counted in threes.
-bool is_decimal(char letter) noexcept { return is_one_of(letter, "diueEfFgG"); }
+bool holds_exponent(std::string_view number) noexcept {
+  for (char ch : number)
+    if (ch == 'e' || ch == 'E') return true;
+  return false;
+}
 
-void form_value_text(ValueText& text, signed char code, const void* variable, std::string_view conversion) noexcept {
-  const bool floating = code == kFloat || code == kDouble;
-  Layout layout;
-  if (floating && conversion.find('%') == std::string_view::npos) {
-    // No '%': the value shows at its round-trip precision, and of the
-    // caller's text only the letter and what follows it are kept.
-    const std::size_t at = float_letter_at(conversion);
-    const char letter = conversion[at];
-    layout.directive.letter = letter;
-    layout.directive.precision = code == kFloat ? round_trip_decimals(load<float>(variable), letter)
-                                                : round_trip_decimals(load<double>(variable), letter);
-    layout.suffix = from(conversion, at + 1);
-  } else {
-    layout = parse_layout(conversion, code);
-  }
-  text.prefix = layout.prefix;
-  text.suffix = layout.suffix;
+// A float or double. Where the engineering form is sure to apply, no other
+// text is made; only g and G have to be printed to be told. Infinities and
+// NaN stay as printed.
+void form_floating(ValueText& text, const Conversion& c, const void* variable) noexcept {
+  const bool as_float = c.type() == kFloat;
+  const double value = load_floating(variable, c.type());
+  const bool finite = std::isfinite(value);
+  if (finite && c.engineering == Exponent::kAlways) return to_engineering(text, c, value, as_float);
 
+  Directive d = c.directive;
+  if (c.round_trip) d.precision = round_trip_decimals(value, as_float, d.letter);
+  format_floating(text.number, value, d);
+  if (finite && c.engineering == Exponent::kIfPrinted && holds_exponent(text.number.view()))
+    to_engineering(text, c, value, as_float);
+}
+
+void form_value_text(ValueText& text, const Conversion& c, const void* variable) noexcept {
+  text.prefix = c.prefix;
+  text.suffix = c.suffix;
+  text.newline = c.newline_after_layout;
+  const Code code = c.type();
   switch (code) {
     case kText: {
       const char* s = static_cast<const char*>(variable);
-      format_text(text.number, std::string_view(s, strnlen(s, kTextLength)), layout.directive);
+      format_text(text.number, std::string_view(s, strnlen(s, kTextLength)), c.directive);
       break;
     }
-    case kFloat: format_floating(text.number, load<float>(variable), layout.directive); break;
-    case kDouble: format_floating(text.number, load<double>(variable), layout.directive); break;
-    default: form_integer(text.number, code, variable, layout.directive); break;
+    case kFloat:
+    case kDouble: form_floating(text, c, variable); break;
+    case kChar:
+    case kInt8:
+    case kUint8:
+    case kInt16:
+    case kUint16:
+    case kInt32:
+    case kUint32: form_integer(text.number, code, variable, c.directive); break;
   }
-
-  if (floating) refine_floating(text, code, variable, conversion);
-  if (code >= kInt16 && is_decimal(layout.directive.letter)) group_digits(text.number);
-}
-
-// Prints literal text of a conversion: "%%" stands for one '%'.
-void print_literal(std::FILE* out, std::string_view s) noexcept {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    std::putc(s[i], out);
-    if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == '%') ++i;
-  }
+  if (c.grouped) group_digits(text.number);
+  // Only a character or a text can bring its own newline.
+  if (text.newline && (code == kChar || code == kText) && text.number.view().find('\n') != std::string_view::npos)
+    text.newline = false;
 }
 
 // ---------------------------------------------------------------- defaults and answers
@@ -134,7 +134,7 @@ std::uint32_t wrap_default(double fallback) noexcept {
 }
 
 // Stores the low bits of `bits` that fit an integer or character variable.
-void store_bits(void* variable, signed char code, std::uint32_t bits) noexcept {
+void store_bits(void* variable, Code code, std::uint32_t bits) noexcept {
   switch (code) {
     case kChar: store(variable, static_cast<char>(bits & 0xFFu)); break;
     case kInt8: store(variable, static_cast<std::int8_t>(bits & 0xFFu)); break;
@@ -142,12 +142,15 @@ void store_bits(void* variable, signed char code, std::uint32_t bits) noexcept {
     case kInt16: store(variable, static_cast<std::int16_t>(bits & 0xFFFFu)); break;
     case kUint16: store(variable, static_cast<std::uint16_t>(bits & 0xFFFFu)); break;
     case kInt32: store(variable, static_cast<std::int32_t>(bits)); break;
-    default: store(variable, bits); break;
+    case kUint32: store(variable, bits); break;
+    case kText:
+    case kFloat:
+    case kDouble: break;  // never integers
   }
 }
 
 // Stores the default, converted to the variable's type.
-void store_default(void* variable, signed char code, double fallback) noexcept {
+void store_default(void* variable, Code code, double fallback) noexcept {
   if (code == kDouble)
     store(variable, fallback);
   else if (code == kFloat)
@@ -158,40 +161,36 @@ void store_default(void* variable, signed char code, double fallback) noexcept {
 
 // Parses the answer line into the variable, or stores the default when the
 // line gives no value.
-void store_answer(Line& line, void* variable, signed char code, double fallback) noexcept {
+void store_answer(Line& line, void* variable, Code code, double fallback) noexcept {
   switch (code) {
     case kChar:
-      if (line.at_end())
-        store_default(variable, code, fallback);
-      else
-        store(variable, static_cast<char>(line.peek()));
-      return;
+      if (line.at_end()) break;
+      return store(variable, static_cast<char>(line.peek()));
     case kFloat:
-      if (const auto v = read_float(line))
-        store(variable, *v);
-      else
-        store_default(variable, code, fallback);
-      return;
+      if (const auto v = read_float(line)) return store(variable, *v);
+      break;
     case kDouble:
-      if (const auto v = read_double(line))
-        store(variable, *v);
-      else
-        store_default(variable, code, fallback);
-      return;
-    default:
-      if (const auto v = read_integer(line))
-        store_bits(variable, code, *v);
-      else
-        store_default(variable, code, fallback);
-      return;
+      if (const auto v = read_double(line)) return store(variable, *v);
+      break;
+    case kInt8:
+    case kUint8:
+    case kInt16:
+    case kUint16:
+    case kInt32:
+    case kUint32:
+      if (const auto v = read_integer(line)) return store_bits(variable, code, *v);
+      break;
+    case kText: return;  // prompt_text reads texts
   }
+  store_default(variable, code, fallback);
 }
 
 // Shows a text variable's current text and replaces it by a non-empty answer.
-void prompt_text(std::FILE* in, std::FILE* out, char* text) noexcept {
-  put(out, std::string_view(text, strnlen(text, kTextLength)));
-  std::fputs("] ? ", out);
-  std::fflush(out);
+void prompt_text(std::FILE* in, Output& out, char* text) noexcept {
+  out.put(std::string_view(text, strnlen(text, kTextLength)));
+  out.put("] ? ");
+  out.finish();
+  std::fflush(out.stream());
   Line line(in);
   char answer[kTextLength];
   const std::size_t n = read_text(line, answer, sizeof answer);
@@ -204,51 +203,53 @@ void prompt_text(std::FILE* in, std::FILE* out, char* text) noexcept {
 
 // ---------------------------------------------------------------- printer and prompter
 
-void print_value(std::FILE* out, std::string_view name, const void* variable, std::string_view conversion) noexcept {
-  const signed char code = classify_or_report(conversion, out);
-  if (code < 0 || variable == nullptr) {
-    std::fputs("vpr ERROR\n", out);
-    std::fflush(out);
-    return;
-  }
-
-  ValueText text;
-  form_value_text(text, code, variable, conversion);
-
-  if (!name.empty()) {
-    put(out, name);
-    std::fputs(" = ", out);
-  }
-  print_literal(out, text.prefix);
-  put(out, text.number.view());
-  print_literal(out, text.suffix);
-  if (conversion.find('\n') != std::string_view::npos && !holds_any(text, "\n")) std::putc('\n', out);
-  std::fflush(out);
+void report_invalid(Output& out, const Conversion& conversion) noexcept {
+  if (!conversion.valid()) out.put("cf ERROR\n");
 }
 
-void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, std::string_view conversion,
+void print_value(Output& out, std::string_view name, const void* variable, const Conversion& conversion) noexcept {
+  report_invalid(out, conversion);
+  if (!conversion.valid() || variable == nullptr) return out.put("vpr ERROR\n");
+
+  ValueText text;
+  form_value_text(text, conversion, variable);
+  if (!name.empty()) {
+    out.put(name);
+    out.put(" = ");
+  }
+  out.put_literal(text.prefix);
+  out.put(text.number.view());
+  out.put_literal(text.suffix);
+  if (text.newline) out.put('\n');
+}
+
+void finish_print(Output& out) noexcept {
+  out.finish();
+  if (flushes_each_print(out.stream())) std::fflush(out.stream());
+}
+
+void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
                   double fallback, std::string_view units) noexcept {
-  put(out, prompt);
-  std::fputs(" [", out);
-  const signed char code = classify_or_report(conversion, out);
-  if (code < 0 || variable == nullptr) {
-    std::fputs("VIN ERROR\n", out);
-    std::fflush(out);
-    return;
+  Output line_out(out);
+  line_out.put(prompt);
+  line_out.put(" [");
+  report_invalid(line_out, conversion);
+  if (!conversion.valid() || variable == nullptr) {
+    line_out.put("VIN ERROR\n");
+    return finish_print(line_out);
   }
-  if (code == kText) {
-    prompt_text(in, out, static_cast<char*>(variable));
-    return;
-  }
+  const Code code = conversion.type();
+  if (code == kText) return prompt_text(in, line_out, static_cast<char*>(variable));
 
   alignas(double) unsigned char shown[sizeof(double)];
   store_default(shown, code, fallback);
-  print_value(out, {}, shown, conversion);
+  print_value(line_out, {}, shown, conversion);
   if (!units.empty()) {
-    std::putc(' ', out);
-    put(out, units);
+    line_out.put(' ');
+    line_out.put(units);
   }
-  std::fputs("] ? ", out);
+  line_out.put("] ? ");
+  line_out.finish();
   std::fflush(out);
 
   Line line(in);

@@ -1,6 +1,8 @@
 #include "precision.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "format.hpp"
@@ -28,7 +30,7 @@ bool is_fixed(char letter) noexcept { return letter == 'f' || letter == 'F'; }
 
 // The value that the text of `value` at `precision` reads back as.
 double read_back(double value, char letter, int precision) noexcept {
-  char text[64];
+  char text[64];  // "%.9e" of any double, or "%.9f" below 2^53: well under 40 characters
   char* end = floating_digits(text, text + sizeof text, value, letter, precision);
   return parse_double(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(0);
 }
@@ -80,9 +82,37 @@ int last_digit_exponent(char letter, int precision, int x) noexcept {
   }
 }
 
-}  // namespace
+// ---------------------------------------------------------------- first candidate
 
-int round_trip_decimals(double value, char letter) noexcept {
+// Counts how many of the last `limit` decimal digits of `n` equal `digit`.
+int trailing(std::uint64_t n, int digit, int limit) noexcept {
+  int count = 0;
+  for (; count < limit && n % 10 == static_cast<std::uint64_t>(digit); n /= 10) ++count;
+  return count;
+}
+
+// The least precision that can pass under f or F; every smaller one fails.
+//
+// Let N be |value| * 10^9 rounded to a whole number, off the exact product
+// by r, |r| < 0.57. The text at n decimals is the multiple of 10^(9-n)
+// nearest N + r, so unless N's last 9 - n digits are all 0, all 9, or 0s
+// ending in 1, it misses |value| by at least 1.43e-9. Below 2^20 reading it
+// back moves it by less than 1.2e-10, so its difference stays above the
+// tolerance.
+int first_fixed_candidate(double magnitude) noexcept {
+  if (!(magnitude < 0x1p20)) return 0;
+  const double scaled = magnitude * 1e9;
+  const auto n = static_cast<std::uint64_t>((scaled + 0x1p52) - 0x1p52);  // exact below 2^52
+  const int ones = n % 10 == 1 ? 1 + trailing(n / 10, 0, 8) : 0;
+  int k = trailing(n, 0, 9);
+  if (ones > k) k = ones;
+  if (const int nines = trailing(n, 9, 9); nines > k) k = nines;
+  return 9 - k;
+}
+
+// ---------------------------------------------------------------- by type
+
+int double_decimals(double value, char letter) noexcept {
   if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return std::isnan(value) ? kMaxDecimals : 0;
   if (value == 0) return 0;
   // An infinity or NaN prints as a word, which never reads back as itself.
@@ -90,7 +120,7 @@ int round_trip_decimals(double value, char letter) noexcept {
   // Print and read back only the precisions that arithmetic cannot settle.
   const double magnitude = std::fabs(value);
   const int x = is_fixed(letter) ? 0 : decade(magnitude);
-  for (int n = 0; n < kMaxDecimals; ++n) {
+  for (int n = is_fixed(letter) ? first_fixed_candidate(magnitude) : 0; n < kMaxDecimals; ++n) {
     switch (quick_verdict(magnitude, last_digit_exponent(letter, n, x))) {
       case Verdict::kFails: continue;
       case Verdict::kPasses: return n;
@@ -101,13 +131,30 @@ int round_trip_decimals(double value, char letter) noexcept {
   return kMaxDecimals;
 }
 
-int round_trip_decimals(float value, char letter) noexcept {
+int float_decimals(float value, char letter) noexcept {
   if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return std::isnan(value) ? kMaxDecimals : 0;
   for (int n = 0; n < kMaxDecimals; ++n) {
     const float back = to_float(read_back(value, letter, n));
     if (std::fabs(static_cast<double>(value - back)) < kRoundTripTolerance) return n;
   }
   return kMaxDecimals;
+}
+
+}  // namespace
+
+int round_trip_decimals(double value, bool as_float, char letter) noexcept {
+  return as_float ? float_decimals(static_cast<float>(value), letter) : double_decimals(value, letter);
+}
+
+double load_floating(const void* variable, Code code) noexcept {
+  if (code == kFloat) {
+    float f;
+    std::memcpy(&f, variable, sizeof f);
+    return f;
+  }
+  double d;
+  std::memcpy(&d, variable, sizeof d);
+  return d;
 }
 
 }  // namespace valueio::detail

@@ -2,6 +2,8 @@
 // read back, stays within the tolerance of itself.
 #pragma once
 
+#include "conversion.hpp"
+
 namespace valueio::detail {
 
 inline constexpr double kRoundTripTolerance = 1e-9;
@@ -9,10 +11,13 @@ inline constexpr int kMaxDecimals = 10;
 
 // The round-trip precision of `value` printed under `letter` (e E f F g G):
 // the smallest n in 0..9 whose "%.<n><letter>" text reads back within the
-// tolerance, else kMaxDecimals. A float is read back as a double rounded to
-// float, and compared as a float.
-int round_trip_decimals(double value, char letter) noexcept;
-int round_trip_decimals(float value, char letter) noexcept;
+// tolerance, else kMaxDecimals. With `as_float`, `value` is a float widened
+// to double; it is read back as a double rounded to float, and compared as
+// a float.
+int round_trip_decimals(double value, bool as_float, char letter) noexcept;
+
+// The float (widened) or double at `variable`, by its type code.
+double load_floating(const void* variable, Code code) noexcept;
 
 // A double rounded to the nearest float, infinite beyond the float range
 // (where a plain conversion has no defined result).

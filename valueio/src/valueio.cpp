@@ -1,41 +1,56 @@
-// The public operations: thin front ends over the stream core.
+// The public operations: each describes its conversion text once, then
+// hands the description to the core with its streams or its buffer. The
+// stdout and stdin forms are the stream forms on the standard streams.
 #include "valueio/valueio.hpp"
 
 #include <cstdio>
-#include <cstring>
 
 #include "conversion.hpp"
+#include "io.hpp"
 #include "precision.hpp"
-#include "stream.hpp"
 
 namespace valueio {
 
 signed char cf(const char* conversion) noexcept {
-  return detail::classify_or_report(detail::text_of(conversion), stdout);
+  const detail::Conversion c = detail::describe(detail::text_of(conversion));
+  detail::Output out(stdout);
+  detail::report_invalid(out, c);
+  detail::finish_print(out);
+  return c.code;
 }
 
 int ndig(const void* value, const char* conversion) noexcept {
-  const std::string_view text = detail::text_of(conversion);
-  const signed char code = detail::classify(text);
-  if (value == nullptr || (code != detail::kFloat && code != detail::kDouble)) return 0;
-  const char letter = text[detail::float_letter_at(text)];
-  if (code == detail::kFloat) {
-    float f;
-    std::memcpy(&f, value, sizeof f);
-    return detail::round_trip_decimals(f, letter);
-  }
-  double d;
-  std::memcpy(&d, value, sizeof d);
-  return detail::round_trip_decimals(d, letter);
+  const detail::Conversion c = detail::describe(detail::text_of(conversion));
+  const bool floating = c.code == detail::kFloat || c.code == detail::kDouble;
+  if (value == nullptr || !floating) return 0;
+  return detail::round_trip_decimals(detail::load_floating(value, c.type()), c.code == detail::kFloat, c.float_letter);
 }
 
 void vpr(const char* name, const void* variable, const char* conversion) noexcept {
-  detail::print_value(stdout, detail::text_of(name), variable, detail::text_of(conversion));
+  vpr(stdout, name, variable, conversion);
 }
 
 void vin(const char* prompt, void* variable, const char* conversion, double fallback, const char* units) noexcept {
-  detail::prompt_value(stdin, stdout, detail::text_of(prompt), variable, detail::text_of(conversion), fallback,
-                       detail::text_of(units));
+  vin(stdin, stdout, prompt, variable, conversion, fallback, units);
+}
+
+void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion) noexcept {
+  detail::Output text(out);
+  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)));
+  detail::finish_print(text);
+}
+
+void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
+         const char* units) noexcept {
+  detail::prompt_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
+                       fallback, detail::text_of(units));
+}
+
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
+                  const char* conversion) noexcept {
+  detail::Output text(buffer, size);
+  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)));
+  return text.finish();
 }
 
 }  // namespace valueio

@@ -1,6 +1,6 @@
-// Refinements of a printed value: engineering form for floats and doubles,
-// and digit grouping. Choosing the exponent, forming the text and placing
-// the separators are separate steps.
+// Engineering form for floats and doubles: a mantissa of one to three
+// integer digits and an exponent that is a multiple of three. Choosing the
+// exponent and forming the text are separate steps.
 #pragma once
 
 #include "format.hpp"
@@ -24,9 +24,5 @@ Engineering engineering_parts(double value, bool as_float) noexcept;
 // blank, 'E' and the exponent in plain decimal: "123.456 E-6", "5 E3".
 // A zero or negative zero value writes "0 E0".
 void engineering_text(NumberText& out, double value, bool as_float) noexcept;
-
-// Groups the integer digits of the number that opens `text`, its first run
-// of digits, in threes with ','.
-void group_digits(NumberText& text) noexcept;
 
 }  // namespace valueio::detail

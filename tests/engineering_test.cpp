@@ -1,4 +1,6 @@
-#include "refine.hpp"
+// The engineering form: its texts, its edges, and its properties over a
+// sweep of magnitudes.
+#include "engineering.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,39 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "grouping.hpp"
 #include "precision.hpp"
-#include "stream.hpp"
-#include "streams.hpp"
-#include "variables.hpp"
+#include "printed.hpp"
 
 namespace valueio::detail {
 namespace {
 
-using testing_streams::Output;
+using testing_printed::check_prints;
+using testing_printed::PrintCase;
+using testing_printed::printed;
 using testing_variables::Variable;
 
-std::string printed(const Variable& v, const char* conversion) {
-  Output out;
-  print_value(out.get(), "", v.bytes, conversion);
-  return out.text();
-}
-
-struct Case {
-  Variable variable;
-  const char* conversion;
-  const char* output;
-};
-
-void check(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->conversion);
-    SCOPED_TRACE(c - begin);
-    EXPECT_EQ(printed(c->variable, c->conversion), c->output);
-  }
-}
-
 TEST(EngineeringForm, ShowsExponentFormValues) {
-  const Case cases[] = {
+  const PrintCase cases[] = {
       {Variable::of(0.000123456), "le", "123.456 E-6"},
       {Variable::of(1e-12), "le", "1 E-12"},
       {Variable::of(-5500.0), "le", "-5.5 E3"},
@@ -61,12 +44,12 @@ TEST(EngineeringForm, ShowsExponentFormValues) {
       {Variable::of(2.0), "%le %d %n", "2 E0 %d %n"},
       {Variable::of(std::numeric_limits<double>::max()), "le", "179.769313486 E306"},
   };
-  check(std::begin(cases), std::end(cases));
+  check_prints(cases);
 }
 
 TEST(EngineeringForm, EveryValueHasADefinedForm) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const Case cases[] = {
+  const PrintCase cases[] = {
       {Variable::of(0.0), "le", "0 E0"},
       {Variable::of(-0.0), "le", "0 E0"},
       {Variable::of(0.0), "lf degree", "0 E0 degree"},
@@ -81,7 +64,7 @@ TEST(EngineeringForm, EveryValueHasADefinedForm) {
       {Variable::of(-DBL_TRUE_MIN), "le", "-4.940656458 E-324"},
       {Variable::of(DBL_MIN), "le", "22.250738585 E-309"},
   };
-  check(std::begin(cases), std::end(cases));
+  check_prints(cases);
 }
 
 // The double nearest each power of ten shows a mantissa of exactly 1, 10 or
@@ -99,54 +82,6 @@ TEST(EngineeringForm, PowersOfTenShowAsPowersOfTen) {
   EXPECT_EQ(printed(Variable::of(1e21), "le"), "1 E21");
   EXPECT_EQ(printed(Variable::of(1e22), "le"), "10 E21");
   EXPECT_EQ(printed(Variable::of(1e-21), "le"), "1 E-21");
-}
-
-TEST(GroupDigits, SeparatesOnlyTheIntegerDigitsOfTheLeadingNumber) {
-  struct GroupCase {
-    const char* text;
-    const char* grouped;
-  };
-  const GroupCase cases[] = {
-      {"-1234", "-1,234"},
-      {"123", "123"},
-      {"1234", "1,234"},
-      {"12345678", "12,345,678"},
-      {"1234.5", "1,234.5"},
-      {"-1234.5678", "-1,234.5678"},
-      {"   1234567", "   1,234,567"},
-      {"1000 E-9", "1,000 E-9"},
-      {"50 E-12", "50 E-12"},
-      {"12345 mm2", "12,345 mm2"},
-      {"12345 in.", "12,345 in."},
-      {"+0.12345", "+0.12345"},
-      {"", ""},
-      {"abc", "abc"},
-      {"nan", "nan"},
-  };
-  for (const GroupCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    NumberText text;
-    text.append(c.text);
-    group_digits(text);
-    EXPECT_EQ(text.view(), c.grouped);
-  }
-}
-
-TEST(Grouping, AppliesToSixteenBitAndWiderDecimals) {
-  const Case cases[] = {
-      {Variable::of(std::int16_t{-1234}), "d", "-1,234"},
-      {Variable::of(std::int16_t{123}), "d", "123"},
-      {Variable::of(std::int32_t{12345678}), "ld", "12,345,678"},
-      {Variable::of(1234.5f), "f", "1,234.5"},
-      {Variable::of(1234567.25), "lf", "1,234,567.25"},
-      {Variable::of(-1234.5), "lf", "-1,234.5"},
-      {Variable::of(std::int16_t{12345}), "d mm2", "12,345 mm2"},
-      {Variable::of(std::int16_t{12345}), "d in.", "12,345 in."},
-      {Variable::of(std::int16_t{12345}), "%8d", "   12,345"},  // the padding stays as printed
-      {Variable::of(std::uint8_t{255}), "hu", "255"},
-      {Variable::of('7'), "c", "7"},
-  };
-  check(std::begin(cases), std::end(cases));
 }
 
 // ---------------------------------------------------------------- property

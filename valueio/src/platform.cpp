@@ -1,0 +1,34 @@
+// How each platform says whether a stream is line-buffered.
+//   - glibc and musl keep the answer in the stream, and <stdio_ext.h> reads
+//     it without a system call. An unbuffered stream has written everything
+//     by the time fwrite returns, so only line buffering needs a flush.
+//   - Windows: the C runtime buffers a console like a file, so a console is
+//     what must be flushed.
+//   - Other POSIX C libraries: C stdio line-buffers a stream that is a
+//     terminal.
+#include "platform.hpp"
+
+#if defined(_WIN32)
+#include <io.h>
+#elif __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#define VALUEIO_HAVE_STDIO_EXT 1
+#else
+#include <unistd.h>
+#endif
+
+namespace valueio::detail {
+
+bool flushes_each_print(std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  const int fd = _fileno(stream);
+  return fd >= 0 && _isatty(fd) != 0;
+#elif defined(VALUEIO_HAVE_STDIO_EXT)
+  return __flbf(stream) != 0;
+#else
+  const int fd = fileno(stream);
+  return fd >= 0 && isatty(fd) == 1;
+#endif
+}
+
+}  // namespace valueio::detail
