@@ -110,11 +110,33 @@ TEST(Allocation, VprAndVinAllocateNothing) {
     counting = true;
     valueio::vpr(out.get(), "Name", v.bytes, call.conversion);
     valueio::vin(in.get(), out.get(), "Prompt", v.bytes, call.conversion, 1500.5, "mm");
+    char buffer[16];
+    valueio::snvpr(buffer, sizeof buffer, "Name", v.bytes, call.conversion);
     const int n = valueio::ndig(v.bytes, call.conversion);
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_LE(n, 10);
   }
+}
+
+TEST(Allocation, TypedFormsAllocateNothing) {
+  Stream out;
+  Stream in("2500\n1.5e3 mm\nwords\n");
+  std::int16_t count = 0;
+  double length = 0;
+  char name[40] = "abc";
+  char buffer[8];
+  allocations = 0;
+  counting = true;
+  valueio::vin(in.get(), out.get(), "Count", count, 1500, "");
+  valueio::vin(in.get(), out.get(), "Length", length, "le", 2.5, "mm");
+  valueio::vin(in.get(), out.get(), "Name", name, valueio::runtime("s"), 0, "");
+  valueio::vpr(out.get(), "Count", count, valueio::runtime("d\n"));
+  valueio::vpr(out.get(), "Name", name);
+  valueio::snvpr(buffer, sizeof buffer, "Length", length, "lf mm");
+  counting = false;
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(length, 1500.0);
 }
 
 // The counter itself works: otherwise the test above proves nothing. The

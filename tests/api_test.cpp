@@ -58,6 +58,20 @@ TEST(PublicApi, CallsAsOtherProgramsCallIt) {
   EXPECT_EQ(out, "9 4|Wall = 0.0625\nLength [2.5 mm] ? |3|Count = 1,500cf ERROR\n");
 }
 
+TEST(PublicApi, TypedFormsOnTheStandardStreams) {
+  const std::string out = on_standard_streams("2500\n\n", [] {
+    std::int16_t count = 0;
+    double length = 0;
+    char name[40] = "abc";
+    valueio::vin("Count", count, 1500, "");
+    valueio::vin("Length", length, "lf", 2.5, "mm");
+    valueio::vpr("Count", count, "d\n");
+    valueio::vpr("Length", length);
+    valueio::vpr("Name", name, valueio::runtime("s\n"));
+  });
+  EXPECT_EQ(out, "Count [1,500] ? Length [2.5 mm] ? Count = 2,500\nLength = 2.5Name = abc\n");
+}
+
 TEST(PublicApi, NullTextsCountAsEmpty) {
   const std::string out = on_standard_streams("", [] {
     double x = 1.5;

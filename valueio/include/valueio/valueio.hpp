@@ -6,10 +6,17 @@
 // and optional literal text: "lf" names a double, "hu" an 8-bit unsigned
 // integer, "d mm" a 16-bit signed integer followed by the text " mm".
 //
-// Every operation works from C stdio's stdout and stdin, keeps no state,
-// allocates nothing on the heap and never writes outside its own stack
-// buffers, whatever the texts and answers hold. Null text pointers count as
-// empty texts.
+// There are three kinds of operation, on one core:
+//   - the C-style forms cf, ndig, vpr and vin, on stdout and stdin, which
+//     take the variable by address and trust its conversion text;
+//   - the same vpr and vin on streams of the caller's, and snvpr into a
+//     buffer;
+//   - the typed forms (C++20, at the end of this header), which take the
+//     variable by reference and refuse at compile time a literal text that
+//     names another type.
+// Every operation keeps no state, allocates nothing on the heap and never
+// writes outside its own stack buffers or the caller's, whatever the texts
+// and answers hold. Null text pointers count as empty texts.
 //
 // Each print is assembled on the stack and handed to the stream in one
 // write. vpr and cf then flush the stream only when it is line-buffered or
@@ -19,8 +26,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
 
 namespace valueio {
 
@@ -156,13 +165,18 @@ struct TypeFacts {
   char letter;               // its own conversion letter; 0: the text's first of e E f F g G
   std::string_view letters;  // the conversion letters that suit it
   bool grouped;              // its decimal digits are grouped in threes
+  const char* conversion;    // the variable's own conversion text
 };
 
+// clang-format off
 inline constexpr TypeFacts kTypeFacts[kCodes] = {
-    {1, 'c', "cdiouxX", false}, {40, 's', "s", false},     {1, 'd', "cdiouxX", false}, {1, 'u', "cdiouxX", false},
-    {2, 'd', "cdiouxX", true},  {2, 'u', "cdiouxX", true}, {4, 'd', "cdiouxX", true},  {4, 'u', "cdiouxX", true},
-    {4, 0, "eEfFgG", true},     {8, 0, "eEfFgG", true},
+    {1,  'c', "cdiouxX", false, "c"},  {40, 's', "s",       false, "s"},
+    {1,  'd', "cdiouxX", false, "hd"}, {1,  'u', "cdiouxX", false, "hu"},
+    {2,  'd', "cdiouxX", true,  "d"},  {2,  'u', "cdiouxX", true,  "u"},
+    {4,  'd', "cdiouxX", true,  "ld"}, {4,  'u', "cdiouxX", true,  "lu"},
+    {4,  0,   "eEfFgG",  true,  "f"},  {8,  0,   "eEfFgG",  true,  "lf"},
 };
+// clang-format on
 
 // Whether `ch` is one of `set`: a plain loop, since the sets are a few
 // letters and the texts short, where the library's version calls memchr.
@@ -369,6 +383,15 @@ constexpr std::size_t read_directive(std::string_view s, std::size_t i, Code cod
 // The part of `s` from `at` on, for an `at` that never lies past its end.
 constexpr std::string_view from(std::string_view s, std::size_t at) noexcept { return {s.data() + at, s.size() - at}; }
 
+// Whether a character whose first and last places in the text are `first`
+// and `last` stands in the literal text before `prefix_end` or from
+// `suffix_at` on: each part starts or ends the text, so those two places
+// answer it. (A named function, not a lambda: the library and its users
+// may build this header with different compilers, whose closures differ.)
+constexpr bool in_literal(std::size_t first, std::size_t last, std::size_t prefix_end, std::size_t suffix_at) noexcept {
+  return first < prefix_end || (last != Scan::kNone && last >= suffix_at);
+}
+
 // Describes a conversion text in one scan and one reading of its directive.
 //
 // A float or double whose text has no '%' shows at its round-trip
@@ -407,24 +430,344 @@ constexpr Conversion describe(std::string_view text) noexcept {
   c.prefix = text.substr(0, prefix_end);
   c.suffix = from(text, suffix_at);
 
-  // Each question below is about the start or the end of the text, so the
-  // first and the last place of a character answer it.
-  const auto in_layout = [&](std::size_t first, std::size_t last) {
-    return first < prefix_end || (last != Scan::kNone && last >= suffix_at);
-  };
   if (floating) {
     const char letter = c.directive.letter;
-    if (letter == 'e' || letter == 'E' || in_layout(s.first_e, s.last_e))
+    if (letter == 'e' || letter == 'E' || in_literal(s.first_e, s.last_e, prefix_end, suffix_at))
       c.engineering = Exponent::kAlways;
     else if (letter == 'g' || letter == 'G')
       c.engineering = Exponent::kIfPrinted;
   }
   c.grouped = kTypeFacts[code].grouped && is_one_of(c.directive.letter, "diueEfFgG");
   if (s.first_newline != Scan::kNone) {
-    c.newline_after_layout = !in_layout(s.first_newline, s.last_newline);
+    c.newline_after_layout = !in_literal(s.first_newline, s.last_newline, prefix_end, suffix_at);
     c.newline_after_tail = !(floating && s.last_newline > s.first_float);
   }
   return c;
 }
 
 }  // namespace valueio::detail
+
+// ============================================================================
+// The typed front end: checks, at compile time, that a literal conversion
+// text names the variable's own type. It is written over the stream and
+// buffer forms above and adds nothing to the library. It needs C++20;
+// C++17 code has the C-style forms.
+// ============================================================================
+
+#if __cplusplus >= 202002L
+
+namespace valueio::detail {
+
+// The type code that names a variable of type T, or -1 for a type without one.
+template <class T>
+inline constexpr signed char kCodeOf = -1;
+template <>
+inline constexpr signed char kCodeOf<char> = kChar;
+template <>
+inline constexpr signed char kCodeOf<std::int8_t> = kInt8;
+template <>
+inline constexpr signed char kCodeOf<std::uint8_t> = kUint8;
+template <>
+inline constexpr signed char kCodeOf<std::int16_t> = kInt16;
+template <>
+inline constexpr signed char kCodeOf<std::uint16_t> = kUint16;
+template <>
+inline constexpr signed char kCodeOf<std::int32_t> = kInt32;
+template <>
+inline constexpr signed char kCodeOf<std::uint32_t> = kUint32;
+template <>
+inline constexpr signed char kCodeOf<float> = kFloat;
+template <>
+inline constexpr signed char kCodeOf<double> = kDouble;
+template <std::size_t N>
+inline constexpr signed char kCodeOf<char[N]> = kText;
+
+// What a text names, for the compiler's message when it names another type.
+struct text_names_a_char_because_it_holds_a_c {};
+struct text_names_a_text_because_it_holds_an_s {};
+struct text_names_a_text_because_it_has_an_l_and_no_letter {};
+struct text_names_std_int8_t {};
+struct text_names_std_uint8_t {};
+struct text_names_std_int16_t {};
+struct text_names_std_uint16_t {};
+struct text_names_std_int32_t {};
+struct text_names_std_uint32_t {};
+struct text_names_float {};
+struct text_names_double {};
+struct text_names_no_variable {};
+
+// The conversion text that names a variable of each type code.
+struct so_use_c {};
+struct so_use_s {};
+struct so_use_hd {};
+struct so_use_hu {};
+struct so_use_d {};
+struct so_use_u {};
+struct so_use_ld {};
+struct so_use_lu {};
+struct so_use_f {};
+struct so_use_lf {};
+
+template <int Code>
+struct own_conversion;
+template <>
+struct own_conversion<kChar> : std::type_identity<so_use_c> {};
+template <>
+struct own_conversion<kText> : std::type_identity<so_use_s> {};
+template <>
+struct own_conversion<kInt8> : std::type_identity<so_use_hd> {};
+template <>
+struct own_conversion<kUint8> : std::type_identity<so_use_hu> {};
+template <>
+struct own_conversion<kInt16> : std::type_identity<so_use_d> {};
+template <>
+struct own_conversion<kUint16> : std::type_identity<so_use_u> {};
+template <>
+struct own_conversion<kInt32> : std::type_identity<so_use_ld> {};
+template <>
+struct own_conversion<kUint32> : std::type_identity<so_use_lu> {};
+template <>
+struct own_conversion<kFloat> : std::type_identity<so_use_f> {};
+template <>
+struct own_conversion<kDouble> : std::type_identity<so_use_lf> {};
+
+// Declared and never defined, and not constexpr: a check that fails calls
+// one of these while the compiler evaluates it, which stops the compile
+// with a message that names the function and its template arguments.
+template <class TextNames, class ButTheVariableIs, class SoUse>
+void conversion_text_does_not_suit_the_variable();
+
+template <class T>
+consteval void check_conversion(std::string_view text) {
+  const Scan s = scan(text);
+  const signed char code = code_of(s);
+  if (code == kCodeOf<T>) return;
+  using Use = typename own_conversion<kCodeOf<T>>::type;
+  switch (code) {
+    case kChar: return conversion_text_does_not_suit_the_variable<text_names_a_char_because_it_holds_a_c, T, Use>();
+    case kText:
+      if (s.seen & Scan::kS)
+        return conversion_text_does_not_suit_the_variable<text_names_a_text_because_it_holds_an_s, T, Use>();
+      return conversion_text_does_not_suit_the_variable<text_names_a_text_because_it_has_an_l_and_no_letter, T, Use>();
+    case kInt8: return conversion_text_does_not_suit_the_variable<text_names_std_int8_t, T, Use>();
+    case kUint8: return conversion_text_does_not_suit_the_variable<text_names_std_uint8_t, T, Use>();
+    case kInt16: return conversion_text_does_not_suit_the_variable<text_names_std_int16_t, T, Use>();
+    case kUint16: return conversion_text_does_not_suit_the_variable<text_names_std_uint16_t, T, Use>();
+    case kInt32: return conversion_text_does_not_suit_the_variable<text_names_std_int32_t, T, Use>();
+    case kUint32: return conversion_text_does_not_suit_the_variable<text_names_std_uint32_t, T, Use>();
+    case kFloat: return conversion_text_does_not_suit_the_variable<text_names_float, T, Use>();
+    case kDouble: return conversion_text_does_not_suit_the_variable<text_names_double, T, Use>();
+    default: return conversion_text_does_not_suit_the_variable<text_names_no_variable, T, Use>();
+  }
+}
+
+// A variable that the general typed forms take: one of the nine types with a
+// type code other than text. Pointers, byte buffers and other types keep
+// going to the C-style forms; char arrays have forms of their own.
+template <class T>
+concept typed_value = kCodeOf<std::remove_cv_t<T>>
+>= 0 && !std::is_array_v<T>;
+
+template <class T>
+using variable_type = std::remove_cv_t<T>;
+
+// Whether a text known only at run time may reach a variable of type code
+// `expected`: it names that type, or it is invalid, which the operations
+// report themselves.
+inline bool may_reach(const char* text, signed char expected) noexcept {
+  const signed char code = classify(text ? std::string_view(text) : std::string_view());
+  return code < 0 || code == expected;
+}
+
+// A text variable shows at most min(N, 39) of its characters, up to a NUL:
+// a copy in a buffer of the size the library reads keeps it from reading
+// past a shorter array.
+template <std::size_t N>
+struct shown_text {
+  char text[40] = {};
+  explicit shown_text(const char (&variable)[N]) noexcept {
+    for (std::size_t i = 0; i < N && i < 39 && variable[i] != '\0'; ++i) text[i] = variable[i];
+  }
+};
+
+}  // namespace valueio::detail
+
+namespace valueio {
+
+// A conversion text known only at run time, for the typed forms: checked
+// when the call runs. A text that names another type makes the operation
+// print its ERROR line ("vpr ERROR" or "VIN ERROR") and read or write
+// nothing; an invalid text behaves as in the C-style forms.
+struct runtime_text {
+  const char* text;
+};
+constexpr runtime_text runtime(const char* text) noexcept { return {text}; }
+
+// A conversion text checked against the variable type T: a literal text at
+// compile time, a runtime() text when the call runs.
+template <class T>
+class conversion_for {
+ public:
+  consteval conversion_for(const char* text) : text_(text) { detail::check_conversion<T>(text); }
+  conversion_for(runtime_text r) noexcept : text_(r.text), matches_(detail::may_reach(r.text, detail::kCodeOf<T>)) {}
+
+  // The variable's own conversion text, which names it by construction.
+  static constexpr conversion_for own() noexcept {
+    if constexpr (detail::kCodeOf<T> >= 0)
+      return conversion_for(detail::kTypeFacts[detail::kCodeOf<T>].conversion, true);
+    else
+      return conversion_for("", false);
+  }
+
+  const char* text() const noexcept { return text_; }
+  // Whether the text may reach the variable: a checked text, or an
+  // invalid one, which the operations report themselves.
+  bool matches() const noexcept { return matches_; }
+
+ private:
+  constexpr conversion_for(const char* text, bool matches) noexcept : text_(text), matches_(matches) {}
+
+  const char* text_;
+  bool matches_ = true;
+};
+
+// ---------------------------------------------------------------- typed forms
+//
+// The variable goes by reference; its type picks the type code:
+//   char c, std::int8_t hd, std::uint8_t hu, std::int16_t d, std::uint16_t u,
+//   std::int32_t ld, std::uint32_t lu, float f, double lf, char[N] s.
+// A literal conversion text must name that type, or the call does not
+// compile, and the message says what the text names and which text to use.
+// Without a conversion text the variable's own is used. Other types have no
+// typed form; pointers go to the C-style forms, as they always have.
+
+template <detail::typed_value T>
+void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion) noexcept {
+  vpr(out, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr, conversion.text());
+}
+
+template <detail::typed_value T>
+void vpr(const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion) noexcept {
+  vpr(stdout, name, variable, conversion);
+}
+
+template <detail::typed_value T>
+void vpr(std::FILE* out, const char* name, T& variable) noexcept {
+  vpr(out, name, variable, conversion_for<detail::variable_type<T>>::own());
+}
+
+template <detail::typed_value T>
+void vpr(const char* name, T& variable) noexcept {
+  vpr(stdout, name, variable);
+}
+
+template <detail::typed_value T>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable,
+                  conversion_for<detail::variable_type<T>> conversion) noexcept {
+  return snvpr(buffer, size, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr,
+               conversion.text());
+}
+
+template <detail::typed_value T>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable) noexcept {
+  return snvpr(buffer, size, name, variable, conversion_for<detail::variable_type<T>>::own());
+}
+
+template <detail::typed_value T>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
+         conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units) noexcept {
+  static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
+  vin(in, out, prompt, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(), fallback,
+      units);
+}
+
+template <detail::typed_value T>
+void vin(const char* prompt, T& variable, conversion_for<detail::variable_type<T>> conversion, double fallback,
+         const char* units) noexcept {
+  vin(stdin, stdout, prompt, variable, conversion, fallback, units);
+}
+
+template <detail::typed_value T>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable, double fallback, const char* units) noexcept {
+  vin(in, out, prompt, variable, conversion_for<detail::variable_type<T>>::own(), fallback, units);
+}
+
+template <detail::typed_value T>
+void vin(const char* prompt, T& variable, double fallback, const char* units) noexcept {
+  vin(stdin, stdout, prompt, variable, fallback, units);
+}
+
+// ---------------------------------------------------------------- text arrays
+//
+// A char array would otherwise decay to the C-style forms. Its text is
+// checked when the call runs: one that does not name a text prints the
+// operation's ERROR line and reads or writes nothing. vpr shows at most
+// min(N, 39) characters, up to a NUL; vin needs N >= 40, for it stores up
+// to 39 characters and a NUL.
+
+template <std::size_t N>
+void vpr(std::FILE* out, const char* name, const char (&variable)[N], const char* conversion) noexcept {
+  const detail::shown_text<N> copy(variable);
+  vpr(out, name, detail::may_reach(conversion, detail::kText) ? copy.text : nullptr, conversion);
+}
+template <std::size_t N>
+void vpr(std::FILE* out, const char* name, const char (&variable)[N], runtime_text conversion) noexcept {
+  vpr(out, name, variable, conversion.text);
+}
+template <std::size_t N>
+void vpr(std::FILE* out, const char* name, const char (&variable)[N]) noexcept {
+  vpr(out, name, variable, "s");
+}
+template <std::size_t N, class Conversion>
+void vpr(const char* name, const char (&variable)[N], Conversion conversion) noexcept {
+  vpr(stdout, name, variable, conversion);
+}
+template <std::size_t N>
+void vpr(const char* name, const char (&variable)[N]) noexcept {
+  vpr(stdout, name, variable, "s");
+}
+
+template <std::size_t N>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, const char (&variable)[N],
+                  const char* conversion) noexcept {
+  const detail::shown_text<N> copy(variable);
+  return snvpr(buffer, size, name, detail::may_reach(conversion, detail::kText) ? copy.text : nullptr, conversion);
+}
+template <std::size_t N>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, const char (&variable)[N],
+                  runtime_text conversion) noexcept {
+  return snvpr(buffer, size, name, variable, conversion.text);
+}
+template <std::size_t N>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, const char (&variable)[N]) noexcept {
+  return snvpr(buffer, size, name, variable, "s");
+}
+
+template <std::size_t N>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], const char* conversion,
+         double fallback, const char* units) noexcept {
+  static_assert(N >= 40, "valueio: vin into a char array needs at least 40 chars: it stores up to 39 and a NUL");
+  vin(in, out, prompt, detail::may_reach(conversion, detail::kText) ? variable : nullptr, conversion, fallback, units);
+}
+template <std::size_t N>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], runtime_text conversion,
+         double fallback, const char* units) noexcept {
+  vin(in, out, prompt, variable, conversion.text, fallback, units);
+}
+template <std::size_t N>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], double fallback,
+         const char* units) noexcept {
+  vin(in, out, prompt, variable, "s", fallback, units);
+}
+template <std::size_t N, class Conversion>
+void vin(const char* prompt, char (&variable)[N], Conversion conversion, double fallback, const char* units) noexcept {
+  vin(stdin, stdout, prompt, variable, conversion, fallback, units);
+}
+template <std::size_t N>
+void vin(const char* prompt, char (&variable)[N], double fallback, const char* units) noexcept {
+  vin(stdin, stdout, prompt, variable, "s", fallback, units);
+}
+
+}  // namespace valueio
+
+#endif  // C++20

@@ -1,0 +1,218 @@
+// The typed forms, the stream forms and the buffer form: each prints what
+// the C-style vpr prints, on any stream or into any buffer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "printed.hpp"
+#include "streams.hpp"
+#include "valueio/valueio.hpp"
+
+namespace {
+
+using testing_streams::Input;
+using testing_streams::Output;
+using testing_variables::Variable;
+
+// What a typed vpr prints on a temporary file. The helper takes the checked
+// text itself, so that a literal is checked where the test writes it.
+template <class T>
+requires(!std::is_array_v<T>) std::string
+    typed_printed(T& variable, valueio::conversion_for<std::remove_cv_t<T>> conversion) {
+  Output out;
+  valueio::vpr(out.get(), "v", variable, conversion);
+  return out.text();
+}
+template <std::size_t N, class Conversion>
+std::string typed_printed(const char (&variable)[N], Conversion conversion) {
+  Output out;
+  valueio::vpr(out.get(), "v", variable, conversion);
+  return out.text();
+}
+
+template <class T>
+std::string own_printed(T& variable) {
+  Output out;
+  valueio::vpr(out.get(), "v", variable);
+  return out.text();
+}
+
+// Every type, with a literal text, with its own text, and against the
+// C-style form of the same call.
+TEST(Typed, PrintsEveryTypeAsTheCStyleFormDoes) {
+  char c = 'Y';
+  std::int8_t i8 = -5;
+  std::uint8_t u8 = 200;
+  std::int16_t i16 = -1234;
+  std::uint16_t u16 = 65535;
+  std::int32_t i32 = 12345678;
+  std::uint32_t u32 = 3000000000u;
+  float f = 1234.5f;
+  double d = 0.000123456;
+  char text[40] = "abc";
+  EXPECT_EQ(typed_printed(c, "c"), "v = Y");
+  EXPECT_EQ(typed_printed(i8, "hd"), "v = -5");
+  EXPECT_EQ(typed_printed(u8, "%04hu"), "v = 0200");
+  EXPECT_EQ(typed_printed(i16, "d mm"), "v = -1,234 mm");
+  EXPECT_EQ(typed_printed(u16, "u"), "v = 65,535");
+  EXPECT_EQ(typed_printed(i32, "ld\n"), "v = 12,345,678\n");
+  EXPECT_EQ(typed_printed(u32, "lu"), "v = 3,000,000,000");
+  EXPECT_EQ(typed_printed(f, "f"), "v = 1,234.5");
+  EXPECT_EQ(typed_printed(d, "le"), "v = 123.456 E-6");
+  EXPECT_EQ(typed_printed(text, "%-5s|"), "v = abc  |");
+
+  EXPECT_EQ(own_printed(c), "v = Y");
+  EXPECT_EQ(own_printed(i8), "v = -5");
+  EXPECT_EQ(own_printed(u8), "v = 200");
+  EXPECT_EQ(own_printed(i16), "v = -1,234");
+  EXPECT_EQ(own_printed(u16), "v = 65,535");
+  EXPECT_EQ(own_printed(i32), "v = 12,345,678");
+  EXPECT_EQ(own_printed(u32), "v = 3,000,000,000");
+  EXPECT_EQ(own_printed(f), "v = 1,234.5");
+  EXPECT_EQ(own_printed(d), "v = 0.000123456");
+  EXPECT_EQ(own_printed(text), "v = abc");
+
+  const double fixed = 2.5;  // a const variable prints too
+  EXPECT_EQ(own_printed(fixed), testing_printed::printed("v", Variable::of(2.5), "lf"));
+}
+
+// A text known only at run time is checked when the call runs: one that
+// names another type prints the ERROR line and touches nothing.
+TEST(Typed, ARuntimeTextThatNamesAnotherTypeIsRefused) {
+  double d = 1.5;
+  EXPECT_EQ(typed_printed(d, valueio::runtime("lf")), "v = 1.5");
+  EXPECT_EQ(typed_printed(d, valueio::runtime("d")), "vpr ERROR\n");
+  EXPECT_EQ(typed_printed(d, valueio::runtime("x")), "cf ERROR\nvpr ERROR\n");
+  EXPECT_EQ(typed_printed(d, valueio::runtime(nullptr)), "cf ERROR\nvpr ERROR\n");
+  char text[40] = "abc";
+  EXPECT_EQ(typed_printed(text, valueio::runtime("d")), "vpr ERROR\n");
+  EXPECT_EQ(typed_printed(text, "lf"), "vpr ERROR\n");  // a char array's text is checked when the call runs
+
+  Input in("42\n");
+  Output out;
+  std::int16_t count = 7;
+  valueio::vin(in.get(), out.get(), "Count", count, valueio::runtime("lf"), 1, "");
+  EXPECT_EQ(out.text(), "Count [VIN ERROR\n");
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(in.rest(), "42\n");
+}
+
+// A char array shorter than the 39 characters the library reads shows at
+// most its own characters, terminated or not.
+TEST(Typed, AShortTextArrayIsNeverReadPastItsEnd) {
+  const char unterminated[3] = {'x', 'y', 'z'};
+  const char terminated[8] = "ab";
+  const char full[50] = "0123456789012345678901234567890123456789012345678";
+  EXPECT_EQ(typed_printed(unterminated, "s"), "v = xyz");
+  EXPECT_EQ(own_printed(terminated), "v = ab");
+  EXPECT_EQ(own_printed(full), "v = " + std::string(full, 39));
+  EXPECT_EQ(own_printed("literal"), "v = literal");
+}
+
+TEST(Typed, ReadsIntoEveryType) {
+  Input in("Y\n-5\n300\n-7\n70000\n99999999999\n-1\n0.1\n1,5\ntwo words\n\n");
+  Output out;
+  char c = 0;
+  std::int8_t i8 = 0;
+  std::uint8_t u8 = 0;
+  std::int16_t i16 = 0;
+  std::uint16_t u16 = 0;
+  std::int32_t i32 = 0;
+  std::uint32_t u32 = 0;
+  float f = 0;
+  double d = 0;
+  char text[40] = "abc";
+  double kept = 0;
+  valueio::vin(in.get(), out.get(), "c", c, 89, "");
+  valueio::vin(in.get(), out.get(), "i8", i8, "hd", 0, "");
+  valueio::vin(in.get(), out.get(), "u8", u8, 0, "");
+  valueio::vin(in.get(), out.get(), "i16", i16, 1500, "");
+  valueio::vin(in.get(), out.get(), "u16", u16, "u", 0, "");
+  valueio::vin(in.get(), out.get(), "i32", i32, 0, "");
+  valueio::vin(in.get(), out.get(), "u32", u32, 0, "");
+  valueio::vin(in.get(), out.get(), "f", f, 0, "");
+  valueio::vin(in.get(), out.get(), "d", d, "lf", 2.5, "mm");
+  valueio::vin(in.get(), out.get(), "text", text, 0, "");
+  valueio::vin(in.get(), out.get(), "kept", kept, 0.0625, "");
+  EXPECT_EQ(c, 'Y');
+  EXPECT_EQ(i8, -5);
+  EXPECT_EQ(u8, 44);
+  EXPECT_EQ(i16, -7);
+  EXPECT_EQ(u16, 4464);
+  EXPECT_EQ(i32, 1215752191);
+  EXPECT_EQ(u32, 4294967295u);
+  EXPECT_EQ(f, 0.1f);
+  EXPECT_EQ(d, 1.0);
+  EXPECT_STREQ(text, "two words");
+  EXPECT_EQ(kept, 0.0625);
+  EXPECT_EQ(out.text(),
+            "c [Y] ? i8 [0] ? u8 [0] ? i16 [1,500] ? u16 [0] ? i32 [0] ? u32 [0] ? f [0] ? d [2.5 mm] ? "
+            "text [abc] ? kept [0.0625] ? ");
+}
+
+// The stream forms work on any C stream: a memory stream as well as a file.
+TEST(Streams, PrintAndPromptOnAMemoryStream) {
+  char in_text[] = "3\n";
+  char out_text[128] = {};
+  std::FILE* in = fmemopen(in_text, std::strlen(in_text), "r");
+  std::FILE* out = fmemopen(out_text, sizeof out_text, "w");
+  ASSERT_TRUE(in && out);
+  double length = 0;
+  valueio::vin(in, out, "Length", length, "lf", 2.5, "mm");
+  valueio::vpr(out, "Length", length, "le mm\n");
+  valueio::vpr(out, "Wall", &length, "%.2lf");
+  std::fclose(in);
+  std::fclose(out);
+  EXPECT_STREQ(out_text, "Length [2.5 mm] ? Length = 3 E0 mm\nWall = 3.00");
+}
+
+// snvpr keeps snprintf's contract at every size: it never writes past
+// `size`, always terminates, and always returns the whole length.
+TEST(Snvpr, KeepsSnprintfsContractAtEverySize) {
+  const struct {
+    const char* name;
+    Variable variable;
+    const char* conversion;
+  } cases[] = {
+      {"Length", Variable::of(0.000123456), "le mm\n"},
+      {"Count", Variable::of(std::int16_t{1500}), "d"},
+      {"", Variable::text("abc"), "%10s"},
+      {"Bad", Variable::of(1.0), "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conversion);
+    const std::string whole = testing_printed::printed(c.name, c.variable, c.conversion);
+    for (std::size_t size = 0; size <= whole.size() + 1; ++size) {
+      SCOPED_TRACE(size);
+      char buffer[64];
+      std::memset(buffer, '#', sizeof buffer);
+      const std::size_t n = valueio::snvpr(buffer, size, c.name, c.variable.bytes, c.conversion);
+      EXPECT_EQ(n, whole.size());
+      for (std::size_t i = size; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], '#') << i;
+      if (size > 0) {
+        EXPECT_EQ(std::string(buffer), whole.substr(0, size - 1));
+      }
+    }
+  }
+  EXPECT_EQ(valueio::snvpr(nullptr, 0, "Count", Variable::of(std::int16_t{1500}).bytes, "d"), 13u);
+  double length = 2.5;
+  char buffer[16];
+  EXPECT_EQ(valueio::snvpr(buffer, sizeof buffer, "", length, "le"), 6u);
+  EXPECT_STREQ(buffer, "2.5 E0");
+}
+
+// A text longer than the assembly buffer still fits a caller's buffer whole.
+TEST(Snvpr, LongTextsArriveWholeAndInOrder) {
+  const std::string name(3000, 'n');
+  std::int16_t count = 1234;
+  std::string buffer(4000, '#');
+  const std::size_t n = valueio::snvpr(buffer.data(), buffer.size(), name.c_str(), count, "d mm");
+  EXPECT_EQ(n, name.size() + 11);
+  EXPECT_EQ(std::string(buffer.c_str()), name + " = 1,234 mm");
+}
+
+}  // namespace
