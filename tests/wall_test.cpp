@@ -107,6 +107,9 @@ TEST(Dialogue, PrintsTheWholeTranscript) {
        std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.2339\nTube inside diameter = 1.5322\n"},
       {"an overlong answer", std::string(10000, ' ') + "0.25\n1\n0.1\n",
        std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
+      // Answers in the forms the library shows: 1,000 is a thousand, not 1.
+      {"grouped and engineering answers", "250 E-3\n1,000\n0.1\n",
+       std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.1000\nTube inside diameter = 999.8000\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -69,6 +69,32 @@ bool read_sign(Source& in) noexcept {
   return ch == '-';
 }
 
+// ---------------------------------------------------------------- grouped digits
+//
+// The library shows integer digits in groups of three ("1,234,567"), so it
+// reads them so: an integer part of one to three digits, not starting with
+// 0, then groups of ',' and exactly three digits, each followed by a
+// non-digit. Any other ',' ends the number, so "1,5" and "0,25" read 1 and
+// 0 as they always have. What a rejected group consumed lies after the end
+// of the number, where the rest of the line is ignored anyway.
+
+// Whether an integer part of `count` digits starting with `first` may
+// carry groups.
+bool may_group(int count, int first) noexcept { return count >= 1 && count <= 3 && first != '0'; }
+
+// Reads one ",ddd" group at a ',' into `digits`; false when the ',' ends the
+// number instead.
+template <class Source>
+bool read_group(Source& in, char (&digits)[3]) noexcept {
+  in.advance();
+  for (char& d : digits) {
+    if (!is_digit(in.peek())) return false;
+    d = static_cast<char>(in.peek());
+    in.advance();
+  }
+  return !is_digit(in.peek());
+}
+
 template <class Source>
 std::optional<std::uint32_t> scan_integer(Source& in) noexcept {
   skip_blanks(in);
@@ -77,7 +103,14 @@ std::optional<std::uint32_t> scan_integer(Source& in) noexcept {
   // Unsigned arithmetic wraps, so any number of digits comes out exactly
   // modulo 2^32, and the narrower widths are its low bits.
   std::uint32_t value = 0;
-  for (; is_digit(in.peek()); in.advance()) value = value * 10u + static_cast<std::uint32_t>(in.peek() - '0');
+  const int first = in.peek();
+  int count = 0;
+  for (; is_digit(in.peek()); in.advance(), ++count) value = value * 10u + static_cast<std::uint32_t>(in.peek() - '0');
+  if (may_group(count, first)) {
+    char group[3];
+    while (in.peek() == ',' && read_group(in, group))
+      for (char d : group) value = value * 10u + static_cast<std::uint32_t>(d - '0');
+  }
   return negative ? 0u - value : value;
 }
 
@@ -92,6 +125,8 @@ class Decimal {
 
   template <class Source>
   bool scan(Source& in) noexcept;
+  template <class Source>
+  void read_exponent(Source& in) noexcept;
 
   template <class T>
   T value() noexcept;
@@ -121,11 +156,29 @@ void Decimal::add_digit(int ch, bool after_point) noexcept {
 }
 
 template <class Source>
+void Decimal::read_exponent(Source& in) noexcept {
+  const bool negative_exponent = read_sign(in);
+  long long exponent = 0;
+  for (; is_digit(in.peek()); in.advance())
+    if (exponent < kExponentLimit) exponent = exponent * 10 + (in.peek() - '0');
+  shift_ += negative_exponent ? -exponent : exponent;
+}
+
+template <class Source>
 bool Decimal::scan(Source& in) noexcept {
   skip_blanks(in);
   negative_ = read_sign(in);
-  bool any_digit = false;
-  for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), false);
+  const int first = in.peek();
+  int count = 0;
+  for (; is_digit(in.peek()); in.advance(), ++count) add_digit(in.peek(), false);
+  if (may_group(count, first)) {
+    char group[3];
+    while (in.peek() == ',') {
+      if (!read_group(in, group)) return true;  // the ',' ended the number
+      for (char d : group) add_digit(d, false);
+    }
+  }
+  bool any_digit = count > 0;
   if (in.peek() == '.') {
     in.advance();
     for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), true);
@@ -136,11 +189,13 @@ bool Decimal::scan(Source& in) noexcept {
   // is ignored, so reading past it here changes nothing.
   if (in.peek() == 'e' || in.peek() == 'E') {
     in.advance();
-    const bool negative_exponent = read_sign(in);
-    long long exponent = 0;
-    for (; is_digit(in.peek()); in.advance())
-      if (exponent < kExponentLimit) exponent = exponent * 10 + (in.peek() - '0');
-    shift_ += negative_exponent ? -exponent : exponent;
+    read_exponent(in);
+  } else if (in.peek() == ' ') {
+    // The engineering form the library shows: one blank, 'E', an exponent.
+    in.advance();
+    if (in.peek() != 'E') return true;
+    in.advance();
+    read_exponent(in);
   }
   return true;
 }

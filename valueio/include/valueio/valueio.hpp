@@ -103,6 +103,14 @@ void vpr(const char* name, const void* variable, const char* conversion) noexcep
 //   codes 8, 9  blanks, then a decimal number: a sign, digits with at most
 //               one point, an exponent only after a digit; rounded once to
 //               the variable's type (no inf, nan or hexadecimal forms).
+// What vpr shows reads back as the number shown:
+//   - grouped digits, for codes 4-9 and the 8-bit codes alike: an integer
+//     part of one to three digits not starting with 0, then groups of ','
+//     and exactly three digits ("1,500", "-1,234,567.5"). Any other ','
+//     ends the number: "1,5" reads 1, "0,25" and "0,250" read 0;
+//   - the engineering form, for codes 8 and 9: a number without its own
+//     exponent, one blank, 'E', an optional sign and digits ("2.5 E6",
+//     "1,000 E-9 mm"), read as one decimal and rounded once.
 // Text after the value is ignored. An empty, unreadable or missing answer
 // stores the default. A line may be of any length: its rest never becomes
 // the next answer; a line ends at a newline, and a carriage return just
