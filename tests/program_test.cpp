@@ -124,33 +124,54 @@ bool wait_for(int master, std::string& screen, std::string_view text) {
   return true;
 }
 
-TEST(Program, AnswersEachPromptOnATerminal) {
+// Runs the program with stdout and stderr on a terminal, and stdin on the
+// terminal too, or on a pipe that stays open and empty until an answer is
+// due. Each answer is written only once its prompt is on the screen; a
+// prompt that was not flushed never appears. Returns the screen.
+struct Conversation {
+  std::string screen;
+  int status = -1;
+};
+
+Conversation converse_on_terminal(bool stdin_is_a_pipe) {
+  Conversation c;
+  int answers[2] = {-1, -1};
+  if (stdin_is_a_pipe && pipe(answers) != 0) return c;
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return c;
   if (pid == 0) {
+    if (stdin_is_a_pipe) {
+      dup2(answers[0], 0);
+      close(answers[0]);
+      close(answers[1]);
+    }
     execl(kProgram, kProgram, static_cast<char*>(nullptr));
     _exit(127);
   }
-  struct Step {
-    const char* prompt;
-    const char* answer;
-  };
-  const Step steps[] = {{"Micrometer anvil diameter [0.249] ? ", "0.25\n"},
-                        {"Tube outside diameter [0.879] ? ", "1\n"},
-                        {"Micrometer measurement [0.0625] ? ", "0.1\n"}};
-  std::string screen;
-  for (const auto& [prompt, answer] : steps) {
-    ASSERT_TRUE(wait_for(master, screen, prompt)) << screen;
-    ASSERT_EQ(write(master, answer, std::strlen(answer)), static_cast<ssize_t>(std::strlen(answer)));
+  if (stdin_is_a_pipe) close(answers[0]);
+  const int to_program = stdin_is_a_pipe ? answers[1] : master;
+  const char* prompts[] = {"Micrometer anvil diameter [0.249] ? ", "Tube outside diameter [0.879] ? ",
+                           "Micrometer measurement [0.0625] ? "};
+  const char* typed[] = {"0.25\n", "1\n", "0.1\n"};
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t n = std::strlen(typed[i]);
+    if (!wait_for(master, c.screen, prompts[i]) || write(to_program, typed[i], n) != static_cast<ssize_t>(n)) break;
   }
+  if (stdin_is_a_pipe) close(answers[1]);
   // Read on until the program has closed the terminal, so that closing it
   // here cannot hang it up first.
-  EXPECT_FALSE(wait_for(master, screen, "(never shown)"));
+  wait_for(master, c.screen, "(never shown)");
   close(master);
-  EXPECT_EQ(exit_status(pid), 0);
+  c.status = exit_status(pid);
+  return c;
+}
+
+TEST(Program, AnswersEachPromptOnATerminal) {
+  const Conversation c = converse_on_terminal(false);
+  EXPECT_EQ(c.status, 0);
   // The terminal echoes each answer and its Enter key.
-  EXPECT_EQ(screen,
+  EXPECT_EQ(c.screen,
             "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n"
             "Micrometer anvil diameter [0.249] ? 0.25\r\n"
             "Tube outside diameter [0.879] ? 1\r\n"
@@ -160,37 +181,14 @@ TEST(Program, AnswersEachPromptOnATerminal) {
             "Tube inside diameter = 0.8382\r\n");
 }
 
-// stdout and stderr are the terminal, stdin a pipe that stays open and
-// empty until an answer is due. Reading a pipe makes C stdio flush
-// nothing by itself, so each prompt is on the screen only if vin flushed it.
+// Reading a pipe makes C stdio flush nothing by itself, so each prompt is
+// on the screen only if vin flushed it: the test above cannot see that,
+// because reading from a terminal flushes the terminal's output.
 TEST(Program, FlushesEachPromptWhenStdinIsAPipe) {
-  int answers[2];
-  ASSERT_EQ(pipe(answers), 0);
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(answers[0], 0);
-    close(answers[0]);
-    close(answers[1]);
-    execl(kProgram, kProgram, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(answers[0]);
-  const char* prompts[] = {"Micrometer anvil diameter [0.249] ? ", "Tube outside diameter [0.879] ? ",
-                           "Micrometer measurement [0.0625] ? "};
-  const char* typed[] = {"0.25\n", "1\n", "0.1\n"};
-  std::string screen;
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(wait_for(master, screen, prompts[i])) << screen;
-    ASSERT_EQ(write(answers[1], typed[i], std::strlen(typed[i])), static_cast<ssize_t>(std::strlen(typed[i])));
-  }
-  close(answers[1]);
-  EXPECT_FALSE(wait_for(master, screen, "(never shown)"));
-  close(master);
-  EXPECT_EQ(exit_status(pid), 0);
+  const Conversation c = converse_on_terminal(true);
+  EXPECT_EQ(c.status, 0);
   // Nothing echoes a pipe, so the prompts share one line.
-  EXPECT_EQ(screen,
+  EXPECT_EQ(c.screen,
             "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n"
             "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? "
             "\r\n"
