@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   provider.ConsumeData(variable, sizeof variable);
   const std::string answer = provider.ConsumeRemainingBytesAsString();
 
-  const signed char code = valueio::detail::classify(conversion);
+  // The operations take C strings, so they see the texts up to a NUL.
+  const signed char code = valueio::detail::classify(conversion.c_str());
   require(code >= -3 && code <= 9, "type codes lie in -3..9");
   const int decimals = valueio::ndig(variable, conversion.c_str());
   require(decimals >= 0 && decimals <= 10, "round-trip precisions lie in 0..10");
