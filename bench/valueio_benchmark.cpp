@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "valueio/valueio.hpp"
@@ -93,24 +94,36 @@ void BM_ndig_lf(benchmark::State& state, const std::vector<double>* values) {
   count_values(state, values->size());
 }
 
-BENCHMARK_CAPTURE(BM_printf_17g, typical / file, Run{&kTypical, file_stream});
-BENCHMARK_CAPTURE(BM_vpr_lf, typical / file, Run{&kTypical, file_stream});
-BENCHMARK_CAPTURE(BM_vpr_le, typical / file, Run{&kTypical, file_stream});
-BENCHMARK_CAPTURE(BM_printf_17g, mixed / file, Run{&kMixed, file_stream});
-BENCHMARK_CAPTURE(BM_vpr_lf, mixed / file, Run{&kMixed, file_stream});
-BENCHMARK_CAPTURE(BM_vpr_le, mixed / file, Run{&kMixed, file_stream});
-BENCHMARK_CAPTURE(BM_printf_17g, typical / discard, Run{&kTypical, discarding_stream});
-BENCHMARK_CAPTURE(BM_vpr_lf, typical / discard, Run{&kTypical, discarding_stream});
-BENCHMARK_CAPTURE(BM_vpr_le, typical / discard, Run{&kTypical, discarding_stream});
-BENCHMARK_CAPTURE(BM_printf_17g, mixed / discard, Run{&kMixed, discarding_stream});
-BENCHMARK_CAPTURE(BM_vpr_lf, mixed / discard, Run{&kMixed, discarding_stream});
-BENCHMARK_CAPTURE(BM_vpr_le, mixed / discard, Run{&kMixed, discarding_stream});
+// Each print benchmark on each value set and each stream, printf first, so
+// that every figure has its yardstick beside it.
+void register_prints() {
+  const struct {
+    const char* name;
+    const std::vector<double>* values;
+  } sets[] = {{"typical", &kTypical}, {"mixed", &kMixed}};
+  const struct {
+    const char* name;
+    std::FILE* (*open)();
+  } streams[] = {{"file", file_stream}, {"discard", discarding_stream}};
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&, Run);
+  } prints[] = {{"BM_printf_17g", BM_printf_17g}, {"BM_vpr_lf", BM_vpr_lf}, {"BM_vpr_le", BM_vpr_le}};
+  for (const auto& stream : streams)
+    for (const auto& set : sets)
+      for (const auto& print : prints) {
+        const std::string name = std::string(print.name) + "/" + set.name + " / " + stream.name;
+        benchmark::RegisterBenchmark(name.c_str(), print.run, Run{set.values, stream.open});
+      }
+}
+
 BENCHMARK_CAPTURE(BM_ndig_lf, typical, &kTypical);
 BENCHMARK_CAPTURE(BM_ndig_lf, mixed, &kMixed);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  register_prints();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::ConsoleReporter report;

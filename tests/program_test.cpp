@@ -167,18 +167,19 @@ Conversation converse_on_terminal(bool stdin_is_a_pipe) {
   return c;
 }
 
+// What a terminal shows around the prompts, its line ends as CR LF.
+const std::string kScreenTitle = "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n";
+const std::string kScreenResults = "\r\nTube wall thickness = 0.0809\r\nTube inside diameter = 0.8382\r\n";
+
 TEST(Program, AnswersEachPromptOnATerminal) {
   const Conversation c = converse_on_terminal(false);
   EXPECT_EQ(c.status, 0);
   // The terminal echoes each answer and its Enter key.
-  EXPECT_EQ(c.screen,
-            "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n"
-            "Micrometer anvil diameter [0.249] ? 0.25\r\n"
-            "Tube outside diameter [0.879] ? 1\r\n"
-            "Micrometer measurement [0.0625] ? 0.1\r\n"
-            "\r\n"
-            "Tube wall thickness = 0.0809\r\n"
-            "Tube inside diameter = 0.8382\r\n");
+  EXPECT_EQ(c.screen, kScreenTitle +
+                          "Micrometer anvil diameter [0.249] ? 0.25\r\n"
+                          "Tube outside diameter [0.879] ? 1\r\n"
+                          "Micrometer measurement [0.0625] ? 0.1\r\n" +
+                          kScreenResults);
 }
 
 // Reading a pipe makes C stdio flush nothing by itself, so each prompt is
@@ -188,12 +189,7 @@ TEST(Program, FlushesEachPromptWhenStdinIsAPipe) {
   const Conversation c = converse_on_terminal(true);
   EXPECT_EQ(c.status, 0);
   // Nothing echoes a pipe, so the prompts share one line.
-  EXPECT_EQ(c.screen,
-            "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n"
-            "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? "
-            "\r\n"
-            "Tube wall thickness = 0.0809\r\n"
-            "Tube inside diameter = 0.8382\r\n");
+  EXPECT_EQ(c.screen, kScreenTitle + kPrompts + kScreenResults);
 }
 
 }  // namespace

@@ -41,9 +41,8 @@ std::string own_printed(T& variable) {
   return out.text();
 }
 
-// Every type, with a literal text, with its own text, and against the
-// C-style form of the same call.
-TEST(Typed, PrintsEveryTypeAsTheCStyleFormDoes) {
+// Every type, with a literal text and with its own text.
+TEST(Typed, PrintsEveryType) {
   char c = 'Y';
   std::int8_t i8 = -5;
   std::uint8_t u8 = 200;

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (code < 0)
     require(std::memcmp(before_prompt, variable, sizeof variable) == 0, "an invalid text leaves the variable");
   // Whatever the answer, the variable's own bytes are the only ones written.
-  constexpr std::size_t kWidths[] = {1, 40, 1, 1, 2, 2, 4, 4, 4, 8};  // by type code
-  const std::size_t width = code >= 0 ? kWidths[code] : 0;
+  const std::size_t width = code >= 0 ? valueio::detail::kTypeFacts[code].size : 0;
   if (code >= 0)
     require(std::memcmp(before_prompt + width, variable + width, sizeof variable - width) == 0,
             "vin writes nothing past the variable");

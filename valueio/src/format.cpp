@@ -171,10 +171,9 @@ char* fixed_digits(char* first, char* last, double value, int precision) noexcep
   const double hi = magnitude * scale;
   if (!(hi < 0x1p52)) return nullptr;
   const double lo = std::fma(magnitude, scale, -hi);
-  // Adding and taking away 2^52 rounds hi to the nearest whole number,
-  // ties to even. hi - n is exact, and a multiple of hi's ulp; lo is at
-  // most half that ulp, so only an exact half in hi - n lets lo decide.
-  double n = (hi + 0x1p52) - 0x1p52;
+  // hi - n is exact, and a multiple of hi's ulp; lo is at most half that
+  // ulp, so only an exact half in hi - n lets lo decide.
+  double n = nearest_whole(hi);
   const double r = hi - n;
   if (r == 0.5 && lo > 0) n += 1;
   if (r == -0.5 && lo < 0) n -= 1;

@@ -45,6 +45,10 @@ void format_floating(NumberText& out, double value, const Directive& d) noexcept
 // Formats a text with s.
 void format_text(NumberText& out, std::string_view text, const Directive& d) noexcept;
 
+// `x`, 0 <= x < 2^52, rounded to the nearest whole number, ties to even:
+// adding 2^52 leaves no bits below the units, and taking it away is exact.
+inline double nearest_whole(double x) noexcept { return (x + 0x1p52) - 0x1p52; }
+
 // Writes the digits of `value` at `precision` under letter f, e or g (any
 // case) into [first, last) and returns the end: what "%.*f", "%.*e" and
 // "%.*g" print, in lowercase. The buffer must hold the longest result.

@@ -185,12 +185,18 @@ void store_answer(Line& line, void* variable, Code code, double fallback) noexce
   store_default(variable, code, fallback);
 }
 
+// Hands on a prompt and flushes it on any stream: whatever reads the
+// output, a person or a program, needs the prompt before it answers.
+void finish_prompt(Output& out) noexcept {
+  out.finish();
+  std::fflush(out.stream());
+}
+
 // Shows a text variable's current text and replaces it by a non-empty answer.
 void prompt_text(std::FILE* in, Output& out, char* text) noexcept {
   out.put(std::string_view(text, strnlen(text, kTextLength)));
   out.put("] ? ");
-  out.finish();
-  std::fflush(out.stream());
+  finish_prompt(out);
   Line line(in);
   char answer[kTextLength];
   const std::size_t n = read_text(line, answer, sizeof answer);
@@ -249,8 +255,7 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
     line_out.put(units);
   }
   line_out.put("] ? ");
-  line_out.finish();
-  std::fflush(out);
+  finish_prompt(line_out);
 
   Line line(in);
   store_answer(line, variable, code, fallback);

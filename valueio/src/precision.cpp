@@ -58,9 +58,7 @@ Verdict quick_verdict(double magnitude, int grid) noexcept {
   const double scaled = grid <= 0 ? magnitude * pow10(-grid) : magnitude / pow10(grid);
   if (!(scaled < 0x1p52)) return Verdict::kUnsure;  // the grid is finer than the value's own bits
 
-  // Adding and taking away 2^52 rounds a smaller non-negative double to the
-  // nearest integer, exactly.
-  const double distance = std::fabs(scaled - ((scaled + 0x1p52) - 0x1p52));
+  const double distance = std::fabs(scaled - nearest_whole(scaled));
   const double scaling_error = scaled * 0x1p-50 + 0x1p-1074;
   const double read_error = (magnitude + unit) * 0x1p-52;
   const double low = (distance - scaling_error) * unit * (1 - 1e-12) - read_error;
@@ -102,7 +100,7 @@ int trailing(std::uint64_t n, int digit, int limit) noexcept {
 int first_fixed_candidate(double magnitude) noexcept {
   if (!(magnitude < 0x1p20)) return 0;
   const double scaled = magnitude * 1e9;
-  const auto n = static_cast<std::uint64_t>((scaled + 0x1p52) - 0x1p52);  // exact below 2^52
+  const auto n = static_cast<std::uint64_t>(nearest_whole(scaled));
   const int ones = n % 10 == 1 ? 1 + trailing(n / 10, 0, 8) : 0;
   int k = trailing(n, 0, 9);
   if (ones > k) k = ones;

@@ -621,10 +621,7 @@ class conversion_for {
 
   // The variable's own conversion text, which names it by construction.
   static constexpr conversion_for own() noexcept {
-    if constexpr (detail::kCodeOf<T> >= 0)
-      return conversion_for(detail::kTypeFacts[detail::kCodeOf<T>].conversion, true);
-    else
-      return conversion_for("", false);
+    return conversion_for(detail::kTypeFacts[detail::kCodeOf<T>].conversion, true);
   }
 
   const char* text() const noexcept { return text_; }
