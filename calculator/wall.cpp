@@ -1,3 +1,4 @@
+// The correction formula and the dialogue that asks for its lengths.
 #include "wall.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The round-trip precision against printing and reading back, in tables
+// and over a sweep.
 #include "precision.hpp"
 
 #include <gtest/gtest.h>

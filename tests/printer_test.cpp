@@ -1,3 +1,4 @@
+// vpr by type code, on hostile conversion texts, and at the longest texts.
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// vin by type code: the default it shows and what each answer stores.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The answer reader: lines of any length and the numbers at their start.
 #include "reader.hpp"
 
 #include <gtest/gtest.h>

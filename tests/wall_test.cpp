@@ -1,3 +1,4 @@
+// The wall-thickness formula and the whole dialogue on temporary files.
 #include "wall.hpp"
 
 #include <gtest/gtest.h>

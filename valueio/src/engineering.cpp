@@ -1,3 +1,5 @@
+// Engineering form: the exponent from the decade, the mantissa rounded at
+// the value's own precision at every step, then its text.
 #include "engineering.hpp"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// printf's layout around digits from <charconv>, with an exact fast path
+// for fixed notation at the precisions values are usually shown with.
 #include "format.hpp"
 
 #include <algorithm>

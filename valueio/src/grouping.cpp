@@ -1,3 +1,4 @@
+// Separators between the integer digits of a formatted number.
 #include "grouping.hpp"
 
 namespace valueio::detail {

@@ -1,3 +1,5 @@
+// The assembly buffer: filled by a print, handed on in as few pieces as
+// its size allows, to a stream or into a caller's buffer.
 #include "output.hpp"
 
 #include <cstring>

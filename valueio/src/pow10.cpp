@@ -1,3 +1,4 @@
+// The decade of a double, checked against the table of powers of ten.
 #include "pow10.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The round-trip precision: arithmetic settles most precisions, and only
+// those near the tolerance are printed and read back.
 #include "precision.hpp"
 
 #include <cmath>

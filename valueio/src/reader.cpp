@@ -1,3 +1,5 @@
+// Answer lines, read byte by byte, and the numbers at their start, parsed
+// in bounded memory and rounded once.
 #include "reader.hpp"
 
 #include <cerrno>
