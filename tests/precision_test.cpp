@@ -45,9 +45,12 @@ TEST(Ndig, RoundTripPrecisionOfDoubles) {
       {4503599627370495.5, "lf", 1},
       {0.0, "lf", 0},
       {-0.0, "le", 0},
-      {std::numeric_limits<double>::infinity(), "lf", 0},
+      // Infinities and NaN read back as themselves, but their difference is NaN.
+      {std::numeric_limits<double>::infinity(), "lf", 10},
+      {-std::numeric_limits<double>::infinity(), "lF", 10},
       {std::numeric_limits<double>::infinity(), "le", 10},
       {std::numeric_limits<double>::quiet_NaN(), "lf", 10},
+      {std::numeric_limits<double>::quiet_NaN(), "lg", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conversion);
@@ -64,7 +67,13 @@ TEST(Ndig, RoundTripPrecisionOfFloats) {
   };
   const Case cases[] = {
       {0.1f, "f", 1},  // compared as floats; as doubles every text would miss by 1.49e-9
-      {0.249f, "f", 3}, {2.5e6f, "e", 1}, {1e-6f, "e", 0}, {FLT_MAX, "f", 0}, {16777216.0f, "g", 8},
+      {0.249f, "f", 3},
+      {2.5e6f, "e", 1},
+      {1e-6f, "e", 0},
+      {FLT_MAX, "f", 0},
+      {16777216.0f, "g", 8},
+      {std::numeric_limits<float>::infinity(), "f", 10},
+      {std::numeric_limits<float>::quiet_NaN(), "e", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conversion);
@@ -89,7 +98,7 @@ TEST(Ndig, OtherTypeCodesAnswerZeroWithoutReadingTheValue) {
 // The method itself, with the C library's printf and strtod: the smallest
 // precision whose text reads back within the tolerance.
 int print_and_read_back(double value, char letter, bool as_float) {
-  if ((letter == 'f' || letter == 'F') && std::fabs(value) >= 0x1p53) return 0;
+  if ((letter == 'f' || letter == 'F') && std::isfinite(value) && std::fabs(value) >= 0x1p53) return 0;
   for (int n = 0; n < kMaxDecimals; ++n) {
     char format[8] = {'%', '.', '*', letter, '\0'};
     char text[400];

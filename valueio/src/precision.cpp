@@ -113,10 +113,11 @@ int first_fixed_candidate(double magnitude) noexcept {
 // ---------------------------------------------------------------- by type
 
 int double_decimals(double value, char letter) noexcept {
-  if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return std::isnan(value) ? kMaxDecimals : 0;
-  if (value == 0) return 0;
-  // An infinity or NaN prints as a word, which never reads back as itself.
+  // An infinity or NaN prints as a word that reads back as itself, but the
+  // difference of the two is NaN, which is never within the tolerance.
   if (!std::isfinite(value)) return kMaxDecimals;
+  if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return 0;
+  if (value == 0) return 0;
   // Print and read back only the precisions that arithmetic cannot settle.
   const double magnitude = std::fabs(value);
   const int x = is_fixed(letter) ? 0 : decade(magnitude);
@@ -132,7 +133,8 @@ int double_decimals(double value, char letter) noexcept {
 }
 
 int float_decimals(float value, char letter) noexcept {
-  if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return std::isnan(value) ? kMaxDecimals : 0;
+  if (!std::isfinite(value)) return kMaxDecimals;
+  if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return 0;
   for (int n = 0; n < kMaxDecimals; ++n) {
     const float back = to_float(read_back(value, letter, n));
     if (std::fabs(static_cast<double>(value - back)) < kRoundTripTolerance) return n;

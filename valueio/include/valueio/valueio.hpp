@@ -50,9 +50,10 @@ signed char cf(const char* conversion) noexcept;
 // Returns the round-trip precision of the float (code 8) or double (code 9)
 // at `value`: the smallest n from 0 to 9 at which the value printed with
 // precision n under the first of e E f F g G in `conversion` reads back
-// within 1e-9 of itself, or 10 when none does. Values of magnitude 2^53 or
-// more under f or F answer 0. Texts of any other code answer 0 without
-// reading `value`, and print nothing.
+// within 1e-9 of itself, or 10 when none does. Infinities and NaN answer
+// 10: they print as words that read back, but their difference is NaN.
+// Finite values of magnitude 2^53 or more under f or F answer 0. Texts of
+// any other code answer 0 without reading `value`, and print nothing.
 int ndig(const void* value, const char* conversion) noexcept;
 
 // Prints `name` and " = " (nothing when the name is empty), then the value
