@@ -1,18 +1,269 @@
-// vpr and vin on arbitrary conversion texts, names, units labels, variable
-// bytes of every type code, defaults and answer lines.
+// vpr, snvpr and vin, C-style and typed, on arbitrary conversion texts,
+// names, units labels, variable bytes of every type code, defaults and
+// answer lines. Besides the bounds of every write, an answer must be stored
+// as the plain parser below reads it, and must leave the rest of the input
+// where it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "conversion.hpp"
 #include "format.hpp"
 #include "memory_streams.hpp"
 #include "valueio/valueio.hpp"
 
+namespace {
+
+using fuzzing::require;
+using valueio::detail::kTypeFacts;
+
+constexpr std::size_t kVariableSize = 64;
+
+// ---------------------------------------------------------------- the oracle
+//
+// The forms an answer may take, read the obvious way: walk the line, collect
+// the digits that make the number, and hand them to the C library in its
+// own syntax. Nothing here is shared with the library's reader.
+
+struct Answer {
+  std::string_view line;
+  std::size_t at = 0;
+
+  int peek() const { return at < line.size() ? static_cast<unsigned char>(line[at]) : -1; }
+  bool digit() const { return peek() >= '0' && peek() <= '9'; }
+};
+
+// The line vin reads: up to the first newline, without a carriage return
+// just before its end.
+std::string_view answer_line(std::string_view input) {
+  std::string_view line = input.substr(0, input.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+void skip_blanks_and_sign(Answer& a, std::string& number) {
+  while (a.peek() == ' ' || (a.peek() >= '\t' && a.peek() <= '\r')) ++a.at;
+  if (a.peek() == '+' || a.peek() == '-') number += a.line[a.at++];
+}
+
+// The integer digits, with the groups of ',' and three digits that may
+// follow one to three of them when they do not start with 0.
+void integer_digits(Answer& a, std::string& number) {
+  const std::size_t first = a.at;
+  while (a.digit()) number += a.line[a.at++];
+  const std::size_t count = a.at - first;
+  if (count < 1 || count > 3 || a.line[first] == '0') return;
+  for (;;) {
+    const std::string_view rest = a.line.substr(a.at);
+    const auto is_digit_at = [&](std::size_t i) { return i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; };
+    if (!(rest.starts_with(',') && is_digit_at(1) && is_digit_at(2) && is_digit_at(3) && !is_digit_at(4))) return;
+    number += rest.substr(1, 3);
+    a.at += 4;
+  }
+}
+
+// The answer's number as the low 32 bits of its two's complement.
+std::optional<std::uint32_t> oracle_integer(std::string_view line) {
+  Answer a{line};
+  std::string number;
+  skip_blanks_and_sign(a, number);
+  const bool negative = number == "-";
+  const std::size_t sign = number.size();
+  integer_digits(a, number);
+  if (number.size() == sign) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char d : number.substr(sign)) value = value * 10u + static_cast<std::uint32_t>(d - '0');
+  return negative ? 0u - value : value;
+}
+
+// The answer's number as a text that strtod reads: sign, digits, point,
+// digits, and an exponent written after an 'e' or after " E".
+std::optional<std::string> oracle_decimal(std::string_view line) {
+  Answer a{line};
+  std::string number;
+  skip_blanks_and_sign(a, number);
+  number += '0';  // so that ".5" reads
+  const std::size_t before = number.size();
+  integer_digits(a, number);
+  bool any_digit = number.size() > before;
+  if (a.peek() == '.') {
+    number += a.line[a.at++];
+    for (; a.digit(); ++a.at, any_digit = true) number += a.line[a.at];
+  }
+  if (!any_digit) return std::nullopt;
+  bool exponent = false;
+  if (a.peek() == 'e' || a.peek() == 'E') {
+    ++a.at;
+    exponent = true;
+  } else if (a.line.substr(a.at).starts_with(" E")) {
+    a.at += 2;
+    exponent = true;
+  }
+  if (exponent) {
+    number += 'e';
+    if (a.peek() == '+' || a.peek() == '-') number += a.line[a.at++];
+    number += '0';
+    while (a.digit()) number += a.line[a.at++];
+  }
+  return number;
+}
+
+// What vin must store for `input` in a variable of `code`, or nothing when
+// the answer gives no value and the default stands.
+std::optional<std::string> expected_bytes(signed char code, std::string_view input, const unsigned char* before) {
+  const std::string_view line = answer_line(input);
+  std::string bytes(reinterpret_cast<const char*>(before), kVariableSize);
+  const auto put = [&](auto value) { std::memcpy(bytes.data(), &value, sizeof value); };
+  switch (code) {
+    case 0:
+      if (line.empty()) return std::nullopt;
+      put(line[0]);
+      return bytes;
+    case 1: {
+      const std::string_view text = line.substr(0, std::min<std::size_t>({line.find('\0'), 39}));
+      if (!text.empty()) bytes.replace(0, text.size() + 1, std::string(text) + '\0');
+      return bytes;
+    }
+    case 8:
+    case 9: {
+      const auto number = oracle_decimal(line);
+      if (!number) return std::nullopt;
+      if (code == 8)
+        put(std::strtof(number->c_str(), nullptr));
+      else
+        put(std::strtod(number->c_str(), nullptr));
+      return bytes;
+    }
+    default: {
+      const auto value = oracle_integer(line);
+      if (!value) return std::nullopt;
+      if (code == 2) put(static_cast<std::int8_t>(*value & 0xFFu));
+      if (code == 3) put(static_cast<std::uint8_t>(*value & 0xFFu));
+      if (code == 4) put(static_cast<std::int16_t>(*value & 0xFFFFu));
+      if (code == 5) put(static_cast<std::uint16_t>(*value & 0xFFFFu));
+      if (code == 6) put(static_cast<std::int32_t>(*value));
+      if (code == 7) put(*value);
+      return bytes;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the operations
+
+std::string printed_by_vpr(const std::string& name, const void* variable, const std::string& conversion) {
+  std::string printed;
+  std::FILE* out = fuzzing::open_writing(printed);
+  valueio::vpr(out, name.c_str(), variable, conversion.c_str());
+  std::fclose(out);
+  return printed;
+}
+
+struct Prompted {
+  std::string printed;
+  std::string rest;  // what is left of the input after the answer line
+};
+
+Prompted run_vin(const std::string& input, const std::string& name, void* variable, const std::string& conversion,
+                 double fallback, const std::string& units) {
+  Prompted result;
+  fuzzing::ByteRange range{reinterpret_cast<const unsigned char*>(input.data()), input.size()};
+  std::FILE* in = fuzzing::open_reading(range);
+  std::FILE* out = fuzzing::open_writing(result.printed);
+  valueio::vin(in, out, name.c_str(), variable, conversion.c_str(), fallback, units.c_str());
+  char buffer[256];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) result.rest.append(buffer, n);
+  std::fclose(in);
+  std::fclose(out);
+  return result;
+}
+
+// snvpr with every size up to past the whole text would be slow; one size
+// from the input, and the bytes after it watched.
+void check_snvpr(const std::string& name, const void* variable, const std::string& conversion,
+                 const std::string& printed, std::size_t size) {
+  constexpr std::size_t kGuard = 16;
+  char buffer[2048 + kGuard];
+  if (size > 2048) size = 2048;
+  std::memset(buffer, 0x5A, sizeof buffer);
+  const std::size_t length = valueio::snvpr(buffer, size, name.c_str(), variable, conversion.c_str());
+  require(length == printed.size(), "snvpr returns the length that vpr prints");
+  for (std::size_t i = size; i < sizeof buffer; ++i) require(buffer[i] == 0x5A, "snvpr writes nothing past size");
+  if (size == 0) return;
+  const std::size_t kept = length < size ? length : size - 1;
+  require(std::memcmp(buffer, printed.data(), kept) == 0 && buffer[kept] == '\0', "snvpr holds vpr's text, cut");
+}
+
+// The typed forms with a text chosen at run time do what the C-style forms
+// do on a variable of the text's own type, and print only their ERROR line
+// on any other.
+template <class T>
+void check_typed(signed char code, const std::string& name, const unsigned char* bytes, const std::string& conversion,
+                 const std::string& c_style_print, const std::string& input, double fallback, const std::string& units,
+                 const Prompted& c_style_prompt, const unsigned char* c_style_after) {
+  const bool suits = code == valueio::detail::kCodeOf<T>;
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  const T original = value;
+
+  std::string printed;
+  std::FILE* out = fuzzing::open_writing(printed);
+  valueio::vpr(out, name.c_str(), value, valueio::runtime(conversion.c_str()));
+  std::fclose(out);
+  if (suits)
+    require(printed == c_style_print, "typed vpr prints what vpr prints");
+  else
+    require(printed == "vpr ERROR\n", "typed vpr of another type is an error");
+
+  char buffer[64];
+  const std::size_t length =
+      valueio::snvpr(buffer, sizeof buffer, name.c_str(), value, valueio::runtime(conversion.c_str()));
+  require(length == printed.size(), "typed snvpr returns what typed vpr prints");
+
+  fuzzing::ByteRange range{reinterpret_cast<const unsigned char*>(input.data()), input.size()};
+  std::FILE* in = fuzzing::open_reading(range);
+  std::string prompt;
+  out = fuzzing::open_writing(prompt);
+  valueio::vin(in, out, name.c_str(), value, valueio::runtime(conversion.c_str()), fallback, units.c_str());
+  std::fclose(in);
+  std::fclose(out);
+  if (suits) {
+    require(prompt == c_style_prompt.printed, "typed vin prompts as vin does");
+    require(std::memcmp(&value, c_style_after, sizeof value) == 0, "typed vin stores what vin stores");
+  } else {
+    require(std::memcmp(&value, &original, sizeof value) == 0, "typed vin of another type stores nothing");
+  }
+}
+
+void check_typed_forms(signed char code, const std::string& name, const unsigned char* bytes,
+                       const std::string& conversion, const std::string& printed, const std::string& input,
+                       double fallback, const std::string& units, const Prompted& prompted, const unsigned char* after,
+                       bool other_type) {
+  // The variable's own type, or, on request, one the text does not name.
+  const int as = other_type ? (code + 1) % 10 : code;
+  const auto run = [&]<class T>(T*) {
+    check_typed<T>(code, name, bytes, conversion, printed, input, fallback, units, prompted, after);
+  };
+  switch (as) {
+    case 0: return run(static_cast<char*>(nullptr));
+    case 2: return run(static_cast<std::int8_t*>(nullptr));
+    case 3: return run(static_cast<std::uint8_t*>(nullptr));
+    case 4: return run(static_cast<std::int16_t*>(nullptr));
+    case 5: return run(static_cast<std::uint16_t*>(nullptr));
+    case 6: return run(static_cast<std::int32_t*>(nullptr));
+    case 7: return run(static_cast<std::uint32_t*>(nullptr));
+    case 8: return run(static_cast<float*>(nullptr));
+    case 9: return run(static_cast<double*>(nullptr));
+    default: return;  // texts have typed forms of their own, checked at compile time
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using fuzzing::require;
   using valueio::detail::NumberText;
   FuzzedDataProvider provider(data, size);
   const std::string conversion = provider.ConsumeRandomLengthString(48);
@@ -20,8 +271,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string units = provider.ConsumeRandomLengthString(24);
   double fallback = 0;
   provider.ConsumeData(&fallback, sizeof fallback);  // any bits: NaN, infinities, subnormals
-  alignas(double) unsigned char variable[64] = {};
+  alignas(double) unsigned char variable[kVariableSize] = {};
   provider.ConsumeData(variable, sizeof variable);
+  const auto buffer_size = provider.ConsumeIntegral<std::uint16_t>();
+  const bool other_type = provider.ConsumeBool();
   const std::string answer = provider.ConsumeRemainingBytesAsString();
 
   // The operations take C strings, so they see the texts up to a NUL.
@@ -33,28 +286,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What one print may add: the name and " = ", the literal text of the
   // conversion, one value text, a newline, and the two diagnostic lines.
   const std::size_t bound = name.size() + 3 + conversion.size() + NumberText::kCapacity + 1 + 20;
-
-  std::string printed;
-  std::FILE* out = fuzzing::open_writing(printed);
-  valueio::vpr(out, name.c_str(), variable, conversion.c_str());
-  std::fflush(out);
+  const std::string printed = printed_by_vpr(name, variable, conversion);
   require(printed.size() <= bound, "a printed value is bounded");
+  check_snvpr(name, variable, conversion, printed, buffer_size);
 
-  const std::size_t before = printed.size();
-  fuzzing::ByteRange input{reinterpret_cast<const unsigned char*>(answer.data()), answer.size()};
-  std::FILE* in = fuzzing::open_reading(input);
-  unsigned char before_prompt[sizeof variable];
-  std::memcpy(before_prompt, variable, sizeof variable);
-  valueio::vin(in, out, name.c_str(), variable, conversion.c_str(), fallback, units.c_str());
-  std::fclose(in);
-  std::fclose(out);
-  require(printed.size() - before <= bound + units.size() + 5, "a prompt is bounded");
-  if (code < 0)
-    require(std::memcmp(before_prompt, variable, sizeof variable) == 0, "an invalid text leaves the variable");
-  // Whatever the answer, the variable's own bytes are the only ones written.
-  const std::size_t width = code >= 0 ? valueio::detail::kTypeFacts[code].size : 0;
-  if (code >= 0)
-    require(std::memcmp(before_prompt + width, variable + width, sizeof variable - width) == 0,
-            "vin writes nothing past the variable");
+  unsigned char before[kVariableSize];
+  std::memcpy(before, variable, sizeof variable);
+  const Prompted prompted = run_vin(answer, name, variable, conversion, fallback, units);
+  require(prompted.printed.size() <= bound + units.size() + 5, "a prompt is bounded");
+  if (code < 0) {
+    require(std::memcmp(before, variable, sizeof variable) == 0, "an invalid text leaves the variable");
+    require(prompted.rest == answer, "an invalid text reads nothing");
+    return 0;
+  }
+  const std::size_t newline = answer.find('\n');
+  require(prompted.rest == (newline == std::string::npos ? "" : answer.substr(newline + 1)),
+          "vin reads its line and nothing after it");
+
+  // Whatever the answer, the variable's own bytes are the only ones written,
+  // and they hold the answer as the plain parser reads it, or the default.
+  const std::size_t width = kTypeFacts[code].size;
+  require(std::memcmp(before + width, variable + width, sizeof variable - width) == 0,
+          "vin writes nothing past the variable");
+  std::optional<std::string> expected = expected_bytes(code, answer, before);
+  if (!expected) {
+    alignas(double) unsigned char by_default[kVariableSize];
+    std::memcpy(by_default, before, sizeof before);
+    run_vin("", name, by_default, conversion, fallback, units);
+    expected.emplace(reinterpret_cast<const char*>(by_default), sizeof by_default);
+  }
+  require(std::memcmp(expected->data(), variable, width) == 0, "vin stores the answer as it reads");
+
+  check_typed_forms(code, name, before, conversion, printed, answer, fallback, units, prompted, variable, other_type);
   return 0;
 }

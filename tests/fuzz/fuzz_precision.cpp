@@ -1,0 +1,72 @@
+// The round-trip precision of arbitrary float and double bit patterns under
+// every letter, against the method itself: print with the C library, read
+// back with strtod, and compare. The quick verdicts and the first candidate
+// of the search may skip printing only where the answer cannot change, so
+// any disagreement here is a wrong answer, not a rounding nicety.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engineering.hpp"
+#include "memory_streams.hpp"
+#include "precision.hpp"
+#include "valueio/valueio.hpp"
+
+namespace {
+
+// Print, read back, compare: the smallest precision from 0 to 9 whose text
+// reads back within 1e-9, or 10. A float is printed widened, its read-back
+// rounded to float, and the difference taken between the two floats.
+int print_and_read_back(double value, char letter, bool as_float) {
+  for (int n = 0; n < 10; ++n) {
+    const char format[] = {'%', '.', '*', letter, '\0'};
+    char text[512];  // "%.9f" of the largest double: 309 digits, a point and 9 decimals
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format, n, value);
+#pragma GCC diagnostic pop
+    const double back = std::strtod(text, nullptr);
+    const double difference =
+        as_float ? static_cast<double>(static_cast<float>(value) - static_cast<float>(back)) : value - back;
+    if (std::fabs(difference) < 1e-9) return n;
+  }
+  return 10;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using fuzzing::require;
+  FuzzedDataProvider provider(data, size);
+  double d = 0;
+  float f = 0;
+  provider.ConsumeData(&d, sizeof d);
+  provider.ConsumeData(&f, sizeof f);
+
+  for (const char letter : {'f', 'F', 'e', 'E', 'g', 'G'}) {
+    const char double_text[] = {'l', letter, '\0'};
+    const char float_text[] = {letter, '\0'};
+    require(valueio::ndig(&d, double_text) == print_and_read_back(d, letter, false),
+            "a double's precision is the printed and read-back one");
+    require(valueio::ndig(&f, float_text) == print_and_read_back(f, letter, true),
+            "a float's precision is the printed and read-back one");
+  }
+
+  // The engineering mantissa is shown at its own precision in fixed notation.
+  using valueio::detail::engineering_parts;
+  using valueio::detail::round_trip_decimals;
+  if (std::isfinite(d) && d != 0) {
+    const double m = engineering_parts(d, false).mantissa;
+    require(round_trip_decimals(m, false, 'f') == print_and_read_back(m, 'f', false),
+            "a double's mantissa has the printed and read-back precision");
+  }
+  if (std::isfinite(f) && f != 0) {
+    const double m = engineering_parts(f, true).mantissa;
+    require(round_trip_decimals(m, true, 'f') == print_and_read_back(m, 'f', true),
+            "a float's mantissa has the printed and read-back precision");
+  }
+  return 0;
+}
