@@ -5,19 +5,36 @@ include(CMakePackageConfigHelpers)
 
 set(VALUEIO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/valueio)
 
-install(TARGETS tubewall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Three components, which the packages follow: the program, the shared
+# library's runtime file, and what building against the library needs.
+install(TARGETS tubewall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+if(WIN32)
+  # Windows has no man: the manual goes as plain text, rendered by groff on
+  # the build machine.
+  find_program(TUBEWALL_GROFF groff REQUIRED)
+  set(manual_text ${PROJECT_BINARY_DIR}/tubewall.txt)
+  add_custom_command(OUTPUT ${manual_text}
+                     COMMAND ${TUBEWALL_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 > ${manual_text}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 VERBATIM)
+  add_custom_target(tubewall_manual ALL DEPENDS ${manual_text})
+  install(FILES ${manual_text} DESTINATION doc COMPONENT program)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endif()
 
-install(TARGETS valueio EXPORT valueioTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS valueio EXPORT valueioTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/valueio/include/valueio/valueio.hpp
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valueio)
-install(EXPORT valueioTargets NAMESPACE valueio:: DESTINATION ${VALUEIO_CMAKE_DIR})
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valueio COMPONENT development)
+install(EXPORT valueioTargets NAMESPACE valueio:: DESTINATION ${VALUEIO_CMAKE_DIR} COMPONENT development)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/valueioConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/valueioConfig.cmake INSTALL_DESTINATION ${VALUEIO_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/valueioConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/valueioConfig.cmake ${PROJECT_BINARY_DIR}/valueioConfigVersion.cmake
-        DESTINATION ${VALUEIO_CMAKE_DIR})
+        DESTINATION ${VALUEIO_CMAKE_DIR} COMPONENT development)
 
 # The pkg-config file finds the prefix from its own place, so that it stays
 # right for whatever prefix `cmake --install --prefix` is given.
@@ -37,5 +54,10 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(VALUEIO_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+# A shared library's users define VALUEIO_SHARED (it matters to a DLL); a
+# static one's need the C++ runtime when a C compiler links them.
+if(BUILD_SHARED_LIBS)
+  set(VALUEIO_PC_CFLAGS " -DVALUEIO_SHARED")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/valueio.pc.in ${PROJECT_BINARY_DIR}/valueio.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/valueio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/valueio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

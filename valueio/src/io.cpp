@@ -23,6 +23,14 @@ namespace {
 // bytes, the terminating NUL among them.
 constexpr std::size_t kTextLength = 39;
 
+// The length of a text variable's text: up to its first NUL, at most
+// kTextLength. memchr stops at the first match, so it reads no further,
+// and unlike strnlen it is standard C.
+std::size_t text_length(const char* text) noexcept {
+  const void* nul = std::memchr(text, '\0', kTextLength);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : kTextLength;
+}
+
 template <class T>
 T load(const void* variable) noexcept {
   T value;
@@ -103,7 +111,7 @@ void form_value_text(ValueText& text, const Conversion& c, const void* variable)
   switch (code) {
     case kText: {
       const char* s = static_cast<const char*>(variable);
-      format_text(text.number, std::string_view(s, strnlen(s, kTextLength)), c.directive);
+      format_text(text.number, std::string_view(s, text_length(s)), c.directive);
       break;
     }
     case kFloat:
@@ -194,7 +202,7 @@ void finish_prompt(Output& out) noexcept {
 
 // Shows a text variable's current text and replaces it by a non-empty answer.
 void prompt_text(std::FILE* in, Output& out, char* text) noexcept {
-  out.put(std::string_view(text, strnlen(text, kTextLength)));
+  out.put(std::string_view(text, text_length(text)));
   out.put("] ? ");
   finish_prompt(out);
   Line line(in);

@@ -31,6 +31,21 @@
 #include <string_view>
 #include <type_traits>
 
+// VALUEIO_API marks what a shared build of the library exports; everything
+// else in it is hidden. A Windows DLL also needs its users to import it, so
+// a shared build defines VALUEIO_SHARED for them (CMake and pkg-config do).
+#if defined(_WIN32) && defined(VALUEIO_SHARED)
+#if defined(VALUEIO_BUILDING)
+#define VALUEIO_API __declspec(dllexport)
+#else
+#define VALUEIO_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define VALUEIO_API __attribute__((visibility("default")))
+#else
+#define VALUEIO_API
+#endif
+
 namespace valueio {
 
 // Type codes, and the variable that each one names:
@@ -45,7 +60,7 @@ namespace valueio {
 // Classifies `conversion` by the letters it holds anywhere, literal text
 // included ("lf cm" holds a 'c' and is 0). Prints "cf ERROR" and a newline
 // on stdout when the code is negative, and returns the code.
-signed char cf(const char* conversion) noexcept;
+VALUEIO_API signed char cf(const char* conversion) noexcept;
 
 // Returns the round-trip precision of the float (code 8) or double (code 9)
 // at `value`: the smallest n from 0 to 9 at which the value printed with
@@ -54,7 +69,7 @@ signed char cf(const char* conversion) noexcept;
 // 10: they print as words that read back, but their difference is NaN.
 // Finite values of magnitude 2^53 or more under f or F answer 0. Texts of
 // any other code answer 0 without reading `value`, and print nothing.
-int ndig(const void* value, const char* conversion) noexcept;
+VALUEIO_API int ndig(const void* value, const char* conversion) noexcept;
 
 // Prints `name` and " = " (nothing when the name is empty), then the value
 // of `variable` formatted by `conversion`, then a newline when the
@@ -88,7 +103,7 @@ int ndig(const void* value, const char* conversion) noexcept;
 //
 // An invalid text (negative code) or a null variable prints "vpr ERROR"
 // and a newline, after cf's own line, and nothing else.
-void vpr(const char* name, const void* variable, const char* conversion) noexcept;
+VALUEIO_API void vpr(const char* name, const void* variable, const char* conversion) noexcept;
 
 // Prompts for `variable` and reads one answer line from stdin. Prints
 // `prompt`, " [", the default shown by vpr with `conversion`, then
@@ -123,17 +138,18 @@ void vpr(const char* name, const void* variable, const char* conversion) noexcep
 //
 // An invalid text or a null variable prints "VIN ERROR" and a newline,
 // reads nothing and leaves the variable untouched.
-void vin(const char* prompt, void* variable, const char* conversion, double fallback, const char* units) noexcept;
+VALUEIO_API void vin(const char* prompt, void* variable, const char* conversion, double fallback,
+                     const char* units) noexcept;
 
 // ---------------------------------------------------------------- streams and buffers
 
 // vpr, printing on `out` instead of stdout: diagnostics included, exactly
 // what vpr prints.
-void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion) noexcept;
+VALUEIO_API void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion) noexcept;
 
 // vin, printing on `out` and reading its answer line from `in`.
-void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
-         const char* units) noexcept;
+VALUEIO_API void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion,
+                     double fallback, const char* units) noexcept;
 
 // vpr into `buffer`, with snprintf's contract. The text is exactly what vpr
 // would print, its newline and diagnostics included. At most `size` bytes
@@ -141,8 +157,8 @@ void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, cons
 // terminated when `size` > 0; with `size` 0 nothing is written and `buffer`
 // may be null. Returns the length of the whole text, without the NUL, so a
 // result >= `size` means the text was cut.
-std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
-                  const char* conversion) noexcept;
+VALUEIO_API std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
+                              const char* conversion) noexcept;
 
 }  // namespace valueio
 
