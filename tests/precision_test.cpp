@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "round_trip_oracle.hpp"
 #include "valueio/valueio.hpp"
 
 namespace valueio::detail {
@@ -95,24 +96,7 @@ TEST(Ndig, OtherTypeCodesAnswerZeroWithoutReadingTheValue) {
 
 // ---------------------------------------------------------------- property
 
-// The method itself, with the C library's printf and strtod: the smallest
-// precision whose text reads back within the tolerance.
-int print_and_read_back(double value, char letter, bool as_float) {
-  if ((letter == 'f' || letter == 'F') && std::isfinite(value) && std::fabs(value) >= 0x1p53) return 0;
-  for (int n = 0; n < kMaxDecimals; ++n) {
-    char format[8] = {'%', '.', '*', letter, '\0'};
-    char text[400];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, format, n, value);
-#pragma GCC diagnostic pop
-    const double back = std::strtod(text, nullptr);
-    const double difference =
-        as_float ? static_cast<double>(static_cast<float>(value) - static_cast<float>(back)) : value - back;
-    if (std::fabs(difference) < kRoundTripTolerance) return n;
-  }
-  return kMaxDecimals;
-}
+using testing_oracle::print_and_read_back;
 
 // Doubles of every magnitude: short decimals, powers of ten and their
 // neighbours, random magnitudes over the whole range, and values that miss

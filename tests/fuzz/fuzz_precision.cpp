@@ -7,39 +7,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engineering.hpp"
 #include "memory_streams.hpp"
 #include "precision.hpp"
+#include "round_trip_oracle.hpp"
 #include "valueio/valueio.hpp"
-
-namespace {
-
-// Print, read back, compare: the smallest precision from 0 to 9 whose text
-// reads back within 1e-9, or 10. A float is printed widened, its read-back
-// rounded to float, and the difference taken between the two floats.
-int print_and_read_back(double value, char letter, bool as_float) {
-  for (int n = 0; n < 10; ++n) {
-    const char format[] = {'%', '.', '*', letter, '\0'};
-    char text[512];  // "%.9f" of the largest double: 309 digits, a point and 9 decimals
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, format, n, value);
-#pragma GCC diagnostic pop
-    const double back = std::strtod(text, nullptr);
-    const double difference =
-        as_float ? static_cast<double>(static_cast<float>(value) - static_cast<float>(back)) : value - back;
-    if (std::fabs(difference) < 1e-9) return n;
-  }
-  return 10;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzing::require;
+  using testing_oracle::print_and_read_back;
   FuzzedDataProvider provider(data, size);
   double d = 0;
   float f = 0;
