@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +14,33 @@
 
 #include "valueio/valueio.hpp"
 #include "variables.hpp"
+
+// A sanitizer that replaces the allocator would meet a second replacement
+// here before main, so the counter exists only where it can work: with
+// glibc's own entry points to forward to, and no sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
+#define NO_ALLOCATION_COUNTER "a sanitizer replaces the allocator"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(hwaddress_sanitizer)
+#define NO_ALLOCATION_COUNTER "a sanitizer replaces the allocator"
+#endif
+#endif
+#if !defined(NO_ALLOCATION_COUNTER) && !defined(__GLIBC__)
+#define NO_ALLOCATION_COUNTER "the counter forwards to glibc's __libc_malloc"
+#endif
+
+namespace {
+
+bool counting = false;
+long allocations = 0;
+
+}  // namespace
+
+#if defined(NO_ALLOCATION_COUNTER)
+#define SKIP_UNLESS_COUNTING() GTEST_SKIP() << "allocations cannot be counted here: " NO_ALLOCATION_COUNTER
+#else
+#define SKIP_UNLESS_COUNTING() static_cast<void>(0)
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -23,9 +51,6 @@ void __libc_free(void*);
 }
 
 namespace {
-
-bool counting = false;
-long allocations = 0;
 
 void* counted(void* p) {
   if (counting) ++allocations;
@@ -46,6 +71,7 @@ int posix_memalign(void** out, std::size_t align, std::size_t n) {
 }
 void free(void* p) { __libc_free(p); }
 }
+#endif
 
 namespace {
 
@@ -101,6 +127,7 @@ std::vector<Call> calls() {
 }
 
 TEST(Allocation, VprAndVinAllocateNothing) {
+  SKIP_UNLESS_COUNTING();
   Stream out;
   for (const Call& call : calls()) {
     SCOPED_TRACE(call.conversion);
@@ -120,6 +147,7 @@ TEST(Allocation, VprAndVinAllocateNothing) {
 }
 
 TEST(Allocation, TypedFormsAllocateNothing) {
+  SKIP_UNLESS_COUNTING();
   Stream out;
   Stream in("2500\n1.5e3 mm\nwords\n");
   std::int16_t count = 0;
@@ -143,6 +171,7 @@ TEST(Allocation, TypedFormsAllocateNothing) {
 // pointers escape through a volatile, so that the compiler cannot elide the
 // allocations.
 TEST(Allocation, TheCounterSeesAllocations) {
+  SKIP_UNLESS_COUNTING();
   static void* volatile escape;
   allocations = 0;
   counting = true;

@@ -1,44 +1,61 @@
 // The public operations, called exactly as other programs call them, on
-// the process's own stdin and stdout (in a child process, so that the
-// test's streams stay untouched).
+// the process's own stdin and stdout, which are pointed at files for the
+// call and given back afterwards.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "valueio/valueio.hpp"
 
+#if defined(_WIN32)
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
-// Runs `body` in a child whose stdin reads `input` and whose stdout is
-// returned.
+// A file of this test's own in the temporary directory: the tests may run
+// side by side.
+std::string temporary_path(const char* role) {
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return (std::filesystem::temp_directory_path() / ("valueio-" + test + "-" + role + ".txt")).string();
+}
+
+// Runs `body` with stdin reading `input` and returns what it printed on
+// stdout. Both files are in text mode, as the standard streams are, so on
+// Windows the line ends go through the C runtime's translation both ways.
 template <class Body>
 std::string on_standard_streams(const std::string& input, Body body) {
-  char in_path[] = "/tmp/valueio-in-XXXXXX";
-  char out_path[] = "/tmp/valueio-out-XXXXXX";
-  close(mkstemp(in_path));
-  close(mkstemp(out_path));
-  std::ofstream(in_path, std::ios::binary) << input;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(in_path, "r", stdin) || !std::freopen(out_path, "w", stdout)) _exit(2);
-    body();
-    // On a file, vpr leaves stdout's buffering alone, as printf does.
-    std::fflush(stdout);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string in_path = temporary_path("in");
+  const std::string out_path = temporary_path("out");
+  std::ofstream(in_path) << input;
+  std::fflush(stdout);
+  const int saved_in = dup(fileno(stdin));
+  const int saved_out = dup(fileno(stdout));
+  const bool redirected = std::freopen(in_path.c_str(), "r", stdin) && std::freopen(out_path.c_str(), "w", stdout);
+  if (redirected) body();
+  // On a file, vpr leaves stdout's buffering alone, as printf does.
+  std::fflush(stdout);
+  dup2(saved_in, fileno(stdin));
+  dup2(saved_out, fileno(stdout));
+  close(saved_in);
+  close(saved_out);
+  std::clearerr(stdin);
+  EXPECT_TRUE(redirected);
   std::stringstream out;
-  out << std::ifstream(out_path, std::ios::binary).rdbuf();
-  unlink(in_path);
-  unlink(out_path);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  out << std::ifstream(out_path).rdbuf();
+  std::filesystem::remove(in_path);
+  std::filesystem::remove(out_path);
   return out.str();
 }
 

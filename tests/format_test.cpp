@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -135,7 +136,16 @@ TEST(FormatInteger, MatchesPrintf) {
             NumberText out;
             const unsigned promoted = static_cast<unsigned>(v);
             format_integer(out, v, promoted, directive_for(flags, width, precision, letter));
-            ASSERT_EQ(out.view(), is_signed ? c_printf(format, v) : c_printf(format, promoted));
+            // The reference is written as C defines it, where some C
+            // libraries depart from it (mingw-w64's and Microsoft's): "%#.0o"
+            // of 0 prints "0", as at precision 1, and the blank and '+'
+            // flags apply to signed conversions only.
+            std::string reference_flags = flags;
+            if (!is_signed) std::erase_if(reference_flags, [](char f) { return f == ' ' || f == '+'; });
+            const bool octal_zero = letter == 'o' && v == 0 && precision == 0 && std::strchr(flags, '#');
+            const std::string reference =
+                printf_format(reference_flags, width, octal_zero ? 1 : precision, is_signed ? letters : letters + 2);
+            ASSERT_EQ(out.view(), is_signed ? c_printf(reference, v) : c_printf(reference, promoted));
           }
 }
 

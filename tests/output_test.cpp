@@ -6,14 +6,26 @@
 #include <cstdio>
 #include <string>
 
+#include "streams.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
 
 // A stream that keeps what reaches its write function, and counts the calls.
+// It needs the C library's custom streams (fopencookie, in glibc and musl);
+// elsewhere it is a plain file and the tests that count skip themselves.
+#if defined(__linux__)
+constexpr const char* kCannotCount = nullptr;
+#else
+constexpr const char* kCannotCount = "counting a stream's writes needs fopencookie";
+#endif
+
 class CountingStream {
  public:
   explicit CountingStream(int mode) {
+#if !defined(__linux__)
+    file_ = testing_streams::temporary_file();
+#else
     cookie_io_functions_t io{};
     io.write = [](void* cookie, const char* data, std::size_t n) -> ssize_t {
       auto* self = static_cast<CountingStream*>(cookie);
@@ -22,6 +34,7 @@ class CountingStream {
       return static_cast<ssize_t>(n);
     };
     file_ = fopencookie(this, "w", io);
+#endif
     std::setvbuf(file_, nullptr, mode, BUFSIZ);
   }
   ~CountingStream() { std::fclose(file_); }
@@ -38,6 +51,7 @@ class CountingStream {
 };
 
 TEST(Output, AFullyBufferedStreamIsLeftToItsBuffer) {
+  if (kCannotCount) GTEST_SKIP() << kCannotCount;
   CountingStream out(_IOFBF);
   double v = 0.0625;
   for (int i = 0; i < 1000; ++i) valueio::vpr(out.get(), "Wall", &v, "lf\n");
@@ -50,6 +64,7 @@ TEST(Output, AFullyBufferedStreamIsLeftToItsBuffer) {
 // A line-buffered stream, as C stdio makes a terminal, gets each print as
 // it is made, with a newline or without one.
 TEST(Output, ALineBufferedStreamGetsOneWriteAPrint) {
+  if (kCannotCount) GTEST_SKIP() << kCannotCount;
   for (const char* conversion : {"lf", "lf\n", "le mm\n"}) {
     SCOPED_TRACE(conversion);
     CountingStream out(_IOLBF);
@@ -60,8 +75,9 @@ TEST(Output, ALineBufferedStreamGetsOneWriteAPrint) {
 }
 
 TEST(Output, APromptIsOneWriteAndFlushedOnAnyStream) {
+  if (kCannotCount) GTEST_SKIP() << kCannotCount;
   CountingStream out(_IOFBF);
-  std::FILE* in = std::tmpfile();
+  std::FILE* in = testing_streams::temporary_file();
   std::fputs("2\n", in);
   std::rewind(in);
   double v = 0;
@@ -74,6 +90,7 @@ TEST(Output, APromptIsOneWriteAndFlushedOnAnyStream) {
 
 // Texts longer than the assembly buffer go out in pieces, in order.
 TEST(Output, LongTextsGoOutWholeAndInOrder) {
+  if (kCannotCount) GTEST_SKIP() << kCannotCount;
   const std::string name(5000, 'n');
   const std::string conversion = "d" + std::string(3000, 't') + "\n";
   CountingStream out(_IONBF);

@@ -1,14 +1,27 @@
 // The built tubewall program, run as a user runs it: on piped input, and on
 // a terminal where each answer is typed only once its prompt has appeared.
-#include <fcntl.h>
+//
+// POSIX systems run it on pipes and pseudo-terminals. Windows has neither
+// fork nor pseudo-terminals, so there the program runs through the command
+// interpreter on files, in text mode as a console user's would be, and the
+// terminal tests are skipped.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <string>
+#endif
 
 namespace {
 
@@ -19,6 +32,41 @@ struct Finished {
   std::string err;
   int status;
 };
+
+// What the program writes for `text` in text mode: the platform's own line
+// ends.
+std::string text_mode(std::string text) {
+#if defined(_WIN32)
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, 1, '\r');
+#endif
+  return text;
+}
+
+#if defined(_WIN32)
+
+std::string contents(const char* path) {
+  std::stringstream s;
+  s << std::ifstream(path, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+// Runs the program in the working directory with `input` as a file on its
+// standard input, or an empty one, and with `args` on its command line.
+// The files are named after the test, since tests run side by side.
+Finished run_piped(const std::string* input, std::vector<const char*> args = {}) {
+  const std::string stem = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string in = stem + "-in.txt", out = stem + "-out.txt", err = stem + "-err.txt";
+  std::ofstream(in, std::ios::binary) << (input ? *input : std::string());
+  std::string command = kProgram;
+  for (const char* arg : args) command += std::string(" \"") + arg + "\"";
+  command += " < " + in + " > " + out + " 2> " + err;
+  const int status = std::system(command.c_str());
+  Finished run{contents(out.c_str()), contents(err.c_str()), status};
+  for (const std::string& path : {in, out, err}) std::remove(path.c_str());
+  return run;
+}
+
+#else
 
 // Reads everything from `fd` until its end.
 std::string drain(int fd) {
@@ -34,8 +82,9 @@ int exit_status(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs the program with `input` on a pipe, or with no standard input at all.
-Finished run_piped(const std::string* input) {
+// Runs the program with `input` on a pipe, or with no standard input at
+// all, and with `args` on its command line.
+Finished run_piped(const std::string* input, std::vector<const char*> args = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
   const pid_t pid = fork();
@@ -47,7 +96,9 @@ Finished run_piped(const std::string* input) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    args.insert(args.begin(), kProgram);
+    args.push_back(nullptr);
+    execv(kProgram, const_cast<char* const*>(args.data()));
     _exit(127);
   }
   close(in[0]);
@@ -70,6 +121,8 @@ Finished run_piped(const std::string* input) {
   return run;
 }
 
+#endif
+
 constexpr const char* kTitle = "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n";
 constexpr const char* kPrompts =
     "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? ";
@@ -85,17 +138,21 @@ TEST(Program, RunsTheDialogueOnPipedInput) {
       {"typed", "0.25\n1\n0.1\n", "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
       {"long lines", std::string(100000, ' ') + "0.25\n1\n0.1" + std::string(100000, 'x') + "\n",
        "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
+      {"CR LF line ends", "0.25\r\n1\r\n0.1\r\n", "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Finished run = run_piped(&c.input);
-    EXPECT_EQ(run.out, std::string(kTitle) + kPrompts + c.results);
+    EXPECT_EQ(run.out, text_mode(std::string(kTitle) + kPrompts + c.results));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
 }
 
 TEST(Program, RunsWithNoStandardInput) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "starting a program without a standard input needs fork; an empty one is tested above";
+#endif
   const Finished run = run_piped(nullptr);
   EXPECT_EQ(run.out,
             std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0425\nTube inside diameter = 0.7941\n");
@@ -105,10 +162,63 @@ TEST(Program, RunsWithNoStandardInput) {
 TEST(Program, TooLargeLengthsFailWithOneLine) {
   const std::string input = "1e300\n";
   const Finished run = run_piped(&input);
-  EXPECT_EQ(run.out, std::string(kTitle) + kPrompts);
-  EXPECT_EQ(run.err, "tubewall: the lengths are too large to compute\n");
+  EXPECT_EQ(run.out, text_mode(std::string(kTitle) + kPrompts));
+  EXPECT_EQ(run.err, text_mode("tubewall: the lengths are too large to compute\n"));
   EXPECT_EQ(run.status, 1);
 }
+
+// The command line, as GNU tools have it: --help and --version answer on
+// stdout and exit 0; anything else is refused on stderr with status 2,
+// before any dialogue.
+TEST(Program, CommandLine) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::string refused = "\nTry 'tubewall --help'.\n";
+  const Case cases[] = {
+      {{"--help"},
+       "Usage: tubewall [--help] [--version]\nAsks three lengths and prints a tube's true wall thickness, corrected "
+       "for the micrometer's flat anvil, and its inside diameter.\n",
+       "",
+       0},
+      {{"--version"}, "tubewall " TUBEWALL_VERSION "\n", "", 0},
+      {{"--version", "--help"}, "tubewall " TUBEWALL_VERSION "\n", "", 0},
+      {{"-h"}, "", "tubewall: unrecognized argument '-h'" + refused, 2},
+      {{"--verbose"}, "", "tubewall: unrecognized argument '--verbose'" + refused, 2},
+      {{"0.25"}, "", "tubewall: unrecognized argument '0.25'" + refused, 2},
+      {{""}, "", "tubewall: unrecognized argument ''" + refused, 2},
+      {{"--"}, "", "tubewall: unrecognized argument '--'" + refused, 2},
+  };
+  const std::string input = "0.25\n1\n0.1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Finished run = run_piped(&input, c.args);
+    EXPECT_EQ(run.out, text_mode(c.out));
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(Program, HelpThatCannotBeWrittenFails) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no device that refuses every write, as /dev/full does";
+#else
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this system has no /dev/full";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int full = open("/dev/full", O_WRONLY);
+    dup2(full, 1);
+    execl(kProgram, kProgram, "--help", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_EQ(exit_status(pid), 1);
+#endif
+}
+
+#if !defined(_WIN32)
 
 // Reads from the terminal until `text` ends what was shown, for at most
 // a few seconds: a prompt that is not flushed never appears.
@@ -171,7 +281,17 @@ Conversation converse_on_terminal(bool stdin_is_a_pipe) {
 const std::string kScreenTitle = "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\r\n\r\n";
 const std::string kScreenResults = "\r\nTube wall thickness = 0.0809\r\nTube inside diameter = 0.8382\r\n";
 
+#endif
+
+#if defined(_WIN32)
+#define SKIP_WITHOUT_TERMINALS() GTEST_SKIP() << "Windows has no pseudo-terminals to run the program on"
+#else
+#define SKIP_WITHOUT_TERMINALS() static_cast<void>(0)
+#endif
+
 TEST(Program, AnswersEachPromptOnATerminal) {
+  SKIP_WITHOUT_TERMINALS();
+#if !defined(_WIN32)
   const Conversation c = converse_on_terminal(false);
   EXPECT_EQ(c.status, 0);
   // The terminal echoes each answer and its Enter key.
@@ -180,16 +300,20 @@ TEST(Program, AnswersEachPromptOnATerminal) {
                           "Tube outside diameter [0.879] ? 1\r\n"
                           "Micrometer measurement [0.0625] ? 0.1\r\n" +
                           kScreenResults);
+#endif
 }
 
 // Reading a pipe makes C stdio flush nothing by itself, so each prompt is
 // on the screen only if vin flushed it: the test above cannot see that,
 // because reading from a terminal flushes the terminal's output.
 TEST(Program, FlushesEachPromptWhenStdinIsAPipe) {
+  SKIP_WITHOUT_TERMINALS();
+#if !defined(_WIN32)
   const Conversation c = converse_on_terminal(true);
   EXPECT_EQ(c.status, 0);
   // Nothing echoes a pipe, so the prompts share one line.
   EXPECT_EQ(c.screen, kScreenTitle + kPrompts + kScreenResults);
+#endif
 }
 
 }  // namespace

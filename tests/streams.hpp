@@ -5,13 +5,39 @@
 #include <string>
 #include <string_view>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace testing_streams {
+
+// A temporary file, removed when it is closed. Windows' tmpfile makes its
+// names in the root directory, which needs rights a user may not have, and
+// from a counter of its own process, so test processes that run side by
+// side take each other's files. There the system picks a new name in the
+// temporary directory instead, and the file goes when it is closed ("D").
+inline std::FILE* temporary_file() {
+#if defined(_WIN32)
+  char directory[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof directory, directory);
+  if (n == 0 || n > sizeof directory || GetTempFileNameA(directory, "vio", 0, path) == 0) return nullptr;
+  return std::fopen(path, "w+bD");
+#else
+  return std::tmpfile();
+#endif
+}
 
 // A temporary file that starts out holding `content`, ready to be read.
 class Input {
  public:
-  explicit Input(std::string_view content = {}) : file_(std::tmpfile()) {
-    std::fwrite(content.data(), 1, content.size(), file_);
+  explicit Input(std::string_view content = {}) : file_(temporary_file()) {
+    // An empty view may hold a null pointer, which fwrite must not get.
+    if (!content.empty()) std::fwrite(content.data(), 1, content.size(), file_);
     std::rewind(file_);
   }
   ~Input() { std::fclose(file_); }
@@ -33,7 +59,7 @@ class Input {
 // A temporary file to print into.
 class Output {
  public:
-  Output() : file_(std::tmpfile()) {}
+  Output() : file_(temporary_file()) {}
   ~Output() { std::fclose(file_); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;

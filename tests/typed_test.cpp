@@ -155,6 +155,9 @@ TEST(Typed, ReadsIntoEveryType) {
 
 // The stream forms work on any C stream: a memory stream as well as a file.
 TEST(Streams, PrintAndPromptOnAMemoryStream) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no memory streams (fmemopen); the other tests use temporary files";
+#else
   char in_text[] = "3\n";
   char out_text[128] = {};
   std::FILE* in = fmemopen(in_text, std::strlen(in_text), "r");
@@ -167,6 +170,7 @@ TEST(Streams, PrintAndPromptOnAMemoryStream) {
   std::fclose(in);
   std::fclose(out);
   EXPECT_STREQ(out_text, "Length [2.5 mm] ? Length = 3 E0 mm\nWall = 3.00");
+#endif
 }
 
 // snvpr keeps snprintf's contract at every size: it never writes past
