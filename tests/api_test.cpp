@@ -14,15 +14,31 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
 
 namespace {
+
+// A copy of the descriptor under `stream`, and the way back to it: the C
+// runtime's names on Windows, POSIX's elsewhere.
+int save_descriptor(std::FILE* stream) {
+#if defined(_WIN32)
+  return _dup(_fileno(stream));
+#else
+  return dup(fileno(stream));
+#endif
+}
+
+void restore_descriptor(int saved, std::FILE* stream) {
+#if defined(_WIN32)
+  _dup2(saved, _fileno(stream));
+  _close(saved);
+#else
+  dup2(saved, fileno(stream));
+  close(saved);
+#endif
+}
 
 // A file of this test's own in the temporary directory: the tests may run
 // side by side.
@@ -40,16 +56,14 @@ std::string on_standard_streams(const std::string& input, Body body) {
   const std::string out_path = temporary_path("out");
   std::ofstream(in_path) << input;
   std::fflush(stdout);
-  const int saved_in = dup(fileno(stdin));
-  const int saved_out = dup(fileno(stdout));
+  const int saved_in = save_descriptor(stdin);
+  const int saved_out = save_descriptor(stdout);
   const bool redirected = std::freopen(in_path.c_str(), "r", stdin) && std::freopen(out_path.c_str(), "w", stdout);
   if (redirected) body();
   // On a file, vpr leaves stdout's buffering alone, as printf does.
   std::fflush(stdout);
-  dup2(saved_in, fileno(stdin));
-  dup2(saved_out, fileno(stdout));
-  close(saved_in);
-  close(saved_out);
+  restore_descriptor(saved_in, stdin);
+  restore_descriptor(saved_out, stdout);
   std::clearerr(stdin);
   EXPECT_TRUE(redirected);
   std::stringstream out;

@@ -113,8 +113,9 @@ int first_fixed_candidate(double magnitude) noexcept {
 // ---------------------------------------------------------------- by type
 
 int double_decimals(double value, char letter) noexcept {
-  // An infinity or NaN prints as a word that reads back as itself, but the
-  // difference of the two is NaN, which is never within the tolerance.
+  // An infinity or NaN prints as a word. strtod would read it back as
+  // itself and this library's reader not at all, but either way the
+  // difference is NaN or infinite, never within the tolerance.
   if (!std::isfinite(value)) return kMaxDecimals;
   if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return 0;
   if (value == 0) return 0;
