@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "transcript.hpp"
+
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <poll.h>
@@ -123,9 +125,8 @@ Finished run_piped(const std::string* input, std::vector<const char*> args = {})
 
 #endif
 
-constexpr const char* kTitle = "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n";
-constexpr const char* kPrompts =
-    "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? ";
+using testing_transcript::kPrompts;
+using testing_transcript::kTitle;
 
 TEST(Program, RunsTheDialogueOnPipedInput) {
   struct Case {
@@ -283,15 +284,12 @@ const std::string kScreenResults = "\r\nTube wall thickness = 0.0809\r\nTube ins
 
 #endif
 
-#if defined(_WIN32)
-#define SKIP_WITHOUT_TERMINALS() GTEST_SKIP() << "Windows has no pseudo-terminals to run the program on"
-#else
-#define SKIP_WITHOUT_TERMINALS() static_cast<void>(0)
-#endif
+[[maybe_unused]] constexpr const char* kNoTerminals = "Windows has no pseudo-terminals to run the program on";
 
 TEST(Program, AnswersEachPromptOnATerminal) {
-  SKIP_WITHOUT_TERMINALS();
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
   const Conversation c = converse_on_terminal(false);
   EXPECT_EQ(c.status, 0);
   // The terminal echoes each answer and its Enter key.
@@ -307,8 +305,9 @@ TEST(Program, AnswersEachPromptOnATerminal) {
 // on the screen only if vin flushed it: the test above cannot see that,
 // because reading from a terminal flushes the terminal's output.
 TEST(Program, FlushesEachPromptWhenStdinIsAPipe) {
-  SKIP_WITHOUT_TERMINALS();
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
   const Conversation c = converse_on_terminal(true);
   EXPECT_EQ(c.status, 0);
   // Nothing echoes a pipe, so the prompts share one line.

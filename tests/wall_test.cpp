@@ -9,6 +9,7 @@
 #include <string>
 
 #include "streams.hpp"
+#include "transcript.hpp"
 
 namespace tubewall {
 namespace {
@@ -85,9 +86,8 @@ TEST(WallFromReading, LengthsBeyondTheDoubleRangeGiveNothing) {
   EXPECT_TRUE(wall_from_reading(1.3e154, 0.879, 0.0625).has_value());
 }
 
-constexpr const char* kTitle = "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n";
-constexpr const char* kPrompts =
-    "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? ";
+using testing_transcript::kPrompts;
+using testing_transcript::kTitle;
 
 TEST(Dialogue, PrintsTheWholeTranscript) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "memory_streams.hpp"
+#include "transcript.hpp"
 #include "wall.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(out);
   std::fclose(err);
 
-  constexpr std::string_view kPrompts =
-      "MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n"
-      "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? Micrometer measurement [0.0625] ? ";
+  static const std::string kPrompts = std::string(testing_transcript::kTitle) + testing_transcript::kPrompts;
   const std::string_view shown(out_text);
   require(shown.starts_with(kPrompts), "the title and the three prompts come first");
   const std::string_view results = shown.substr(kPrompts.size());

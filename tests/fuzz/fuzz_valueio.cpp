@@ -154,10 +154,21 @@ std::optional<std::string> expected_bytes(signed char code, std::string_view inp
 
 // ---------------------------------------------------------------- the operations
 
-std::string printed_by_vpr(const std::string& name, const void* variable, const std::string& conversion) {
+// What the fuzzer hands every operation.
+struct Call {
+  std::string conversion;
+  std::string name;
+  std::string units;
+  double fallback = 0;
+  std::string answer;
+};
+
+// What `print(out)` prints on a stream.
+template <class Print>
+std::string printed_by(Print print) {
   std::string printed;
   std::FILE* out = fuzzing::open_writing(printed);
-  valueio::vpr(out, name.c_str(), variable, conversion.c_str());
+  print(out);
   std::fclose(out);
   return printed;
 }
@@ -167,13 +178,14 @@ struct Prompted {
   std::string rest;  // what is left of the input after the answer line
 };
 
-Prompted run_vin(const std::string& input, const std::string& name, void* variable, const std::string& conversion,
-                 double fallback, const std::string& units) {
+// What `prompt(in, out)` prints, reading `input`, and what it leaves unread.
+template <class Prompt>
+Prompted prompted_by(const std::string& input, Prompt prompt) {
   Prompted result;
   fuzzing::ByteRange range{reinterpret_cast<const unsigned char*>(input.data()), input.size()};
   std::FILE* in = fuzzing::open_reading(range);
   std::FILE* out = fuzzing::open_writing(result.printed);
-  valueio::vin(in, out, name.c_str(), variable, conversion.c_str(), fallback, units.c_str());
+  prompt(in, out);
   char buffer[256];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) result.rest.append(buffer, n);
   std::fclose(in);
@@ -181,15 +193,20 @@ Prompted run_vin(const std::string& input, const std::string& name, void* variab
   return result;
 }
 
+Prompted run_vin(const Call& call, const std::string& input, void* variable) {
+  return prompted_by(input, [&](std::FILE* in, std::FILE* out) {
+    valueio::vin(in, out, call.name.c_str(), variable, call.conversion.c_str(), call.fallback, call.units.c_str());
+  });
+}
+
 // snvpr with every size up to past the whole text would be slow; one size
 // from the input, and the bytes after it watched.
-void check_snvpr(const std::string& name, const void* variable, const std::string& conversion,
-                 const std::string& printed, std::size_t size) {
+void check_snvpr(const Call& call, const void* variable, const std::string& printed, std::size_t size) {
   constexpr std::size_t kGuard = 16;
   char buffer[2048 + kGuard];
   if (size > 2048) size = 2048;
   std::memset(buffer, 0x5A, sizeof buffer);
-  const std::size_t length = valueio::snvpr(buffer, size, name.c_str(), variable, conversion.c_str());
+  const std::size_t length = valueio::snvpr(buffer, size, call.name.c_str(), variable, call.conversion.c_str());
   require(length == printed.size(), "snvpr returns the length that vpr prints");
   for (std::size_t i = size; i < sizeof buffer; ++i) require(buffer[i] == 0x5A, "snvpr writes nothing past size");
   if (size == 0) return;
@@ -197,57 +214,51 @@ void check_snvpr(const std::string& name, const void* variable, const std::strin
   require(std::memcmp(buffer, printed.data(), kept) == 0 && buffer[kept] == '\0', "snvpr holds vpr's text, cut");
 }
 
+// What the C-style forms did, for the typed forms to match.
+struct CStyle {
+  const unsigned char* before;  // the variable's bytes before vin
+  const std::string& printed;
+  const Prompted& prompted;
+  const unsigned char* after;  // and after it
+};
+
 // The typed forms with a text chosen at run time do what the C-style forms
 // do on a variable of the text's own type, and print only their ERROR line
 // on any other.
 template <class T>
-void check_typed(signed char code, const std::string& name, const unsigned char* bytes, const std::string& conversion,
-                 const std::string& c_style_print, const std::string& input, double fallback, const std::string& units,
-                 const Prompted& c_style_prompt, const unsigned char* c_style_after) {
+void check_typed(const Call& call, signed char code, const CStyle& c_style) {
   const bool suits = code == valueio::detail::kCodeOf<T>;
+  const valueio::runtime_text conversion = valueio::runtime(call.conversion.c_str());
   T value;
-  std::memcpy(&value, bytes, sizeof value);
-  const T original = value;
+  std::memcpy(&value, c_style.before, sizeof value);
 
-  std::string printed;
-  std::FILE* out = fuzzing::open_writing(printed);
-  valueio::vpr(out, name.c_str(), value, valueio::runtime(conversion.c_str()));
-  std::fclose(out);
+  const std::string printed =
+      printed_by([&](std::FILE* out) { valueio::vpr(out, call.name.c_str(), value, conversion); });
   if (suits)
-    require(printed == c_style_print, "typed vpr prints what vpr prints");
+    require(printed == c_style.printed, "typed vpr prints what vpr prints");
   else
     require(printed == "vpr ERROR\n", "typed vpr of another type is an error");
 
   char buffer[64];
-  const std::size_t length =
-      valueio::snvpr(buffer, sizeof buffer, name.c_str(), value, valueio::runtime(conversion.c_str()));
+  const std::size_t length = valueio::snvpr(buffer, sizeof buffer, call.name.c_str(), value, conversion);
   require(length == printed.size(), "typed snvpr returns what typed vpr prints");
 
-  fuzzing::ByteRange range{reinterpret_cast<const unsigned char*>(input.data()), input.size()};
-  std::FILE* in = fuzzing::open_reading(range);
-  std::string prompt;
-  out = fuzzing::open_writing(prompt);
-  valueio::vin(in, out, name.c_str(), value, valueio::runtime(conversion.c_str()), fallback, units.c_str());
-  std::fclose(in);
-  std::fclose(out);
+  const Prompted prompted = prompted_by(call.answer, [&](std::FILE* in, std::FILE* out) {
+    valueio::vin(in, out, call.name.c_str(), value, conversion, call.fallback, call.units.c_str());
+  });
   if (suits) {
-    require(prompt == c_style_prompt.printed, "typed vin prompts as vin does");
-    require(std::memcmp(&value, c_style_after, sizeof value) == 0, "typed vin stores what vin stores");
+    require(prompted.printed == c_style.prompted.printed, "typed vin prompts as vin does");
+    require(std::memcmp(&value, c_style.after, sizeof value) == 0, "typed vin stores what vin stores");
   } else {
-    require(std::memcmp(&value, &original, sizeof value) == 0, "typed vin of another type stores nothing");
+    require(std::memcmp(&value, c_style.before, sizeof value) == 0, "typed vin of another type stores nothing");
   }
 }
 
-void check_typed_forms(signed char code, const std::string& name, const unsigned char* bytes,
-                       const std::string& conversion, const std::string& printed, const std::string& input,
-                       double fallback, const std::string& units, const Prompted& prompted, const unsigned char* after,
-                       bool other_type) {
-  // The variable's own type, or, on request, one the text does not name.
-  const int as = other_type ? (code + 1) % 10 : code;
-  const auto run = [&]<class T>(T*) {
-    check_typed<T>(code, name, bytes, conversion, printed, input, fallback, units, prompted, after);
-  };
-  switch (as) {
+// Runs check_typed on the variable's own type, or, on request, on one the
+// text does not name.
+void check_typed_forms(const Call& call, signed char code, const CStyle& c_style, bool other_type) {
+  const auto run = [&]<class T>(T*) { check_typed<T>(call, code, c_style); };
+  switch (other_type ? (code + 1) % 10 : code) {
     case 0: return run(static_cast<char*>(nullptr));
     case 2: return run(static_cast<std::int8_t*>(nullptr));
     case 3: return run(static_cast<std::uint8_t*>(nullptr));
@@ -266,34 +277,36 @@ void check_typed_forms(signed char code, const std::string& name, const unsigned
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using valueio::detail::NumberText;
   FuzzedDataProvider provider(data, size);
-  const std::string conversion = provider.ConsumeRandomLengthString(48);
-  const std::string name = provider.ConsumeRandomLengthString(24);
-  const std::string units = provider.ConsumeRandomLengthString(24);
-  double fallback = 0;
-  provider.ConsumeData(&fallback, sizeof fallback);  // any bits: NaN, infinities, subnormals
+  Call call;
+  call.conversion = provider.ConsumeRandomLengthString(48);
+  call.name = provider.ConsumeRandomLengthString(24);
+  call.units = provider.ConsumeRandomLengthString(24);
+  provider.ConsumeData(&call.fallback, sizeof call.fallback);  // any bits: NaN, infinities, subnormals
   alignas(double) unsigned char variable[kVariableSize] = {};
   provider.ConsumeData(variable, sizeof variable);
   const auto buffer_size = provider.ConsumeIntegral<std::uint16_t>();
   const bool other_type = provider.ConsumeBool();
-  const std::string answer = provider.ConsumeRemainingBytesAsString();
+  call.answer = provider.ConsumeRemainingBytesAsString();
+  const std::string& answer = call.answer;
 
   // The operations take C strings, so they see the texts up to a NUL.
-  const signed char code = valueio::detail::classify(conversion.c_str());
+  const signed char code = valueio::detail::classify(call.conversion.c_str());
   require(code >= -3 && code <= 9, "type codes lie in -3..9");
-  const int decimals = valueio::ndig(variable, conversion.c_str());
+  const int decimals = valueio::ndig(variable, call.conversion.c_str());
   require(decimals >= 0 && decimals <= 10, "round-trip precisions lie in 0..10");
 
   // What one print may add: the name and " = ", the literal text of the
   // conversion, one value text, a newline, and the two diagnostic lines.
-  const std::size_t bound = name.size() + 3 + conversion.size() + NumberText::kCapacity + 1 + 20;
-  const std::string printed = printed_by_vpr(name, variable, conversion);
+  const std::size_t bound = call.name.size() + 3 + call.conversion.size() + NumberText::kCapacity + 1 + 20;
+  const std::string printed =
+      printed_by([&](std::FILE* out) { valueio::vpr(out, call.name.c_str(), variable, call.conversion.c_str()); });
   require(printed.size() <= bound, "a printed value is bounded");
-  check_snvpr(name, variable, conversion, printed, buffer_size);
+  check_snvpr(call, variable, printed, buffer_size);
 
   unsigned char before[kVariableSize];
   std::memcpy(before, variable, sizeof variable);
-  const Prompted prompted = run_vin(answer, name, variable, conversion, fallback, units);
-  require(prompted.printed.size() <= bound + units.size() + 5, "a prompt is bounded");
+  const Prompted prompted = run_vin(call, answer, variable);
+  require(prompted.printed.size() <= bound + call.units.size() + 5, "a prompt is bounded");
   if (code < 0) {
     require(std::memcmp(before, variable, sizeof variable) == 0, "an invalid text leaves the variable");
     require(prompted.rest == answer, "an invalid text reads nothing");
@@ -312,11 +325,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!expected) {
     alignas(double) unsigned char by_default[kVariableSize];
     std::memcpy(by_default, before, sizeof before);
-    run_vin("", name, by_default, conversion, fallback, units);
+    run_vin(call, "", by_default);
     expected.emplace(reinterpret_cast<const char*>(by_default), sizeof by_default);
   }
   require(std::memcmp(expected->data(), variable, width) == 0, "vin stores the answer as it reads");
 
-  check_typed_forms(code, name, before, conversion, printed, answer, fallback, units, prompted, variable, other_type);
+  check_typed_forms(call, code, CStyle{before, printed, prompted, variable}, other_type);
   return 0;
 }
