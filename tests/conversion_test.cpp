@@ -1,19 +1,19 @@
 // The parser of conversion texts: type codes, the directive, and the facts
 // that the printer and the prompter take from the description.
-#include "conversion.hpp"
+#include "valueio/detail/conversion.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "io.hpp"
+#include "printer.hpp"
 
 namespace valueio::detail {
 namespace {
 
 // The parser runs at compile time as it runs at run time.
 static_assert(classify("lf") == kDouble && classify("d items") == kText && classify("h") == -3);
-static_assert(describe("%.2le mm").directive.precision == 2 && describe("%.2le mm").suffix == " mm");
+static_assert(describe("%.2le mm").directive.precision == 2 && describe("%.2le mm").literal_after == " mm");
 
 TEST(Classify, TypeCodeOfEachConversionText) {
   struct Case {
@@ -56,7 +56,7 @@ TEST(Classify, ReportsOnlyNegativeCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     char buffer[32];
-    Output out(buffer, sizeof buffer);
+    PrintBuffer out(buffer, sizeof buffer);
     report_invalid(out, describe(c.text));
     out.finish();
     EXPECT_STREQ(buffer, c.printed);
@@ -68,12 +68,12 @@ TEST(Describe, CutsTheFirstDirectiveOutOfTheText) {
   struct Case {
     const char* text;
     signed char code;
-    const char* prefix;
+    const char* literal_before;
     unsigned flags;
     int width;
     int precision;
     char letter;
-    const char* suffix;
+    const char* literal_after;
   };
   const Case cases[] = {
       {"d", kInt16, "", 0, 0, -1, 'd', ""},  // no '%': as if one stood before the text
@@ -105,14 +105,14 @@ TEST(Describe, CutsTheFirstDirectiveOutOfTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const Conversion layout = describe(c.text);
-    EXPECT_EQ(layout.code, c.code);
-    EXPECT_EQ(layout.prefix, c.prefix);
-    EXPECT_EQ(layout.directive.flags, c.flags);
-    EXPECT_EQ(layout.directive.width, c.width);
-    EXPECT_EQ(layout.directive.precision, c.precision);
-    EXPECT_EQ(layout.directive.letter, c.letter);
-    EXPECT_EQ(layout.suffix, c.suffix);
+    const Conversion d = describe(c.text);
+    EXPECT_EQ(d.code, c.code);
+    EXPECT_EQ(d.literal_before, c.literal_before);
+    EXPECT_EQ(d.directive.flags, c.flags);
+    EXPECT_EQ(d.directive.width, c.width);
+    EXPECT_EQ(d.directive.precision, c.precision);
+    EXPECT_EQ(d.directive.letter, c.letter);
+    EXPECT_EQ(d.literal_after, c.literal_after);
   }
 }
 
@@ -120,29 +120,30 @@ TEST(Describe, CutsTheFirstDirectiveOutOfTheText) {
 // shows at its round-trip precision, whether the engineering form is sure
 // to apply, whether digits are grouped, and whether a newline ends the print.
 TEST(Describe, AnswersWhatTheLaterStepsAsk) {
-  using E = Exponent;
+  using E = EngineeringForm;
   struct Case {
     const char* text;
     bool round_trip;
-    Exponent engineering;
-    const char* tail;
+    EngineeringForm engineering_form;
+    const char* after_letter;
     bool grouped;
-    bool newline_after_layout;
-    bool newline_after_tail;
+    bool adds_newline;
+    bool engineering_adds_newline;
   };
   const Case cases[] = {
       {"lf", true, E::kNever, "", true, false, false},
       {"le", true, E::kAlways, "", true, false, false},
-      {"lg", true, E::kIfPrinted, "", true, false, false},
-      {"lf degree", true, E::kAlways, " degree", true, false, false},  // the e of the tail
-      {"Lg\n", true, E::kIfPrinted, "\n", true, false, false},         // the newline is already there
-      {"\nlf", true, E::kNever, "", true, true, true},                 // a leading newline moves to the end
+      {"lg", true, E::kIfExponentPrinted, "", true, false, false},
+      {"lf degree", true, E::kAlways, " degree", true, false, false},   // the e after the letter
+      {"Lg\n", true, E::kIfExponentPrinted, "\n", true, false, false},  // the newline is already there
+      {"\nlf", true, E::kNever, "", true, true, true},                  // a leading newline moves to the end
       {"%.3lf", false, E::kNever, "", true, false, false},
       {"%10.1lE", false, E::kAlways, "", true, false, false},
-      {"%lu e", false, E::kAlways, "", true, false, false},      // the letter gives way to e; the tail follows it
+      {"%lu e", false, E::kAlways, "", true, false, false},      // the letter gives way to e; the text after it follows
       {"e=%lf", false, E::kAlways, "=%lf", true, false, false},  // an e before the directive
       {"%lf\n", false, E::kNever, "\n", true, false, false},
-      {"\n%lg", false, E::kIfPrinted, "", true, false, true},  // the newline is in the prefix, not the tail
+      {"\n%lg", false, E::kIfExponentPrinted, "", true, false,
+       true},  // the newline is before the directive, not after the letter
       {"d mm\n", false, E::kNever, "", true, false, false},
       {"\nd", false, E::kNever, "", true, true, false},     // the newline stands for the letter, and gives way to d
       {"%x d", false, E::kNever, "", false, false, false},  // hexadecimal digits are not grouped
@@ -153,12 +154,12 @@ TEST(Describe, AnswersWhatTheLaterStepsAsk) {
     SCOPED_TRACE(c.text);
     const Conversion d = describe(c.text);
     EXPECT_EQ(d.round_trip, c.round_trip);
-    EXPECT_EQ(d.engineering, c.engineering);
-    EXPECT_EQ(d.tail, c.tail);
+    EXPECT_EQ(d.engineering_form, c.engineering_form);
+    EXPECT_EQ(d.after_letter, c.after_letter);
     EXPECT_EQ(d.grouped, c.grouped);
-    EXPECT_EQ(d.newline_after_layout, c.newline_after_layout);
+    EXPECT_EQ(d.adds_newline, c.adds_newline);
     if (d.code == kFloat || d.code == kDouble) {
-      EXPECT_EQ(d.newline_after_tail, c.newline_after_tail);
+      EXPECT_EQ(d.engineering_adds_newline, c.engineering_adds_newline);
     }
   }
 }

@@ -75,7 +75,7 @@ TEST(EngineeringForm, PowersOfTenShowAsPowersOfTen) {
     double p = 0;
     std::from_chars(text.data(), text.data() + text.size(), p);
     SCOPED_TRACE(text);
-    const Engineering parts = engineering_parts(p, false);
+    const EngineeringParts parts = engineering_parts(p, false);
     EXPECT_EQ(parts.mantissa, std::pow(10.0, ((e % 3) + 3) % 3));
     EXPECT_EQ(parts.exponent, e - ((e % 3) + 3) % 3);
   }
@@ -121,7 +121,7 @@ TEST(EngineeringForm, HoldsItsPropertiesOverASweep) {
       if (v == 0 || !std::isfinite(v)) continue;
       SCOPED_TRACE(as_float);
       SCOPED_TRACE(v);
-      NumberText text;
+      Field text;
       engineering_text(text, v, as_float);
       const std::string s(text.view());
       const std::size_t e_at = s.find(" E");
@@ -129,7 +129,7 @@ TEST(EngineeringForm, HoldsItsPropertiesOverASweep) {
       const int exponent = std::stoi(s.substr(e_at + 2));
       EXPECT_EQ(exponent % 3, 0);
 
-      NumberText grouped = text;
+      Field grouped = text;
       group_digits(grouped);
       const std::string g(grouped.view());
       EXPECT_EQ(without_separators(g), s);

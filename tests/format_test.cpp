@@ -70,7 +70,7 @@ TEST(FormatFloating, MatchesPrintf) {
             const std::string format = printf_format(flags, width, precision, std::string(1, letter));
             SCOPED_TRACE(format);
             SCOPED_TRACE(v);
-            NumberText out;
+            Field out;
             format_floating(out, v, directive_for(flags, width, precision, letter));
             // glibc drops the zeros of "%#g" when rounding carries into the
             // next power of ten; that row has a test of its own below.
@@ -83,13 +83,13 @@ TEST(FormatFloating, MatchesPrintf) {
 
 // "%#g" keeps P significant digits whichever form it picks.
 TEST(FormatFloating, AlternateGeneralKeepsItsZerosWhenRoundingCarries) {
-  NumberText out;
+  Field out;
   format_floating(out, 999999.5, directive_for("#", 0, -1, 'g'));
   EXPECT_EQ(out.view(), "1.00000e+06");
 }
 
 TEST(FormatFloating, LargestDoubleAtLargestPrecisionFits) {
-  NumberText out;
+  Field out;
   format_floating(out, -DBL_MAX, directive_for("", 0, Directive::kMaxField, 'f'));
   EXPECT_EQ(out.view(), c_printf("%.99f", -DBL_MAX));
 }
@@ -114,7 +114,7 @@ TEST(FormatFloating, FixedNotationRoundsAsPrintfOverASweep) {
       for (int precision = 0; precision <= 17; ++precision) {
         SCOPED_TRACE(precision);
         SCOPED_TRACE(signed_v);
-        NumberText out;
+        Field out;
         format_floating(out, signed_v, directive_for("", 0, precision, 'f'));
         ASSERT_EQ(out.view(), c_printf(printf_format("", 0, precision, "f"), signed_v));
       }
@@ -133,7 +133,7 @@ TEST(FormatInteger, MatchesPrintf) {
             const std::string format = printf_format(flags, width, precision, is_signed ? letters : letters + 2);
             SCOPED_TRACE(format);
             SCOPED_TRACE(v);
-            NumberText out;
+            Field out;
             const unsigned promoted = static_cast<unsigned>(v);
             format_integer(out, v, promoted, directive_for(flags, width, precision, letter));
             // The reference is written as C defines it, where some C
@@ -155,25 +155,25 @@ TEST(FormatCharacterAndText, MatchPrintf) {
     for (int width : kWidths) {
       const std::string c_format = printf_format(flags, width, -1, "c");
       SCOPED_TRACE(c_format);
-      NumberText c;
+      Field c;
       format_integer(c, 'Y', 'Y', directive_for(flags, width, -1, 'c'));
       EXPECT_EQ(c.view(), c_printf(c_format, 'Y'));
       for (int precision : kPrecisions) {
         const std::string s_format = printf_format(flags, width, precision, "s");
         SCOPED_TRACE(s_format);
-        NumberText s;
+        Field s;
         format_text(s, "inner blanks", directive_for(flags, width, precision, 's'));
         EXPECT_EQ(s.view(), c_printf(s_format, "inner blanks"));
       }
     }
 }
 
-TEST(NumberText, NeverGrowsPastItsCapacity) {
-  NumberText text;
-  text.append(NumberText::kCapacity + 10, 'x');
+TEST(Field, NeverGrowsPastItsCapacity) {
+  Field text;
+  text.append(Field::kCapacity + 10, 'x');
   text.append("more");
   text.insert(0, ',');
-  EXPECT_EQ(text.size(), NumberText::kCapacity);
+  EXPECT_EQ(text.size(), Field::kCapacity);
   text.clear();
   text.append("1234");
   text.insert(1, ',');

@@ -38,7 +38,7 @@ TEST(GroupDigits, SeparatesOnlyTheIntegerDigitsOfTheLeadingNumber) {
   };
   for (const GroupCase& c : cases) {
     SCOPED_TRACE(c.text);
-    NumberText text;
+    Field text;
     text.append(c.text);
     group_digits(text);
     EXPECT_EQ(text.view(), c.grouped);

@@ -14,6 +14,7 @@
 
 #include "round_trip_oracle.hpp"
 #include "valueio/valueio.hpp"
+#include "variable.hpp"
 
 namespace valueio::detail {
 namespace {
@@ -134,16 +135,6 @@ TEST(Ndig, AgreesWithPrintAndReadBackOverASweep) {
       const float f = to_float(v);
       ASSERT_EQ(round_trip_decimals(f, true, letter), print_and_read_back(f, letter, true));
     }
-}
-
-TEST(ToFloat, RoundsToNearestAndOverflowsToInfinity) {
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(to_float(0.1), 0.1f);
-  EXPECT_EQ(to_float(0x1.fffffep127), FLT_MAX);
-  EXPECT_EQ(to_float(0x1.fffffefp127), FLT_MAX);  // below the halfway point
-  EXPECT_EQ(to_float(0x1.ffffffp127), kInf);      // at it, ties go to the even infinity
-  EXPECT_EQ(to_float(-1e300), -kInf);
-  EXPECT_TRUE(std::isnan(to_float(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace

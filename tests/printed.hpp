@@ -16,7 +16,7 @@ namespace testing_printed {
 using testing_variables::Variable;
 
 inline std::string printed(const char* name, const Variable& v, const char* conversion) {
-  testing_streams::Output out;
+  testing_streams::OutputFile out;
   valueio::vpr(out.get(), name, v.bytes, conversion);
   return out.text();
 }

@@ -16,7 +16,7 @@ namespace {
 using testing_printed::check_prints;
 using testing_printed::PrintCase;
 using testing_printed::printed;
-using testing_streams::Output;
+using testing_streams::OutputFile;
 using testing_variables::Variable;
 
 TEST(Vpr, PrintsEachTypeCode) {
@@ -49,7 +49,7 @@ TEST(Vpr, PrintsEachTypeCode) {
 TEST(Vpr, ReportsAnInvalidConversionText) {
   EXPECT_EQ(printed("Wall", Variable::of(1.0), "x"), "cf ERROR\nvpr ERROR\n");
   EXPECT_EQ(printed("Wall", Variable::of(1.0), ""), "cf ERROR\nvpr ERROR\n");
-  Output out;
+  OutputFile out;
   valueio::vpr(out.get(), "Wall", nullptr, "lf");
   EXPECT_EQ(out.text(), "vpr ERROR\n");
 }
@@ -99,12 +99,12 @@ TEST(Vpr, NothingIsCut) {
 // as a string_view that holds no pointer, and was handed to memcpy and
 // fwrite, which may not take one (UndefinedBehaviorSanitizer's finding).
 TEST(Regression, EmptyTextsAreNeverCopiedFromANullPointer) {
-  Output out;
+  OutputFile out;
   double v = 1.5;
   valueio::vpr(out.get(), nullptr, &v, "lf");
-  testing_streams::Input in;
+  testing_streams::InputFile in;
   valueio::vin(in.get(), out.get(), nullptr, &v, "lf", 2.5, nullptr);
-  valueio::detail::NumberText text;
+  valueio::detail::Field text;
   text.append(std::string_view());
   EXPECT_EQ(out.text(), "1.5 [2.5] ? ");
   EXPECT_EQ(text.size(), 0u);

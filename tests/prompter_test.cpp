@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_streams::Input;
-using testing_streams::Output;
+using testing_streams::InputFile;
+using testing_streams::OutputFile;
 using testing_variables::Variable;
 
 struct Case {
@@ -70,8 +70,8 @@ TEST(Vin, ShowsTheDefaultAndStoresTheAnswerForEachTypeCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer.substr(0, 50));
     SCOPED_TRACE(c.conversion);
-    Input in(c.answer);
-    Output out;
+    InputFile in(c.answer);
+    OutputFile out;
     Variable v;
     valueio::vin(in.get(), out.get(), "P", v.bytes, c.conversion, c.fallback, c.units);
     EXPECT_EQ(out.text(), "P [" + c.prompt_line);
@@ -95,8 +95,8 @@ TEST(Vin, TextVariableShowsItsTextAndKeepsItOnAnEmptyAnswer) {
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.answer.substr(0, 50));
-    Input in(c.answer);
-    Output out;
+    InputFile in(c.answer);
+    OutputFile out;
     Variable v = Variable::text("abc");
     valueio::vin(in.get(), out.get(), "Name", v.bytes, "s", 1.0, "units");
     EXPECT_EQ(out.text(), c.printed);
@@ -105,15 +105,15 @@ TEST(Vin, TextVariableShowsItsTextAndKeepsItOnAnEmptyAnswer) {
 }
 
 TEST(Vin, InvalidConversionTextReadsNothing) {
-  Input in("42\n");
-  Output out;
+  InputFile in("42\n");
+  OutputFile out;
   Variable v = Variable::of(std::int16_t{7});
   valueio::vin(in.get(), out.get(), "Count", v.bytes, "x", 1.0, "");
   EXPECT_EQ(out.text(), "Count [cf ERROR\nVIN ERROR\n");
   EXPECT_EQ(v.as<std::int16_t>(), 7);
   EXPECT_EQ(in.rest(), "42\n");
 
-  Output null_out;
+  OutputFile null_out;
   valueio::vin(in.get(), null_out.get(), "Count", nullptr, "d", 1.0, "");
   EXPECT_EQ(null_out.text(), "Count [VIN ERROR\n");
 }
@@ -132,8 +132,8 @@ TEST(Vin, AnswersNeverShiftIntoTheNextPrompt) {
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input.substr(0, 50));
-    Input in(input);
-    Output out;
+    InputFile in(input);
+    OutputFile out;
     Variable first;
     Variable second;
     valueio::vin(in.get(), out.get(), "A", first.bytes, "ld", 0, "");

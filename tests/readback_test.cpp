@@ -18,14 +18,14 @@
 namespace {
 
 using testing_printed::printed;
-using testing_streams::Input;
-using testing_streams::Output;
+using testing_streams::InputFile;
+using testing_streams::OutputFile;
 using testing_variables::Variable;
 
 // The variable that `answer` leaves, under `conversion`, from a default of 7.
 Variable answered(const char* conversion, const std::string& answer) {
-  Input in(answer + "\n");
-  Output out;
+  InputFile in(answer + "\n");
+  OutputFile out;
   Variable v;
   valueio::vin(in.get(), out.get(), "P", v.bytes, conversion, 7, "");
   return v;

@@ -14,7 +14,7 @@
 namespace valueio::detail {
 namespace {
 
-using testing_streams::Input;
+using testing_streams::InputFile;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -121,13 +121,13 @@ TEST(ReadInteger, WrapsAnyNumberOfDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Input in(c.text);
+    InputFile in(c.text);
     Line line(in.get());
     EXPECT_EQ(read_integer(line), c.bits);
   }
   for (const char* text : {"", "-", "+-1", "abc", " . 5"}) {
     SCOPED_TRACE(text);
-    Input in(text);
+    InputFile in(text);
     Line line(in.get());
     EXPECT_FALSE(read_integer(line).has_value());
   }
@@ -135,7 +135,7 @@ TEST(ReadInteger, WrapsAnyNumberOfDigits) {
 
 // Reads every line of `content` as a text answer of up to 39 bytes.
 std::vector<std::string> text_answers(const std::string& content, int lines) {
-  Input in(content);
+  InputFile in(content);
   std::vector<std::string> answers;
   for (int i = 0; i < lines; ++i) {
     Line line(in.get());
@@ -169,7 +169,7 @@ TEST(Line, EndsAtTheNewlineWhateverTheLineHolds) {
 }
 
 TEST(Line, ANumberLeavesTheRestOfItsLineUnread) {
-  Input in(repeat(45, ' ') + "0.25" + repeat(5000, 'x') + "\n1.5\n");
+  InputFile in(repeat(45, ' ') + "0.25" + repeat(5000, 'x') + "\n1.5\n");
   {
     Line line(in.get());
     EXPECT_EQ(read_double(line), 0.25);

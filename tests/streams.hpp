@@ -33,16 +33,16 @@ inline std::FILE* temporary_file() {
 }
 
 // A temporary file that starts out holding `content`, ready to be read.
-class Input {
+class InputFile {
  public:
-  explicit Input(std::string_view content = {}) : file_(temporary_file()) {
+  explicit InputFile(std::string_view content = {}) : file_(temporary_file()) {
     // An empty view may hold a null pointer, which fwrite must not get.
     if (!content.empty()) std::fwrite(content.data(), 1, content.size(), file_);
     std::rewind(file_);
   }
-  ~Input() { std::fclose(file_); }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
+  ~InputFile() { std::fclose(file_); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
 
   std::FILE* get() const { return file_; }
   // What is still unread.
@@ -57,12 +57,12 @@ class Input {
 };
 
 // A temporary file to print into.
-class Output {
+class OutputFile {
  public:
-  Output() : file_(temporary_file()) {}
-  ~Output() { std::fclose(file_); }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  OutputFile() : file_(temporary_file()) {}
+  ~OutputFile() { std::fclose(file_); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
   std::FILE* get() const { return file_; }
   // Everything printed so far.

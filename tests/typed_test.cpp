@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_streams::Input;
-using testing_streams::Output;
+using testing_streams::InputFile;
+using testing_streams::OutputFile;
 using testing_variables::Variable;
 
 // What a typed vpr prints on a temporary file. The helper takes the checked
@@ -23,20 +23,20 @@ using testing_variables::Variable;
 template <class T>
 requires(!std::is_array_v<T>) std::string
     typed_printed(T& variable, valueio::conversion_for<std::remove_cv_t<T>> conversion) {
-  Output out;
+  OutputFile out;
   valueio::vpr(out.get(), "v", variable, conversion);
   return out.text();
 }
 template <std::size_t N, class Conversion>
 std::string typed_printed(const char (&variable)[N], Conversion conversion) {
-  Output out;
+  OutputFile out;
   valueio::vpr(out.get(), "v", variable, conversion);
   return out.text();
 }
 
 template <class T>
 std::string own_printed(T& variable) {
-  Output out;
+  OutputFile out;
   valueio::vpr(out.get(), "v", variable);
   return out.text();
 }
@@ -91,8 +91,8 @@ TEST(Typed, ARuntimeTextThatNamesAnotherTypeIsRefused) {
   EXPECT_EQ(typed_printed(text, valueio::runtime("d")), "vpr ERROR\n");
   EXPECT_EQ(typed_printed(text, "lf"), "vpr ERROR\n");  // a char array's text is checked when the call runs
 
-  Input in("42\n");
-  Output out;
+  InputFile in("42\n");
+  OutputFile out;
   std::int16_t count = 7;
   valueio::vin(in.get(), out.get(), "Count", count, valueio::runtime("lf"), 1, "");
   EXPECT_EQ(out.text(), "Count [VIN ERROR\n");
@@ -113,8 +113,8 @@ TEST(Typed, AShortTextArrayIsNeverReadPastItsEnd) {
 }
 
 TEST(Typed, ReadsIntoEveryType) {
-  Input in("Y\n-5\n300\n-7\n70000\n99999999999\n-1\n0.1\n1,5\ntwo words\n\n");
-  Output out;
+  InputFile in("Y\n-5\n300\n-7\n70000\n99999999999\n-1\n0.1\n1,5\ntwo words\n\n");
+  OutputFile out;
   char c = 0;
   std::int8_t i8 = 0;
   std::uint8_t u8 = 0;

@@ -14,8 +14,8 @@
 namespace tubewall {
 namespace {
 
-using testing_streams::Input;
-using testing_streams::Output;
+using testing_streams::InputFile;
+using testing_streams::OutputFile;
 
 std::string four_decimals(double v) {
   char buf[64];
@@ -114,9 +114,9 @@ TEST(Dialogue, PrintsTheWholeTranscript) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Input in(c.input);
-    Output out;
-    Output err;
+    InputFile in(c.input);
+    OutputFile out;
+    OutputFile err;
     EXPECT_EQ(run_dialogue(in.get(), out.get(), err.get()), 0);
     EXPECT_EQ(out.text(), c.output);
     EXPECT_EQ(err.text(), "");
@@ -124,9 +124,9 @@ TEST(Dialogue, PrintsTheWholeTranscript) {
 }
 
 TEST(Dialogue, TooLargeLengthsEndWithOneErrorLine) {
-  Input in("1e200\n\n\n");
-  Output out;
-  Output err;
+  InputFile in("1e200\n\n\n");
+  OutputFile out;
+  OutputFile err;
   EXPECT_EQ(run_dialogue(in.get(), out.get(), err.get()), 1);
   EXPECT_EQ(out.text(), std::string(kTitle) +
                             "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? "
@@ -137,8 +137,8 @@ TEST(Dialogue, TooLargeLengthsEndWithOneErrorLine) {
 TEST(Dialogue, AFailedWriteIsNotSuccess) {
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-  Input in("\n\n\n");
-  Output err;
+  InputFile in("\n\n\n");
+  OutputFile err;
   EXPECT_EQ(run_dialogue(in.get(), full, err.get()), 1);
   EXPECT_EQ(err.text(), "tubewall: cannot write the results to standard output\n");
   std::fclose(full);

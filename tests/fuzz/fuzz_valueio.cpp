@@ -275,7 +275,7 @@ void check_typed_forms(const Call& call, signed char code, const CStyle& c_style
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using valueio::detail::NumberText;
+  using valueio::detail::Field;
   FuzzedDataProvider provider(data, size);
   Call call;
   call.conversion = provider.ConsumeRandomLengthString(48);
@@ -297,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What one print may add: the name and " = ", the literal text of the
   // conversion, one value text, a newline, and the two diagnostic lines.
-  const std::size_t bound = call.name.size() + 3 + call.conversion.size() + NumberText::kCapacity + 1 + 20;
+  const std::size_t bound = call.name.size() + 3 + call.conversion.size() + Field::kCapacity + 1 + 20;
   const std::string printed =
       printed_by([&](std::FILE* out) { valueio::vpr(out, call.name.c_str(), variable, call.conversion.c_str()); });
   require(printed.size() <= bound, "a printed value is bounded");

@@ -7,6 +7,7 @@
 
 #include "pow10.hpp"
 #include "precision.hpp"
+#include "variable.hpp"
 
 namespace valueio::detail {
 
@@ -16,7 +17,7 @@ double at_precision(double m, bool as_float) noexcept { return as_float ? static
 
 }  // namespace
 
-Engineering engineering_parts(double value, bool as_float) noexcept {
+EngineeringParts engineering_parts(double value, bool as_float) noexcept {
   const double magnitude = std::fabs(value);
   int e = decade(magnitude);
   // m >= 1 here, so only the exponent decides when to stop: at most two
@@ -29,13 +30,13 @@ Engineering engineering_parts(double value, bool as_float) noexcept {
   return {value < 0 ? -m : m, e};
 }
 
-void engineering_text(NumberText& out, double value, bool as_float) noexcept {
+void engineering_text(Field& out, double value, bool as_float) noexcept {
   out.clear();
   if (value == 0) {
     out.append("0 E0");
     return;
   }
-  const Engineering parts = engineering_parts(value, as_float);
+  const EngineeringParts parts = engineering_parts(value, as_float);
   Directive fixed;
   fixed.letter = 'f';
   fixed.precision = round_trip_decimals(parts.mantissa, as_float, 'f');

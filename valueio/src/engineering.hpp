@@ -10,7 +10,7 @@ namespace valueio::detail {
 // A finite non-zero value as mantissa * 10^exponent, with the exponent a
 // multiple of three and one to three integer digits in the mantissa, except
 // where rounding the mantissa to a float or double carries it to 1000.
-struct Engineering {
+struct EngineeringParts {
   double mantissa;  // signed; a float's mantissa is a float value
   int exponent;
 };
@@ -18,11 +18,11 @@ struct Engineering {
 // The engineering parts of `value`, a finite non-zero double, or a float
 // widened to double when `as_float`, whose mantissa is then rounded to
 // float at every step.
-Engineering engineering_parts(double value, bool as_float) noexcept;
+EngineeringParts engineering_parts(double value, bool as_float) noexcept;
 
 // Writes the mantissa at its own round-trip precision in fixed notation, a
 // blank, 'E' and the exponent in plain decimal: "123.456 E-6", "5 E3".
 // A zero or negative zero value writes "0 E0".
-void engineering_text(NumberText& out, double value, bool as_float) noexcept;
+void engineering_text(Field& out, double value, bool as_float) noexcept;
 
 }  // namespace valueio::detail

@@ -9,26 +9,28 @@
 #include <cstring>
 #include <iterator>
 
+#include "pow10.hpp"
+
 namespace valueio::detail {
 
 // ---------------------------------------------------------------- text buffer
 
 // Every count is checked before the text grows: a caller can widen a field,
 // but never past the buffer.
-void NumberText::append(std::string_view s) noexcept {
+void Field::append(std::string_view s) noexcept {
   const std::size_t n = s.size() < kCapacity - size_ ? s.size() : kCapacity - size_;
   if (n == 0) return;  // an empty view may hold no pointer at all, which memcpy may not take
   std::memcpy(data_ + size_, s.data(), n);
   size_ += n;
 }
 
-void NumberText::append(std::size_t count, char ch) noexcept {
+void Field::append(std::size_t count, char ch) noexcept {
   const std::size_t n = count < kCapacity - size_ ? count : kCapacity - size_;
   std::memset(data_ + size_, ch, n);
   size_ += n;
 }
 
-void NumberText::insert(std::size_t at, char ch) noexcept {
+void Field::insert(std::size_t at, char ch) noexcept {
   if (size_ == kCapacity || at > size_) return;
   std::memmove(data_ + at + 1, data_ + at, size_ - at);
   data_[at] = ch;
@@ -41,7 +43,7 @@ namespace {
 
 // Lays out [blanks][sign and prefix][zeros][body][blanks] to the field width,
 // as printf does: '-' pads on the right, '0' pads between sign and digits.
-void lay_out(NumberText& out, std::string_view lead, std::size_t zeros, std::string_view body, const Directive& d,
+void lay_out(Field& out, std::string_view lead, std::size_t zeros, std::string_view body, const Directive& d,
              bool zero_pad) noexcept {
   const std::size_t width = static_cast<std::size_t>(d.width);
   std::size_t length = lead.size() + zeros + body.size();
@@ -69,7 +71,7 @@ char sign_for(bool negative, const Directive& d) noexcept {
 
 // ---------------------------------------------------------------- integers
 
-void format_integer(NumberText& out, long long value, unsigned promoted, const Directive& d) noexcept {
+void format_integer(Field& out, long long value, unsigned promoted, const Directive& d) noexcept {
   if (d.letter == 'c') {
     const char ch = static_cast<char>(promoted & 0xFFu);
     lay_out(out, {}, 0, std::string_view(&ch, 1), d, false);
@@ -206,7 +208,7 @@ char* floating_digits(char* first, char* last, double value, char letter, int pr
   return std::to_chars(first, last, value, format_for(letter), precision).ptr;
 }
 
-void format_floating(NumberText& out, double value, const Directive& d) noexcept {
+void format_floating(Field& out, double value, const Directive& d) noexcept {
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   const int precision = d.precision < 0 ? 6 : d.precision;
@@ -240,7 +242,7 @@ void format_floating(NumberText& out, double value, const Directive& d) noexcept
 
 // ---------------------------------------------------------------- text
 
-void format_text(NumberText& out, std::string_view text, const Directive& d) noexcept {
+void format_text(Field& out, std::string_view text, const Directive& d) noexcept {
   if (d.precision >= 0 && static_cast<std::size_t>(d.precision) < text.size())
     text = std::string_view(text.data(), static_cast<std::size_t>(d.precision));
   lay_out(out, {}, 0, text, d, false);

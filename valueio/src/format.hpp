@@ -6,15 +6,15 @@
 #include <cstddef>
 #include <string_view>
 
-#include "conversion.hpp"
+#include "valueio/detail/conversion.hpp"
 
 namespace valueio::detail {
 
-// A formatted number or text with room for the longest one a directive can
-// make, grouping separators included: the largest double in fixed notation
-// at the largest precision is a sign, 309 digits, 102 separators, a point
-// and 99 decimals.
-class NumberText {
+// The field that one directive formats, a number or a text, with room for
+// the longest one a directive can make, grouping separators included: the
+// largest double in fixed notation at the largest precision is a sign, 309
+// digits, 102 separators, a point and 99 decimals.
+class Field {
  public:
   static constexpr std::size_t kCapacity = 1 + 309 + 102 + 1 + Directive::kMaxField + 24;
 
@@ -37,17 +37,13 @@ class NumberText {
 // Formats an integer variable. `value` is its exact value, used by d and i;
 // `promoted` is the value as the unsigned int that printf's o u x X would
 // see, and c prints its low byte.
-void format_integer(NumberText& out, long long value, unsigned promoted, const Directive& d) noexcept;
+void format_integer(Field& out, long long value, unsigned promoted, const Directive& d) noexcept;
 
 // Formats a float (widened) or double with e E f F g G.
-void format_floating(NumberText& out, double value, const Directive& d) noexcept;
+void format_floating(Field& out, double value, const Directive& d) noexcept;
 
 // Formats a text with s.
-void format_text(NumberText& out, std::string_view text, const Directive& d) noexcept;
-
-// `x`, 0 <= x < 2^52, rounded to the nearest whole number, ties to even:
-// adding 2^52 leaves no bits below the units, and taking it away is exact.
-inline double nearest_whole(double x) noexcept { return (x + 0x1p52) - 0x1p52; }
+void format_text(Field& out, std::string_view text, const Directive& d) noexcept;
 
 // Writes the digits of `value` at `precision` under letter f, e or g (any
 // case) into [first, last) and returns the end: what "%.*f", "%.*e" and

@@ -3,7 +3,7 @@
 
 namespace valueio::detail {
 
-void group_digits(NumberText& text) noexcept {
+void group_digits(Field& text) noexcept {
   const std::string_view s = text.view();
   std::size_t first = 0;
   while (first < s.size() && !is_digit(s[first])) ++first;

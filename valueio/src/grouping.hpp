@@ -8,6 +8,6 @@ namespace valueio::detail {
 
 // Groups the integer digits of the number that opens `text`, its first run
 // of digits, in threes with ','.
-void group_digits(NumberText& text) noexcept;
+void group_digits(Field& text) noexcept;
 
 }  // namespace valueio::detail

@@ -4,23 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "format.hpp"
 #include "pow10.hpp"
 #include "reader.hpp"
+#include "variable.hpp"
 
 namespace valueio::detail {
-
-float to_float(double value) noexcept {
-  // Half an ulp above the largest float: from there on, rounding gives infinity.
-  constexpr double kOverflow = 0x1.ffffffp127;
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  if (std::fabs(value) >= kOverflow) return std::signbit(value) ? -kInfinity : kInfinity;
-  return static_cast<float>(value);
-}
 
 namespace {
 
@@ -147,17 +138,6 @@ int float_decimals(float value, char letter) noexcept {
 
 int round_trip_decimals(double value, bool as_float, char letter) noexcept {
   return as_float ? float_decimals(static_cast<float>(value), letter) : double_decimals(value, letter);
-}
-
-double load_floating(const void* variable, Code code) noexcept {
-  if (code == kFloat) {
-    float f;
-    std::memcpy(&f, variable, sizeof f);
-    return f;
-  }
-  double d;
-  std::memcpy(&d, variable, sizeof d);
-  return d;
 }
 
 }  // namespace valueio::detail

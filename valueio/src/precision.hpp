@@ -2,8 +2,6 @@
 // read back, stays within the tolerance of itself.
 #pragma once
 
-#include "conversion.hpp"
-
 namespace valueio::detail {
 
 inline constexpr double kRoundTripTolerance = 1e-9;
@@ -15,12 +13,5 @@ inline constexpr int kMaxDecimals = 10;
 // to double; it is read back as a double rounded to float, and compared as
 // a float.
 int round_trip_decimals(double value, bool as_float, char letter) noexcept;
-
-// The float (widened) or double at `variable`, by its type code.
-double load_floating(const void* variable, Code code) noexcept;
-
-// A double rounded to the nearest float, infinite beyond the float range
-// (where a plain conversion has no defined result).
-float to_float(double value) noexcept;
 
 }  // namespace valueio::detail

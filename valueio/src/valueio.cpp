@@ -5,15 +5,26 @@
 
 #include <cstdio>
 
-#include "conversion.hpp"
-#include "io.hpp"
 #include "precision.hpp"
+#include "printer.hpp"
+#include "prompter.hpp"
+#include "valueio/detail/conversion.hpp"
+#include "variable.hpp"
 
 namespace valueio {
 
+namespace detail {
+namespace {
+
+// A null text pointer reads as the empty text.
+std::string_view text_of(const char* s) noexcept { return s ? std::string_view(s) : std::string_view(); }
+
+}  // namespace
+}  // namespace detail
+
 signed char cf(const char* conversion) noexcept {
   const detail::Conversion c = detail::describe(detail::text_of(conversion));
-  detail::Output out(stdout);
+  detail::PrintBuffer out(stdout);
   detail::report_invalid(out, c);
   detail::finish_print(out);
   return c.code;
@@ -35,7 +46,7 @@ void vin(const char* prompt, void* variable, const char* conversion, double fall
 }
 
 void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion) noexcept {
-  detail::Output text(out);
+  detail::PrintBuffer text(out);
   detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)));
   detail::finish_print(text);
 }
@@ -48,7 +59,7 @@ void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, cons
 
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
                   const char* conversion) noexcept {
-  detail::Output text(buffer, size);
+  detail::PrintBuffer text(buffer, size);
   detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)));
   return text.finish();
 }

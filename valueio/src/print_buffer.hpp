@@ -9,19 +9,19 @@
 
 namespace valueio::detail {
 
-class Output {
+class PrintBuffer {
  public:
   // Room for a name, the longest value text and a line of literal text, so
   // that a print goes out in one piece unless its caller's texts are long.
   static constexpr std::size_t kCapacity = 1024;
 
-  // Output to a C stream.
-  explicit Output(std::FILE* stream) noexcept : stream_(stream) {}
-  // Output into `buffer` of `size` bytes, with snprintf's contract: at most
+  // A print to a C stream.
+  explicit PrintBuffer(std::FILE* stream) noexcept : stream_(stream) {}
+  // A print into `buffer` of `size` bytes, with snprintf's contract: at most
   // size - 1 bytes of text and a terminating NUL, nothing when size is 0.
-  Output(char* buffer, std::size_t size) noexcept : buffer_(buffer), room_(size) {}
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  PrintBuffer(char* buffer, std::size_t size) noexcept : buffer_(buffer), room_(size) {}
+  PrintBuffer(const PrintBuffer&) = delete;
+  PrintBuffer& operator=(const PrintBuffer&) = delete;
 
   void put(std::string_view s) noexcept;
   void put(char ch) noexcept {

@@ -50,7 +50,7 @@ class CountingStream {
   std::FILE* file_;
 };
 
-TEST(Output, AFullyBufferedStreamIsLeftToItsBuffer) {
+TEST(PrintBuffer, AFullyBufferedStreamIsLeftToItsBuffer) {
   if (kCannotCount) GTEST_SKIP() << kCannotCount;
   CountingStream out(_IOFBF);
   double v = 0.0625;
@@ -63,7 +63,7 @@ TEST(Output, AFullyBufferedStreamIsLeftToItsBuffer) {
 
 // A line-buffered stream, as C stdio makes a terminal, gets each print as
 // it is made, with a newline or without one.
-TEST(Output, ALineBufferedStreamGetsOneWriteAPrint) {
+TEST(PrintBuffer, ALineBufferedStreamGetsOneWriteAPrint) {
   if (kCannotCount) GTEST_SKIP() << kCannotCount;
   for (const char* conversion : {"lf", "lf\n", "le mm\n"}) {
     SCOPED_TRACE(conversion);
@@ -74,7 +74,7 @@ TEST(Output, ALineBufferedStreamGetsOneWriteAPrint) {
   }
 }
 
-TEST(Output, APromptIsOneWriteAndFlushedOnAnyStream) {
+TEST(PrintBuffer, APromptIsOneWriteAndFlushedOnAnyStream) {
   if (kCannotCount) GTEST_SKIP() << kCannotCount;
   CountingStream out(_IOFBF);
   std::FILE* in = testing_streams::temporary_file();
@@ -89,7 +89,7 @@ TEST(Output, APromptIsOneWriteAndFlushedOnAnyStream) {
 }
 
 // Texts longer than the assembly buffer go out in pieces, in order.
-TEST(Output, LongTextsGoOutWholeAndInOrder) {
+TEST(PrintBuffer, LongTextsGoOutWholeAndInOrder) {
   if (kCannotCount) GTEST_SKIP() << kCannotCount;
   const std::string name(5000, 'n');
   const std::string conversion = "d" + std::string(3000, 't') + "\n";

@@ -1,12 +1,12 @@
 // The assembly buffer: filled by a print, handed on in as few pieces as
 // its size allows, to a stream or into a caller's buffer.
-#include "output.hpp"
+#include "print_buffer.hpp"
 
 #include <cstring>
 
 namespace valueio::detail {
 
-void Output::put(std::string_view s) noexcept {
+void PrintBuffer::put(std::string_view s) noexcept {
   while (!s.empty()) {
     if (used_ == kCapacity) spill();
     const std::size_t n = s.size() < kCapacity - used_ ? s.size() : kCapacity - used_;
@@ -16,7 +16,7 @@ void Output::put(std::string_view s) noexcept {
   }
 }
 
-void Output::put_literal(std::string_view s) noexcept {
+void PrintBuffer::put_literal(std::string_view s) noexcept {
   while (!s.empty()) {
     const void* percent = std::memchr(s.data(), '%', s.size());
     if (percent == nullptr) {
@@ -31,7 +31,7 @@ void Output::put_literal(std::string_view s) noexcept {
   }
 }
 
-void Output::spill() noexcept {
+void PrintBuffer::spill() noexcept {
   total_ += used_;
   if (stream_ != nullptr) {
     if (used_ != 0) std::fwrite(data_, 1, used_, stream_);
@@ -44,7 +44,7 @@ void Output::spill() noexcept {
   used_ = 0;
 }
 
-std::size_t Output::finish() noexcept {
+std::size_t PrintBuffer::finish() noexcept {
   spill();
   if (stream_ == nullptr && room_ > 0) *buffer_ = '\0';
   return total_;

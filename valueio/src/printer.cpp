@@ -1,0 +1,138 @@
+// The printer. A print is formed in three steps: the value text (literal
+// text, field, literal text) by type code; the refinements, engineering
+// form and grouping; and the assembly of name, text and newline in one
+// PrintBuffer.
+#include "printer.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engineering.hpp"
+#include "format.hpp"
+#include "grouping.hpp"
+#include "platform.hpp"
+#include "precision.hpp"
+#include "variable.hpp"
+
+namespace valueio::detail {
+
+namespace {
+
+// ---------------------------------------------------------------- value text
+
+// What vpr prints after the name: literal text, the field, literal text,
+// and whether a newline follows. The engineering form puts its text in the
+// field and the text after the conversion letter in `after`.
+struct ValueText {
+  std::string_view before;
+  Field field;
+  std::string_view after;
+  bool newline = false;
+};
+
+void form_integer(Field& out, Code code, const void* variable, const Directive& d) noexcept {
+  long long value = 0;
+  switch (code) {
+    case kChar: value = load<signed char>(variable); break;
+    case kInt8: value = load<std::int8_t>(variable); break;
+    case kUint8: value = load<std::uint8_t>(variable); break;
+    case kInt16: value = load<std::int16_t>(variable); break;
+    case kUint16: value = load<std::uint16_t>(variable); break;
+    case kInt32: value = load<std::int32_t>(variable); break;
+    case kUint32: value = load<std::uint32_t>(variable); break;
+    case kText:
+    case kFloat:
+    case kDouble: return;  // formed by their own steps
+  }
+  // Every narrower type is promoted to int, which o u x X read as unsigned.
+  format_integer(out, value, static_cast<unsigned>(value), d);
+}
+
+// The engineering form replaces the whole value text and keeps only the
+// text after the conversion letter.
+void to_engineering(ValueText& text, const Conversion& c, double value, bool as_float) noexcept {
+  engineering_text(text.field, value, as_float);
+  text.before = {};
+  text.after = c.after_letter;
+  text.newline = c.engineering_adds_newline;
+}
+
+bool holds_exponent(std::string_view field) noexcept {
+  for (char ch : field)
+    if (ch == 'e' || ch == 'E') return true;
+  return false;
+}
+
+// A float or double. Where the engineering form is sure to apply, no other
+// text is made; only g and G have to be printed to be told. Infinities and
+// NaN stay as printed.
+void form_floating(ValueText& text, const Conversion& c, const void* variable) noexcept {
+  const bool as_float = c.type() == kFloat;
+  const double value = load_floating(variable, c.type());
+  const bool finite = std::isfinite(value);
+  if (finite && c.engineering_form == EngineeringForm::kAlways) return to_engineering(text, c, value, as_float);
+
+  Directive d = c.directive;
+  if (c.round_trip) d.precision = round_trip_decimals(value, as_float, d.letter);
+  format_floating(text.field, value, d);
+  if (finite && c.engineering_form == EngineeringForm::kIfExponentPrinted && holds_exponent(text.field.view()))
+    to_engineering(text, c, value, as_float);
+}
+
+void form_value_text(ValueText& text, const Conversion& c, const void* variable) noexcept {
+  text.before = c.literal_before;
+  text.after = c.literal_after;
+  text.newline = c.adds_newline;
+  const Code code = c.type();
+  switch (code) {
+    case kText: {
+      const char* s = static_cast<const char*>(variable);
+      format_text(text.field, std::string_view(s, text_length(s)), c.directive);
+      break;
+    }
+    case kFloat:
+    case kDouble: form_floating(text, c, variable); break;
+    case kChar:
+    case kInt8:
+    case kUint8:
+    case kInt16:
+    case kUint16:
+    case kInt32:
+    case kUint32: form_integer(text.field, code, variable, c.directive); break;
+  }
+  if (c.grouped) group_digits(text.field);
+  // Only a character or a text can bring its own newline.
+  if (text.newline && (code == kChar || code == kText) && text.field.view().find('\n') != std::string_view::npos)
+    text.newline = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the printer
+
+void report_invalid(PrintBuffer& out, const Conversion& conversion) noexcept {
+  if (!conversion.valid()) out.put("cf ERROR\n");
+}
+
+void print_value(PrintBuffer& out, std::string_view name, const void* variable, const Conversion& conversion) noexcept {
+  report_invalid(out, conversion);
+  if (!conversion.valid() || variable == nullptr) return out.put("vpr ERROR\n");
+
+  ValueText text;
+  form_value_text(text, conversion, variable);
+  if (!name.empty()) {
+    out.put(name);
+    out.put(" = ");
+  }
+  out.put_literal(text.before);
+  out.put(text.field.view());
+  out.put_literal(text.after);
+  if (text.newline) out.put('\n');
+}
+
+void finish_print(PrintBuffer& out) noexcept {
+  out.finish();
+  if (flushes_each_print(out.stream())) std::fflush(out.stream());
+}
+
+}  // namespace valueio::detail
