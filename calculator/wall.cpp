@@ -1,7 +1,9 @@
 // The correction formula and the dialogue that asks for its lengths.
 #include "wall.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "valueio/valueio.hpp"
 
@@ -27,14 +29,33 @@ std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diam
   return Wall{t, inside};
 }
 
+namespace {
+
+// Asks one length. vin keeps the default when the answer cannot be read,
+// as it does at the end of input; the stream's error flag tells the two
+// apart. A closed standard input (EBADF) is no input at all, and is taken
+// as its end. Returns false after a line on `err` when reading failed.
+bool ask(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, double& length, double fallback) noexcept {
+  errno = 0;
+  valueio::vin(in, out, prompt, &length, "lf", fallback, "");
+  if (!std::ferror(in) || errno == EBADF) return true;
+  const int error = errno;
+  std::fflush(out);
+  std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+  return false;
+}
+
+}  // namespace
+
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err) noexcept {
   std::fputs("MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n", out);
   double anvil = 0;
   double outside = 0;
   double reading = 0;
-  valueio::vin(in, out, "Micrometer anvil diameter", &anvil, "lf", 0.249, "");
-  valueio::vin(in, out, "Tube outside diameter", &outside, "lf", 0.879, "");
-  valueio::vin(in, out, "Micrometer measurement", &reading, "lf", 0.0625, "");
+  if (!ask(in, out, err, "Micrometer anvil diameter", anvil, 0.249) ||
+      !ask(in, out, err, "Tube outside diameter", outside, 0.879) ||
+      !ask(in, out, err, "Micrometer measurement", reading, 0.0625))
+    return 1;
 
   const std::optional<Wall> wall = wall_from_reading(anvil, outside, reading);
   if (!wall) {

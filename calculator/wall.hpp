@@ -21,8 +21,9 @@ struct Wall {
 std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diameter, double reading) noexcept;
 
 // Runs the whole dialogue: title, three questions, two result lines.
-// Returns the exit status: 0, or 1 after a line on `err` when the lengths
-// are too large to compute or the results cannot be written.
+// Returns the exit status: 0, or 1 after a line on `err` when an answer
+// cannot be read (the end of input is no error: the defaults stand), the
+// lengths are too large to compute, or the results cannot be written.
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err) noexcept;
 
 }  // namespace tubewall

@@ -203,19 +203,73 @@ TEST(Program, CommandLine) {
   }
 }
 
-TEST(Program, HelpThatCannotBeWrittenFails) {
+#if !defined(_WIN32)
+
+// Runs the program with its standard input opened from `in_path` and, when
+// `out_path` is given, its standard output opened on it; what reaches
+// stdout otherwise, and stderr, are kept.
+Finished run_on_files(const char* in_path, const char* out_path, std::vector<const char*> args = {}) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(open(in_path, O_RDONLY), 0);
+    dup2(out_path ? open(out_path, O_WRONLY) : out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    args.insert(args.begin(), kProgram);
+    args.push_back(nullptr);
+    execv(kProgram, const_cast<char* const*>(args.data()));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Finished run;
+  run.out = drain(out[0]);
+  run.err = drain(err[0]);
+  close(out[0]);
+  close(err[0]);
+  run.status = exit_status(pid);
+  return run;
+}
+
+#endif
+
+// Text that cannot reach stdout is a failure with a line that says so,
+// never a quiet success.
+TEST(Program, OutputThatCannotBeWrittenFails) {
 #if defined(_WIN32)
   GTEST_SKIP() << "Windows has no device that refuses every write, as /dev/full does";
 #else
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this system has no /dev/full";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int full = open("/dev/full", O_WRONLY);
-    dup2(full, 1);
-    execl(kProgram, kProgram, "--help", static_cast<char*>(nullptr));
-    _exit(127);
+  struct Case {
+    std::vector<const char*> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--help"}, "tubewall: cannot write the help\n"},
+      {{"--version"}, "tubewall: cannot write the version\n"},
+      {{}, "tubewall: cannot write the results to standard output\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "the dialogue" : c.args[0]);
+    const Finished run = run_on_files("/dev/null", "/dev/full", c.args);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 1);
   }
-  EXPECT_EQ(exit_status(pid), 1);
+#endif
+}
+
+// `tubewall < /`: reading fails, which is not the end of input.
+TEST(Program, InputThatCannotBeReadFails) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the command interpreter cannot give a program a directory as its input";
+#else
+  const Finished run = run_on_files("/", nullptr);
+  EXPECT_EQ(run.out, std::string(kTitle) + "Micrometer anvil diameter [0.249] ? ");
+  EXPECT_TRUE(run.err.starts_with("tubewall: cannot read standard input")) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_EQ(run.status, 1);
 #endif
 }
 

@@ -144,5 +144,20 @@ TEST(Dialogue, AFailedWriteIsNotSuccess) {
   std::fclose(full);
 }
 
+// A read that fails, as on a directory, is not the end of input: the
+// dialogue stops at the question it could not ask, with one line.
+TEST(Dialogue, AnAnswerThatCannotBeReadIsAnError) {
+  std::FILE* directory = std::fopen(".", "r");
+  if (directory == nullptr) GTEST_SKIP() << "this system does not open a directory as a stream";
+  OutputFile out;
+  OutputFile err;
+  EXPECT_EQ(run_dialogue(directory, out.get(), err.get()), 1);
+  EXPECT_EQ(out.text(), std::string(kTitle) + "Micrometer anvil diameter [0.249] ? ");
+  const std::string line = err.text();
+  EXPECT_TRUE(line.starts_with("tubewall: cannot read standard input")) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  std::fclose(directory);
+}
+
 }  // namespace
 }  // namespace tubewall
