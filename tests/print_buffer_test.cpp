@@ -74,18 +74,36 @@ TEST(PrintBuffer, ALineBufferedStreamGetsOneWriteAPrint) {
   }
 }
 
+// Whatever the stream's buffering, a prompt reaches it in one write and
+// is flushed before the answer is read: a program that drives the dialogue
+// sees the whole prompt, and a terminal never shows half of one.
 TEST(PrintBuffer, APromptIsOneWriteAndFlushedOnAnyStream) {
   if (kCannotCount) GTEST_SKIP() << kCannotCount;
-  CountingStream out(_IOFBF);
-  std::FILE* in = testing_streams::temporary_file();
-  std::fputs("2\n", in);
-  std::rewind(in);
-  double v = 0;
-  valueio::vin(in, out.get(), "Length", &v, "le", 2.5e-3, "mm");
-  EXPECT_EQ(out.writes, 1);
-  EXPECT_EQ(out.text, "Length [2.5 E-3 mm] ? ");
-  EXPECT_EQ(v, 2.0);
-  std::fclose(in);
+  struct Mode {
+    const char* name;
+    int mode;
+  };
+  for (const Mode m : {Mode{"fully buffered", _IOFBF}, Mode{"line-buffered", _IOLBF}, Mode{"unbuffered", _IONBF}}) {
+    SCOPED_TRACE(m.name);
+    {
+      CountingStream out(m.mode);
+      testing_streams::InputFile in("2\n");
+      double v = 0;
+      valueio::vin(in.get(), out.get(), "Length", &v, "le", 2.5e-3, "mm");
+      EXPECT_EQ(out.writes, 1);
+      EXPECT_EQ(out.text, "Length [2.5 E-3 mm] ? ");
+      EXPECT_EQ(v, 2.0);
+    }
+    {
+      CountingStream out(m.mode);
+      testing_streams::InputFile in("Bob\n");
+      char name[40] = "Alice";
+      valueio::vin(in.get(), out.get(), "Name", name, "s", 0, "");
+      EXPECT_EQ(out.writes, 1);
+      EXPECT_EQ(out.text, "Name [Alice] ? ");
+      EXPECT_STREQ(name, "Bob");
+    }
+  }
 }
 
 // Texts longer than the assembly buffer go out in pieces, in order.

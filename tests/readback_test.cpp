@@ -66,6 +66,10 @@ TEST(ReadBack, AnswersInTheLibrarysOwnFormsAndBeside) {
       {"2.5 e6", 2.5, 2},   // and a capital E
       {"2.5e3 E3", 2.5e3, 2},
       {",500", 7, 7},
+      {",500.5", 7, 7},  // no digit before the ',': no number at all
+      {"1,5.5", 1, 1},   // the ',' ends the number, whatever follows it
+      {"1,5 E3", 1, 1},  // and leaves no number for an exponent to scale
+      {"1,500 E3", 1.5e6, 1500},
       {"inf", 7, 7},
       {"0x1p3", 0, 0},
   };

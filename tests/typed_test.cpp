@@ -18,27 +18,40 @@ using testing_streams::InputFile;
 using testing_streams::OutputFile;
 using testing_variables::Variable;
 
-// What a typed vpr prints on a temporary file. The helper takes the checked
-// text itself, so that a literal is checked where the test writes it.
+// What a typed vpr prints on a temporary file, held up against what the
+// typed snvpr writes into a buffer: the two forms must agree. The helper
+// takes the checked text itself, so that a literal is checked where the
+// test writes it.
+std::string agreed(const std::string& printed, const char* buffered) {
+  EXPECT_EQ(printed, buffered) << "vpr and snvpr differ";
+  return printed;
+}
+
 template <class T>
 requires(!std::is_array_v<T>) std::string
     typed_printed(T& variable, valueio::conversion_for<std::remove_cv_t<T>> conversion) {
   OutputFile out;
   valueio::vpr(out.get(), "v", variable, conversion);
-  return out.text();
+  char buffer[128];
+  valueio::snvpr(buffer, sizeof buffer, "v", variable, conversion);
+  return agreed(out.text(), buffer);
 }
 template <std::size_t N, class Conversion>
 std::string typed_printed(const char (&variable)[N], Conversion conversion) {
   OutputFile out;
   valueio::vpr(out.get(), "v", variable, conversion);
-  return out.text();
+  char buffer[128];
+  valueio::snvpr(buffer, sizeof buffer, "v", variable, conversion);
+  return agreed(out.text(), buffer);
 }
 
 template <class T>
 std::string own_printed(T& variable) {
   OutputFile out;
   valueio::vpr(out.get(), "v", variable);
-  return out.text();
+  char buffer[128];
+  valueio::snvpr(buffer, sizeof buffer, "v", variable);
+  return agreed(out.text(), buffer);
 }
 
 // Every type, with a literal text and with its own text.
@@ -85,19 +98,62 @@ TEST(Typed, ARuntimeTextThatNamesAnotherTypeIsRefused) {
   double d = 1.5;
   EXPECT_EQ(typed_printed(d, valueio::runtime("lf")), "v = 1.5");
   EXPECT_EQ(typed_printed(d, valueio::runtime("d")), "vpr ERROR\n");
+  EXPECT_EQ(typed_printed(d, valueio::runtime("s")), "vpr ERROR\n");  // a text would be read from a double
   EXPECT_EQ(typed_printed(d, valueio::runtime("x")), "cf ERROR\nvpr ERROR\n");
   EXPECT_EQ(typed_printed(d, valueio::runtime(nullptr)), "cf ERROR\nvpr ERROR\n");
+  std::uint16_t u = 65535;
+  EXPECT_EQ(typed_printed(u, valueio::runtime("d")), "vpr ERROR\n");  // signedness counts, or it prints -1
   char text[40] = "abc";
+  EXPECT_EQ(typed_printed(text, valueio::runtime("s")), "v = abc");
   EXPECT_EQ(typed_printed(text, valueio::runtime("d")), "vpr ERROR\n");
+  EXPECT_EQ(typed_printed(text, valueio::runtime("lf")), "vpr ERROR\n");
   EXPECT_EQ(typed_printed(text, "lf"), "vpr ERROR\n");  // a char array's text is checked when the call runs
+}
 
-  InputFile in("42\n");
-  OutputFile out;
-  std::int16_t count = 7;
-  valueio::vin(in.get(), out.get(), "Count", count, valueio::runtime("lf"), 1, "");
-  EXPECT_EQ(out.text(), "Count [VIN ERROR\n");
-  EXPECT_EQ(count, 7);
-  EXPECT_EQ(in.rest(), "42\n");
+// vin refuses the same texts before it reads: the answer stays for the
+// next question and the variable keeps its value.
+TEST(Typed, VinRefusesARuntimeTextThatNamesAnotherType) {
+  {
+    InputFile in("42\n");
+    OutputFile out;
+    std::int16_t count = 7;
+    valueio::vin(in.get(), out.get(), "Count", count, valueio::runtime("lf"), 1, "");
+    EXPECT_EQ(out.text(), "Count [VIN ERROR\n");
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(in.rest(), "42\n");
+  }
+  struct Case {
+    const char* what;
+    void (*ask)(std::FILE* in, std::FILE* out, char (&name)[40]);
+    const char* printed;
+    const char* stored;
+    const char* unread;
+  };
+  const Case cases[] = {
+      {"a runtime text that names a text",
+       [](std::FILE* in, std::FILE* out, char(&name)[40]) {
+         valueio::vin(in, out, "Name", name, valueio::runtime("s"), 0, "");
+       },
+       "Name [abc] ? ", "xyz", ""},
+      {"a runtime text that names a double",
+       [](std::FILE* in, std::FILE* out, char(&name)[40]) {
+         valueio::vin(in, out, "Name", name, valueio::runtime("lf"), 0, "");
+       },
+       "Name [VIN ERROR\n", "abc", "xyz\n"},
+      {"a literal text that names an integer",
+       [](std::FILE* in, std::FILE* out, char(&name)[40]) { valueio::vin(in, out, "Name", name, "d", 0, ""); },
+       "Name [VIN ERROR\n", "abc", "xyz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputFile in("xyz\n");
+    OutputFile out;
+    char name[40] = "abc";
+    c.ask(in.get(), out.get(), name);
+    EXPECT_EQ(out.text(), c.printed);
+    EXPECT_STREQ(name, c.stored);
+    EXPECT_EQ(in.rest(), c.unread);
+  }
 }
 
 // A char array shorter than the 39 characters the library reads shows at

@@ -18,6 +18,9 @@ int main() {
 #if defined(INT_WITH_D)
   int count = 0;  // std::int32_t, whose text is "ld"
   valueio::vpr("Count", count, PICK("d", "ld"));
+#elif defined(UNSIGNED_WITH_D)
+  std::uint16_t count = 0;  // a signed text would show 65535 as -1
+  valueio::vpr("Count", count, PICK("d", "u"));
 #elif defined(ITEMS_NAMES_A_TEXT)
   std::int16_t count = 0;
   valueio::vpr("Count", count, PICK("d items", "d mm"));
