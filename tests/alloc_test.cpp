@@ -126,7 +126,7 @@ std::vector<Call> calls() {
   return all;
 }
 
-TEST(Allocation, VprAndVinAllocateNothing) {
+TEST(Allocation, NoOperationAllocates) {
   SKIP_UNLESS_COUNTING();
   Stream out;
   for (const Call& call : calls()) {
@@ -140,6 +140,7 @@ TEST(Allocation, VprAndVinAllocateNothing) {
     char buffer[16];
     valueio::snvpr(buffer, sizeof buffer, "Name", v.bytes, call.conversion);
     const int n = valueio::ndig(v.bytes, call.conversion);
+    valueio::snvin(call.answer.data(), call.answer.size(), v.bytes, call.conversion);
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_LE(n, 10);

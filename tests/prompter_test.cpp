@@ -77,7 +77,70 @@ TEST(Vin, ShowsTheDefaultAndStoresTheAnswerForEachTypeCode) {
     EXPECT_EQ(out.text(), "P [" + c.prompt_line);
     EXPECT_EQ(std::memcmp(v.bytes, c.stored.bytes, sizeof v.bytes), 0);
     EXPECT_EQ(in.rest(), "");
+
+    // snvin reads the same line as vin does: what it takes it stores as vin
+    // stores it, and where vin fell back on the default it takes nothing.
+    Variable w;
+    const std::size_t taken = valueio::snvin(c.answer.data(), c.answer.size(), w.bytes, c.conversion);
+    EXPECT_EQ(std::memcmp(w.bytes, (taken ? c.stored : Variable()).bytes, sizeof w.bytes), 0) << taken;
   }
+}
+
+// Where snvin stops: just past the last character that belongs to the
+// value, so that a caller can tell a whole value from one with text after
+// it. A reader that looks ahead and gives up takes none of what it saw.
+TEST(Snvin, TakesTheValueAndNothingAfterIt) {
+  struct TakenCase {
+    const char* conversion;
+    std::string text;
+    std::size_t taken;
+    Variable stored;  // untouched (all zero) when nothing is taken
+  };
+  const std::int16_t wrapped = static_cast<std::int16_t>(1500000 & 0xFFFF);
+  const TakenCase cases[] = {
+      {"lf", "2.5", 3, Variable::of(2.5)},
+      {"lf", "  2.5  ", 5, Variable::of(2.5)},  // leading blanks are taken, trailing ones not
+      {"lf", "1,500 mm", 5, Variable::of(1500.0)},
+      {"lf", "1,500.25", 8, Variable::of(1500.25)},
+      {"lf", "2.5 E-3", 7, Variable::of(2.5e-3)},
+      {"lf", "2.5 E", 3, Variable::of(2.5)},  // an exponent needs digits
+      {"lf", "2.5 Eh", 3, Variable::of(2.5)},
+      {"lf", "2.5e+", 3, Variable::of(2.5)},
+      {"lf", "5.", 2, Variable::of(5.0)},
+      {"lf", "0,25", 1, Variable::of(0.0)},  // the ',' ends the number
+      {"lf", "1,5", 1, Variable::of(1.0)},
+      {"lf", "1,5.5", 1, Variable::of(1.0)},
+      {"lf", "1,5 E3", 1, Variable::of(1.0)},
+      {"lf", "0.5x", 3, Variable::of(0.5)},
+      {"lf", "12\n34", 2, Variable::of(12.0)},  // a newline ends the text, as it ends a line
+      {"lf", "", 0, Variable()},
+      {"lf", ",500", 0, Variable()},
+      {"lf", ".", 0, Variable()},
+      {"lf", "inf", 0, Variable()},
+      {"lf", "-", 0, Variable()},
+      {"d", "1,500,000", 9, Variable::of(wrapped)},
+      {"d", "-7 items", 2, Variable::of(std::int16_t{-7})},
+      {"d", "1,50", 1, Variable::of(std::int16_t{1})},
+      {"c", " x", 1, Variable::of(' ')},
+      {"c", "", 0, Variable()},
+      {"s", "two words\r\n", 9, Variable::text("two words")},
+      {"s", std::string(50, 'w'), 39, Variable::text(std::string(39, 'w'))},
+      {"s", "", 0, Variable()},
+      {"x", "2.5", 0, Variable()},  // no variable: nothing read, nothing printed
+  };
+  for (const TakenCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.conversion);
+    Variable v;
+    EXPECT_EQ(valueio::snvin(c.text.data(), c.text.size(), v.bytes, c.conversion), c.taken);
+    EXPECT_EQ(std::memcmp(v.bytes, c.stored.bytes, sizeof v.bytes), 0);
+  }
+  // The length bounds the text: nothing past it is read.
+  Variable v;
+  EXPECT_EQ(valueio::snvin("2.55", 3, v.bytes, "lf"), 3u);
+  EXPECT_EQ(v.as<double>(), 2.5);
+  EXPECT_EQ(valueio::snvin(nullptr, 0, v.bytes, "lf"), 0u);
+  EXPECT_EQ(valueio::snvin("2", 1, nullptr, "lf"), 0u);
 }
 
 TEST(Vin, TextVariableShowsItsTextAndKeepsItOnAnEmptyAnswer) {

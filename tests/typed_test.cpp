@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "printed.hpp"
@@ -207,6 +208,46 @@ TEST(Typed, ReadsIntoEveryType) {
   EXPECT_EQ(out.text(),
             "c [Y] ? i8 [0] ? u8 [0] ? i16 [1,500] ? u16 [0] ? i32 [0] ? u32 [0] ? f [0] ? d [2.5 mm] ? "
             "text [abc] ? kept [0.0625] ? ");
+}
+
+// snvin's typed forms read each type from a text, with its own conversion
+// text or a checked one; a runtime text of another type reads nothing.
+TEST(Typed, SnvinReadsEveryTypeFromAText) {
+  // A literal conversion text is checked where the call is written, so
+  // those calls spell out the text's length.
+  const auto read = [](auto& variable, std::string_view text) {
+    return valueio::snvin(text.data(), text.size(), variable);
+  };
+  char c = 0;
+  std::int8_t i8 = 0;
+  std::uint8_t u8 = 0;
+  std::int16_t i16 = 0;
+  std::uint32_t u32 = 0;
+  float f = 0;
+  double d = 0;
+  char text[40] = "abc";
+  EXPECT_EQ(read(c, "Yes"), 1u);
+  EXPECT_EQ(valueio::snvin("-5", 2, i8, "hd"), 2u);
+  EXPECT_EQ(read(u8, "300"), 3u);
+  EXPECT_EQ(read(i16, "1,500 mm"), 5u);
+  EXPECT_EQ(read(u32, "-1"), 2u);
+  EXPECT_EQ(read(f, "0.1"), 3u);
+  EXPECT_EQ(valueio::snvin(" 2.5 E-3", 8, d, "lf"), 8u);
+  EXPECT_EQ(read(text, "two words\n"), 9u);
+  EXPECT_EQ(c, 'Y');
+  EXPECT_EQ(i8, -5);
+  EXPECT_EQ(u8, 44);
+  EXPECT_EQ(i16, 1500);
+  EXPECT_EQ(u32, 4294967295u);
+  EXPECT_EQ(f, 0.1f);
+  EXPECT_EQ(d, 2.5e-3);
+  EXPECT_STREQ(text, "two words");
+
+  EXPECT_EQ(valueio::snvin("7", 1, d, valueio::runtime("d")), 0u);
+  EXPECT_EQ(valueio::snvin("7", 1, text, valueio::runtime("lf")), 0u);
+  EXPECT_EQ(valueio::snvin("7", 1, text, "d"), 0u);
+  EXPECT_EQ(d, 2.5e-3);
+  EXPECT_STREQ(text, "two words");
 }
 
 // The stream forms work on any C stream: a memory stream as well as a file.

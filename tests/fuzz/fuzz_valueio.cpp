@@ -1,4 +1,4 @@
-// vpr, snvpr and vin, C-style and typed, on arbitrary conversion texts,
+// vpr, snvpr, vin and snvin, C-style and typed, on arbitrary conversion texts,
 // names, units labels, variable bytes of every type code, defaults and
 // answer lines. Besides the bounds of every write, an answer must be stored
 // as the plain parser below reads it, and must leave the rest of the input
@@ -272,6 +272,35 @@ void check_typed_forms(const Call& call, signed char code, const CStyle& c_style
   }
 }
 
+// snvin reads the answer line as vin does, without a default: it stores
+// what the plain parser reads, or takes nothing and leaves the variable.
+// What it took is the whole value: read alone, it gives the same.
+void check_snvin(const Call& call, signed char code, const unsigned char* before) {
+  alignas(double) unsigned char variable[kVariableSize];
+  std::memcpy(variable, before, sizeof variable);
+  const std::string& text = call.answer;
+  const std::size_t taken = valueio::snvin(text.data(), text.size(), variable, call.conversion.c_str());
+  require(taken <= answer_line(text).size(), "snvin takes only from the first line");
+  if (code < 0) {
+    require(taken == 0 && std::memcmp(before, variable, sizeof variable) == 0, "an invalid text reads nothing");
+    return;
+  }
+  const std::optional<std::string> expected = expected_bytes(code, text, before);
+  if (!expected || (code == 1 && taken == 0)) {
+    require(taken == 0 && std::memcmp(before, variable, sizeof variable) == 0, "no value: nothing taken or stored");
+    return;
+  }
+  require(taken > 0 && std::memcmp(expected->data(), variable, sizeof variable) == 0, "snvin stores as vin reads");
+  // A carriage return that ends a text ends its line, so a value that took
+  // one (a char or a text) reads differently alone.
+  if (text[taken - 1] == '\r') return;
+  alignas(double) unsigned char again[kVariableSize];
+  std::memcpy(again, before, sizeof again);
+  require(valueio::snvin(text.data(), taken, again, call.conversion.c_str()) == taken &&
+              std::memcmp(again, variable, sizeof again) == 0,
+          "what snvin took is the whole value");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -305,6 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   unsigned char before[kVariableSize];
   std::memcpy(before, variable, sizeof variable);
+  check_snvin(call, code, before);
   const Prompted prompted = run_vin(call, answer, variable);
   require(prompted.printed.size() <= bound + call.units.size() + 5, "a prompt is bounded");
   if (code < 0) {

@@ -53,30 +53,43 @@ void store_default(void* variable, Code code, double fallback) noexcept {
     store_bits(variable, code, wrap_default(fallback));
 }
 
-// Parses the answer line into the variable, or stores the default when the
-// line gives no value.
-void store_answer(Line& line, void* variable, Code code, double fallback) noexcept {
+// Parses the value at the start of `line` into the variable; false, with
+// the variable untouched, when the line starts with no value. A text
+// variable takes the line's first kTextLength bytes, up to a NUL; an empty
+// line is no value.
+template <class Source>
+bool store_value(Source& line, void* variable, Code code) noexcept {
   switch (code) {
     case kChar:
-      if (line.at_end()) break;
-      return store(variable, static_cast<char>(line.peek()));
+      if (line.at_end()) return false;
+      store(variable, static_cast<char>(line.peek()));
+      line.advance();
+      line.accept();
+      return true;
+    case kText: {
+      char answer[kTextLength];
+      const std::size_t n = read_text(line, answer, sizeof answer);
+      if (n == 0) return false;
+      std::memcpy(variable, answer, n);
+      static_cast<char*>(variable)[n] = '\0';
+      return true;
+    }
     case kFloat:
-      if (const auto v = read_float(line)) return store(variable, *v);
-      break;
+      if (const auto v = read_float(line)) return store(variable, *v), true;
+      return false;
     case kDouble:
-      if (const auto v = read_double(line)) return store(variable, *v);
-      break;
+      if (const auto v = read_double(line)) return store(variable, *v), true;
+      return false;
     case kInt8:
     case kUint8:
     case kInt16:
     case kUint16:
     case kInt32:
     case kUint32:
-      if (const auto v = read_integer(line)) return store_bits(variable, code, *v);
-      break;
-    case kText: return;  // prompt_text reads texts
+      if (const auto v = read_integer(line)) return store_bits(variable, code, *v), true;
+      return false;
   }
-  store_default(variable, code, fallback);
+  return false;
 }
 
 // Hands on a prompt and flushes it on any stream: whatever reads the
@@ -92,11 +105,7 @@ void prompt_text(std::FILE* in, PrintBuffer& out, char* text) noexcept {
   out.put("] ? ");
   finish_prompt(out);
   Line line(in);
-  char answer[kTextLength];
-  const std::size_t n = read_text(line, answer, sizeof answer);
-  if (n == 0) return;
-  std::memcpy(text, answer, n);
-  text[n] = '\0';
+  store_value(line, text, kText);
 }
 
 }  // namespace
@@ -127,7 +136,13 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
   finish_prompt(line_out);
 
   Line line(in);
-  store_answer(line, variable, code, fallback);
+  if (!store_value(line, variable, code)) store_default(variable, code, fallback);
+}
+
+std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion) noexcept {
+  if (!conversion.valid() || variable == nullptr) return 0;
+  TextLine line(text);
+  return store_value(line, variable, conversion.type()) ? line.taken() : 0;
 }
 
 }  // namespace valueio::detail

@@ -14,4 +14,9 @@ namespace valueio::detail {
 void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
                   double fallback, std::string_view units) noexcept;
 
+// snvin: the value at the start of `text` read as prompt_value reads an
+// answer line, without a default. Returns the bytes taken, or 0, with the
+// variable untouched, when the text starts with no value.
+std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion) noexcept;
+
 }  // namespace valueio::detail

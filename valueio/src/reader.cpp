@@ -34,22 +34,38 @@ int Line::fetch() noexcept {
   return ch;
 }
 
-std::size_t read_text(Line& line, char* out, std::size_t capacity) noexcept {
+TextLine::TextLine(std::string_view text) noexcept : text_(text.substr(0, text.find('\n'))) {
+  if (text_.ends_with('\r')) text_.remove_suffix(1);
+}
+
+namespace {
+
+template <class Source>
+std::size_t copy_text(Source& line, char* out, std::size_t capacity) noexcept {
   std::size_t n = 0;
-  for (; !line.at_end() && line.peek() != 0 && n < capacity; line.advance()) out[n++] = static_cast<char>(line.peek());
+  for (; !line.at_end() && line.peek() != 0 && n < capacity; line.advance(), line.accept())
+    out[n++] = static_cast<char>(line.peek());
   return n;
+}
+
+}  // namespace
+
+std::size_t read_text(Line& line, char* out, std::size_t capacity) noexcept { return copy_text(line, out, capacity); }
+std::size_t read_text(TextLine& line, char* out, std::size_t capacity) noexcept {
+  return copy_text(line, out, capacity);
 }
 
 // ---------------------------------------------------------------- numbers
 
 namespace {
 
-// A text seen through the same two calls as a Line.
+// A text seen through the same calls as a Line, newlines and all.
 class TextSource {
  public:
   explicit TextSource(std::string_view text) noexcept : text_(text) {}
   int peek() const noexcept { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : Line::kEnd; }
   void advance() noexcept { ++at_; }
+  void accept() noexcept {}
 
  private:
   std::string_view text_;
@@ -85,7 +101,8 @@ bool read_sign(Source& in) noexcept {
 bool may_group(int count, int first) noexcept { return count >= 1 && count <= 3 && first != '0'; }
 
 // Reads one ",ddd" group at a ',' into `digits`; false when the ',' ends the
-// number instead.
+// number instead. Whatever the value takes is accepted as it is read: a
+// reader that looks ahead and gives up leaves what it looked at untaken.
 template <class Source>
 bool read_group(Source& in, char (&digits)[3]) noexcept {
   in.advance();
@@ -108,10 +125,13 @@ std::optional<std::uint32_t> scan_integer(Source& in) noexcept {
   const int first = in.peek();
   int count = 0;
   for (; is_digit(in.peek()); in.advance(), ++count) value = value * 10u + static_cast<std::uint32_t>(in.peek() - '0');
+  in.accept();
   if (may_group(count, first)) {
     char group[3];
-    while (in.peek() == ',' && read_group(in, group))
+    while (in.peek() == ',' && read_group(in, group)) {
       for (char d : group) value = value * 10u + static_cast<std::uint32_t>(d - '0');
+      in.accept();
+    }
   }
   return negative ? 0u - value : value;
 }
@@ -161,8 +181,10 @@ template <class Source>
 void Decimal::read_exponent(Source& in) noexcept {
   const bool negative_exponent = read_sign(in);
   long long exponent = 0;
-  for (; is_digit(in.peek()); in.advance())
+  bool any_digit = false;
+  for (; is_digit(in.peek()); in.advance(), any_digit = true)
     if (exponent < kExponentLimit) exponent = exponent * 10 + (in.peek() - '0');
+  if (any_digit) in.accept();  // without digits the exponent is trailing text
   shift_ += negative_exponent ? -exponent : exponent;
 }
 
@@ -173,11 +195,13 @@ bool Decimal::scan(Source& in) noexcept {
   const int first = in.peek();
   int count = 0;
   for (; is_digit(in.peek()); in.advance(), ++count) add_digit(in.peek(), false);
+  if (count > 0) in.accept();
   if (may_group(count, first)) {
     char group[3];
     while (in.peek() == ',') {
       if (!read_group(in, group)) return true;  // the ',' ended the number
       for (char d : group) add_digit(d, false);
+      in.accept();
     }
   }
   bool any_digit = count > 0;
@@ -186,6 +210,7 @@ bool Decimal::scan(Source& in) noexcept {
     for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), true);
   }
   if (!any_digit) return false;
+  in.accept();  // the point and the decimals, if any
 
   // What follows an 'e' without digits is trailing text, and trailing text
   // is ignored, so reading past it here changes nothing.
@@ -242,8 +267,11 @@ std::optional<T> scan_floating(Source& in) noexcept {
 }  // namespace
 
 std::optional<std::uint32_t> read_integer(Line& line) noexcept { return scan_integer(line); }
+std::optional<std::uint32_t> read_integer(TextLine& line) noexcept { return scan_integer(line); }
 std::optional<double> read_double(Line& line) noexcept { return scan_floating<double>(line); }
+std::optional<double> read_double(TextLine& line) noexcept { return scan_floating<double>(line); }
 std::optional<float> read_float(Line& line) noexcept { return scan_floating<float>(line); }
+std::optional<float> read_float(TextLine& line) noexcept { return scan_floating<float>(line); }
 
 std::optional<double> parse_double(std::string_view text) noexcept {
   TextSource in(text);

@@ -26,6 +26,8 @@ class Line {
   int peek() const noexcept { return current_; }
   void advance() noexcept;
   bool at_end() const noexcept { return current_ == kEnd; }
+  // Marks what has been read as part of the value; a line keeps no count.
+  void accept() noexcept {}
 
  private:
   int fetch() noexcept;
@@ -34,18 +36,45 @@ class Line {
   int current_;
 };
 
+// A text read as one answer line: it ends at its first newline, and a
+// carriage return just before that end, or the text's, is not part of it. It counts the bytes
+// up to the end of the last piece accepted as part of a value, which is
+// where a reader that looked ahead and gave up ("1,5", "2.5 Eh") stopped
+// taking.
+class TextLine {
+ public:
+  explicit TextLine(std::string_view text) noexcept;
+
+  int peek() const noexcept { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : Line::kEnd; }
+  void advance() noexcept {
+    if (at_ < text_.size()) ++at_;
+  }
+  bool at_end() const noexcept { return at_ == text_.size(); }
+  void accept() noexcept { taken_ = at_; }
+  std::size_t taken() const noexcept { return taken_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t taken_ = 0;
+};
+
 // Reads a whole line and returns up to `capacity` of its first bytes, up to
 // the first NUL byte, into `out`; returns how many.
 std::size_t read_text(Line& line, char* out, std::size_t capacity) noexcept;
+std::size_t read_text(TextLine& line, char* out, std::size_t capacity) noexcept;
 
 // Blanks, an optional sign and decimal digits, as the low 32 bits of the
 // number in two's complement; nothing when no digit follows the sign.
 std::optional<std::uint32_t> read_integer(Line& line) noexcept;
+std::optional<std::uint32_t> read_integer(TextLine& line) noexcept;
 
 // Blanks, then a decimal number rounded once to double or float; nothing
 // when no digit stands where the number should begin.
 std::optional<double> read_double(Line& line) noexcept;
+std::optional<double> read_double(TextLine& line) noexcept;
 std::optional<float> read_float(Line& line) noexcept;
+std::optional<float> read_float(TextLine& line) noexcept;
 
 // The decimal number at the start of `text`, as read_double reads it.
 std::optional<double> parse_double(std::string_view text) noexcept;

@@ -57,6 +57,11 @@ void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, cons
                        fallback, detail::text_of(units));
 }
 
+std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion) noexcept {
+  const std::string_view line = text ? std::string_view(text, length) : std::string_view();
+  return detail::read_value(line, variable, detail::describe(detail::text_of(conversion)));
+}
+
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
                   const char* conversion) noexcept {
   detail::PrintBuffer text(buffer, size);

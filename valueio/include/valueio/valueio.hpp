@@ -1,19 +1,12 @@
 // valueio: console input and output of a variable that is described by a
 // printf-style conversion text instead of a C++ type.
 //
-// The terms this header uses:
-//   conversion text  what describes a variable: an optional '%' with flags,
-//                    width and precision, an optional h, l or L modifier, one
-//                    conversion letter (c s d i u e E f F g G), and literal text
-//   directive        the part that formats the value: the first '%' that does
-//                    not open "%%" with its fields and letter, or, in a text
-//                    without '%', the whole text up to its letter
-//   type code        the variable a text names, 0 to 9 (table below), found
-//                    from the letters it holds anywhere; negative: none
-//   literal text     what stands before and after the directive, printed as
-//                    it stands except that "%%" prints one '%'
-//   engineering form a number as mantissa and a power of ten that is a
-//                    multiple of three, "123.456 E-6", for exponent-form values
+// Terms:
+//   conversion text   a printf-style text that describes a variable's type and layout: "lf", "%.3f mm", "d mm"
+//   directive         the part that formats the value: the first '%' not in "%%", or a text without '%' to its letter
+//   type code         the variable a text names, 0 to 9 (table below), from the letters it holds; negative: none
+//   literal text      the text around the directive, printed as it stands, except that "%%" prints one '%'
+//   engineering form  a mantissa of one to three integer digits and an exponent that is a multiple of 3: "123.456 E-6"
 //
 // "lf" names a double, "hu" an 8-bit unsigned integer, "d mm" a 16-bit
 // signed integer followed by the text " mm".
@@ -21,8 +14,8 @@
 // There are three kinds of operation, on one core, in this order below:
 //   - the C-style forms cf, ndig, vpr and vin, on stdout and stdin, which
 //     take the variable by address and trust its conversion text;
-//   - the same vpr and vin on streams of the caller's, and snvpr into a
-//     buffer;
+//   - the same vpr and vin on streams of the caller's, snvpr into a
+//     buffer, and snvin from a text;
 //   - the typed forms (C++20), which take the variable by reference and
 //     refuse at compile time a literal text that names another type.
 // Every operation keeps no state, allocates nothing on the heap and never
@@ -85,7 +78,7 @@ VALUEIO_API int ndig(const void* value, const char* conversion) noexcept;
 // conversion text holds one and the formatted text does not.
 //
 // A float or double whose text holds no '%' is shown at its round-trip
-// precision (ndig) with the text after its conversion letter as a tail:
+// precision (ndig), followed by the text after its conversion letter:
 // 0.249 with "lf" shows 0.249. A value whose text comes out with an 'e' or
 // 'E' anywhere, literal text included, is shown in engineering form: a
 // mantissa at its own round-trip precision, one to three integer digits,
@@ -168,6 +161,22 @@ VALUEIO_API void vin(std::FILE* in, std::FILE* out, const char* prompt, void* va
 // result >= `size` means the text was cut.
 VALUEIO_API std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
                               const char* conversion) noexcept;
+
+// Reads a value from the `length` bytes at `text` into `variable`, exactly
+// as vin reads an answer line, but with no default: grouped digits and the
+// engineering form included, blanks before the value skipped. The text
+// ends at its first newline, as a line does, and a carriage return just
+// before that or at the very end is dropped. Returns the number of bytes the value took, its
+// leading blanks included, so that text[result] is where it stopped:
+// "1,500 mm" takes 5, "0,25" and "1,5" take 1 (the ',' ends the number),
+// "2.5 Eh" takes 3. A text variable takes up to 39 bytes, up to a NUL,
+// and a char takes the first byte, blank or not.
+//
+// Returns 0 and leaves the variable untouched when the text starts with no
+// value (an empty text, "abc", "inf", ",500"), for an invalid conversion
+// text or a null variable. snvin prints nothing, ever: it is a parser, and
+// its caller says what became of the text. A null `text` reads as empty.
+VALUEIO_API std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion) noexcept;
 
 }  // namespace valueio
 
@@ -259,6 +268,18 @@ std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable)
 }
 
 template <detail::typed_value T>
+std::size_t snvin(const char* text, std::size_t length, T& variable,
+                  conversion_for<detail::variable_type<T>> conversion) noexcept {
+  static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
+  return snvin(text, length, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text());
+}
+
+template <detail::typed_value T>
+std::size_t snvin(const char* text, std::size_t length, T& variable) noexcept {
+  return snvin(text, length, variable, conversion_for<detail::variable_type<T>>::own());
+}
+
+template <detail::typed_value T>
 void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
          conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
@@ -286,9 +307,9 @@ void vin(const char* prompt, T& variable, double fallback, const char* units) no
 //
 // A char array would otherwise decay to the C-style forms. Its text is
 // checked when the call runs: one that does not name a text prints the
-// operation's ERROR line and reads or writes nothing. vpr shows at most
-// min(N, 39) characters, up to a NUL; vin needs N >= 40, for it stores up
-// to 39 characters and a NUL.
+// operation's ERROR line (snvin: returns 0) and reads or writes nothing.
+// vpr shows at most min(N, 39) characters, up to a NUL; vin and snvin need
+// N >= 40, for they store up to 39 characters and a NUL.
 
 template <std::size_t N>
 void vpr(std::FILE* out, const char* name, const char (&variable)[N], const char* conversion) noexcept {
@@ -343,6 +364,19 @@ template <std::size_t N>
 void vin(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], double fallback,
          const char* units) noexcept {
   vin(in, out, prompt, variable, "s", fallback, units);
+}
+template <std::size_t N>
+std::size_t snvin(const char* text, std::size_t length, char (&variable)[N], const char* conversion) noexcept {
+  static_assert(N >= 40, "valueio: snvin into a char array needs at least 40 chars: it stores up to 39 and a NUL");
+  return snvin(text, length, detail::may_reach(conversion, detail::kText) ? variable : nullptr, conversion);
+}
+template <std::size_t N>
+std::size_t snvin(const char* text, std::size_t length, char (&variable)[N], runtime_text conversion) noexcept {
+  return snvin(text, length, variable, conversion.text);
+}
+template <std::size_t N>
+std::size_t snvin(const char* text, std::size_t length, char (&variable)[N]) noexcept {
+  return snvin(text, length, variable, "s");
 }
 template <std::size_t N, class Conversion>
 void vin(const char* prompt, char (&variable)[N], Conversion conversion, double fallback, const char* units) noexcept {
