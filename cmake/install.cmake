@@ -1,5 +1,5 @@
 # Installs the program, its manual page, and the library with a CMake
-# package and a pkg-config file, both at the project's one version.
+# package and a pkg-config file, all at the project's one version.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -39,8 +39,9 @@ install(TARGETS valueio EXPORT valueioTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/valueio/include/valueio/valueio.hpp
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valueio COMPONENT development)
+# The header and the ones it includes from valueio/detail.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/valueio/include/valueio DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development FILES_MATCHING PATTERN "*.hpp")
 install(EXPORT valueioTargets NAMESPACE valueio:: DESTINATION ${VALUEIO_CMAKE_DIR} COMPONENT development)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/valueioConfig.cmake.in
