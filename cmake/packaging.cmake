@@ -24,22 +24,31 @@ if(BUILD_SHARED_LIBS)
   set(CPACK_COMPONENT_PROGRAM_DEPENDS runtime)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 endif()
-set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
-    "Tube wall thickness from an outside micrometer reading\n"
-    " tubewall asks the micrometer anvil diameter, the tube outside diameter and\n"
-    " the micrometer reading, and prints the true wall thickness, corrected for\n"
-    " the flat anvil that bridges the curved inner wall, and the inside diameter.")
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "Console value input and output by printf-style conversion texts\n"
-    " valueio prompts for and prints variables described by conversion texts,\n"
-    " with round-trip decimals, engineering form and grouped digits.\n"
-    " This package holds the shared library.")
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "Console value input and output by printf-style conversion texts (development)\n"
-    " valueio prompts for and prints variables described by conversion texts,\n"
-    " with round-trip decimals, engineering form and grouped digits.\n"
-    " This package holds the header, the library to link, a CMake package and\n"
-    " a pkg-config file.")
+# A Debian package's description is its synopsis, under 80 characters and
+# without a full stop, then the text, whose lines CPack indents by a blank
+# and whose empty lines it marks " ." as Debian has them. Each package has
+# its own synopsis: the project's summary is cleared for the DEB generator
+# (cmake/cpack-options.cmake), since CPack would put it before every
+# package's description.
+string(CONCAT CPACK_COMPONENT_PROGRAM_DESCRIPTION
+       "${PROJECT_DESCRIPTION}\n"
+       "tubewall asks the micrometer anvil diameter, the tube outside diameter and\n"
+       "the micrometer reading, and prints the true wall thickness, corrected for\n"
+       "the flat anvil that bridges the curved inner wall, and the inside diameter.")
+string(CONCAT CPACK_COMPONENT_RUNTIME_DESCRIPTION
+       "Console value input and output by printf-style conversion texts\n"
+       "valueio prompts for and prints variables described by conversion texts,\n"
+       "with round-trip decimals, engineering form and grouped digits.\n"
+       "\n"
+       "This package holds the shared library.")
+string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+       "Console value input and output by printf-style conversion texts (development)\n"
+       "valueio prompts for and prints variables described by conversion texts,\n"
+       "with round-trip decimals, engineering form and grouped digits.\n"
+       "\n"
+       "This package holds the header, the library to link, a CMake package and\n"
+       "a pkg-config file.")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
 
 # Debian: a package a component, dependencies from the binaries.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
