@@ -24,6 +24,7 @@ if(WIN32)
                      DEPENDS ${manual_page} VERBATIM)
   add_custom_target(tubewall_manual ALL DEPENDS ${manual_text})
   install(FILES ${manual_text} DESTINATION doc COMPONENT program)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION doc RENAME LICENSE.txt COMPONENT program)
 else()
   # man reads pages gzipped, as Debian installs them; -n leaves the name and
   # the time out of the file, so that the same page compresses the same.

@@ -7,6 +7,8 @@
 #   libvalueio1      the shared library, when the build makes one;
 #   libvalueio-dev   the header, the static library or the shared one's
 #                    link name, the CMake package and the pkg-config file.
+# Each carries the license and the history as Debian wants them
+# (cmake/debian-docs.cmake); `bash .ci/run packages` has lintian judge them.
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for packages, so that the
 # library lands in Debian's multiarch directory.
 set(CPACK_PACKAGE_NAME tubewall)
@@ -50,6 +52,9 @@ string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
        "a pkg-config file.")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
 
+# The license, for the generators that show one before installing.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
 # Debian: a package a component, dependencies from the binaries.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -65,6 +70,14 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # one above, and its package says which soname it provides.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/valueio)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The library's packages come from the program's sources, which their
+# changelogs name.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SOURCE ${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME})
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SOURCE ${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME})
+
+if(NOT WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/debian-docs.cmake)
+endif()
 
 # Archives: the whole install in one.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
