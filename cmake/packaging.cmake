@@ -52,6 +52,9 @@ string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
        "a pkg-config file.")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
 
+# Packages and archives carry the binaries without their symbol tables, as
+# Debian has them; the build tree keeps them for debugging.
+set(CPACK_STRIP_FILES ON)
 # The license, for the generators that show one before installing.
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
@@ -74,6 +77,10 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 # changelogs name.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SOURCE ${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SOURCE ${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME})
+# The shared library lives in the loader's directories, so the package
+# activates libc's ldconfig trigger, which updates the loader's cache once
+# for all the packages of an installation.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 
 if(NOT WIN32)
   include(${PROJECT_SOURCE_DIR}/cmake/debian-docs.cmake)
