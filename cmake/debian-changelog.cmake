@@ -6,7 +6,7 @@
 # It is one entry, for VERSION, holding the whole history, newest first. A
 # Debian changelog wants an entry per upload with a date later than the one
 # before, and the project's versions are not uploads: several may share a
-# release date, and older ones have none. The entry is dated by VERSION's
+# release date, and a heading may have none. The entry is dated by VERSION's
 # heading (`## 1.2.0 - 2026-12-22`), or, when that has no date, by the time
 # of the build, which SOURCE_DATE_EPOCH sets for a reproducible one.
 cmake_minimum_required(VERSION 3.21)
