@@ -1,5 +1,5 @@
 # Installs the program, its manual page, and the library with a CMake
-# package and a pkg-config file, both at the project's one version.
+# package and a pkg-config file, all at the project's one version.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -8,26 +8,41 @@ set(VALUEIO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/valueio)
 # Three components, which the packages follow: the program, the shared
 # library's runtime file, and what building against the library needs.
 install(TARGETS tubewall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+
+# The manual page states the version and the date of the build it comes
+# from; SOURCE_DATE_EPOCH sets that date for a reproducible build.
+string(TIMESTAMP TUBEWALL_MANUAL_DATE "%Y-%m-%d" UTC)
+set(manual_page ${PROJECT_BINARY_DIR}/tubewall.1)
+configure_file(${PROJECT_SOURCE_DIR}/calculator/tubewall.1.in ${manual_page} @ONLY)
 if(WIN32)
   # Windows has no man: the manual goes as plain text, rendered by groff on
   # the build machine.
   find_program(TUBEWALL_GROFF groff REQUIRED)
   set(manual_text ${PROJECT_BINARY_DIR}/tubewall.txt)
   add_custom_command(OUTPUT ${manual_text}
-                     COMMAND ${TUBEWALL_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 > ${manual_text}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 VERBATIM)
+                     COMMAND ${TUBEWALL_GROFF} -man -Tascii -P-cbou ${manual_page} > ${manual_text}
+                     DEPENDS ${manual_page} VERBATIM)
   add_custom_target(tubewall_manual ALL DEPENDS ${manual_text})
   install(FILES ${manual_text} DESTINATION doc COMPONENT program)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION doc RENAME LICENSE.txt COMPONENT program)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/calculator/tubewall.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+  # man reads pages gzipped, as Debian installs them; -n leaves the name and
+  # the time out of the file, so that the same page compresses the same.
+  find_program(TUBEWALL_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT ${manual_page}.gz
+                     COMMAND ${TUBEWALL_GZIP} -9nkf ${manual_page}
+                     DEPENDS ${manual_page} VERBATIM)
+  add_custom_target(tubewall_manual ALL DEPENDS ${manual_page}.gz)
+  install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 endif()
 
 install(TARGETS valueio EXPORT valueioTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/valueio/include/valueio/valueio.hpp
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valueio COMPONENT development)
+# The header and the ones it includes from valueio/detail.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/valueio/include/valueio DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development FILES_MATCHING PATTERN "*.hpp")
 install(EXPORT valueioTargets NAMESPACE valueio:: DESTINATION ${VALUEIO_CMAKE_DIR} COMPONENT development)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/valueioConfig.cmake.in
