@@ -2,6 +2,8 @@
 #include "csv.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tubewall::csv {
 
@@ -28,10 +30,40 @@ constexpr std::array<unsigned char, 256> make_stops() {
 }
 constexpr std::array<unsigned char, 256> kStops = make_stops();
 
+// One more than the largest byte that stops runs of a kind: every byte at
+// least this passes, which lets the scan pass eight at a time.
+constexpr unsigned stop_limit(unsigned char kind) {
+  unsigned limit = 0;
+  for (unsigned c = 0; c < kStops.size(); ++c) {
+    if ((kStops[c] & kind) != 0) limit = c + 1;
+  }
+  return limit;
+}
+
+// Whether any of the eight bytes at p is below `limit` (at most 128).
+// Subtracting `limit` from every byte sets the top bit of each byte below
+// it, and ~word clears it for bytes of 128 and more; a borrow can set it in
+// a byte that is not below `limit` only above one that is.
+bool any_below(const char* p, unsigned limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return ((word - kOnes * limit) & ~word & (kOnes * 0x80)) != 0;
+}
+
 // The first byte from p that stops a run of the kind, or `end`.
-const char* run_end(const char* p, const char* const end, unsigned char kind) {
-  while (p != end && (kStops[static_cast<unsigned char>(*p)] & kind) == 0) ++p;
-  return p;
+template <unsigned char kKind>
+const char* run_end(const char* p, const char* const end) {
+  constexpr unsigned kLimit = stop_limit(kKind);
+  static_assert(kLimit <= 128);
+  for (;;) {
+    while (end - p >= 8 && !any_below(p, kLimit)) p += 8;
+    const char* const checked = end - p >= 8 ? p + 8 : end;
+    for (; p != checked; ++p) {
+      if ((kStops[static_cast<unsigned char>(*p)] & kKind) != 0) return p;
+    }
+    if (p == end) return end;
+  }
 }
 
 void set_error(Record& record, const char* why) {
@@ -135,7 +167,7 @@ bool Reader::finish_unterminated(Record& record) {
 void Reader::take_span(std::string& text, unsigned char stops) {
   const char* const begin = buffer_.data() + pos_;
   const char* const end = buffer_.data() + end_;
-  const char* const p = run_end(begin, end, stops);
+  const char* const p = stops == kStopsQuoted ? run_end<kStopsQuoted>(begin, end) : run_end<kStopsUnquoted>(begin, end);
   const auto n = static_cast<std::size_t>(p - begin);
   text.append(begin, n);
   pos_ += n;

@@ -158,6 +158,39 @@ TEST(CsvReader, GivesTheRecordsOfEachInput) {
   }
 }
 
+// Each byte that ends a run of text is found at any distance from the
+// run's start, with plain text after it.
+TEST(CsvReader, FindsCommasQuotesAndLineBreaksAtAnyOffset) {
+  const std::string after(12, 'y');
+  for (std::size_t offset = 0; offset <= 17; ++offset) {
+    SCOPED_TRACE(offset);
+    const std::string before(offset, 'x');
+    const std::string unquoted_quote = "x" + before + "\"" + after;  // a leading quote would open a quoted field
+    const std::string lines[] = {
+        before + "," + after,                   // a comma
+        "\"" + before + "\"\"" + after + "\"",  // a doubled quote
+        "\"" + before + "\r" + after + "\"",    // a CR in quotes
+        before + "\r" + after,                  // a CR outside them
+        "\"" + before + "\n" + after + "\"",    // an LF in quotes
+        unquoted_quote,                         // a quote outside them
+        before + "\n" + after,                  // an LF outside them
+    };
+    std::string input;
+    for (const std::string& line : lines) input += line + "\n";
+    std::vector<Got> records = {
+        {1, {{before}, {after}}, ""},
+        {2, {quoted(before + "\"" + after)}, ""},
+        {3, {quoted(before + "\r" + after)}, ""},
+        {4, {{before + "\r" + after}}, ""},
+        {5, {quoted(before + "\n" + after)}, ""},
+        {7, {{unquoted_quote}}, kQuoteInUnquoted},
+    };
+    if (offset > 0) records.push_back({8, {{before}}, ""});  // else a blank line
+    records.push_back({9, {{after}}, ""});
+    EXPECT_EQ(read_all(input), records);
+  }
+}
+
 // Wherever a block ends inside these records, between a CR and its LF, a
 // quote and the one doubling it, or in the lines kept for an open quote,
 // the same records come back.
