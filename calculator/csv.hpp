@@ -1,0 +1,124 @@
+// Comma-separated values as RFC 4180 has them: records of fields read from
+// and written to C streams, for tables of readings in and results out.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tubewall::csv {
+
+// What ends a record on output. RFC 4180 ends records with CRLF, but on
+// Windows a program's standard output is in text mode, which already turns
+// "\n" into CRLF: writing "\r\n" there would give CR CR LF. This is the one
+// place that knows it; a binary-mode stream on Windows gets bare LFs, which
+// the reader takes as well.
+#if defined(_WIN32)
+inline constexpr std::string_view kLineEnd = "\n";
+#else
+inline constexpr std::string_view kLineEnd = "\r\n";
+#endif
+
+// One field: its text as read (surrounding quotes removed, "" turned into "),
+// and whether it stood in quotes, so that writing it back reproduces it.
+struct Field {
+  std::string text;
+  bool quoted = false;
+
+  friend bool operator==(const Field&, const Field&) = default;
+};
+
+struct Record {
+  std::vector<Field> fields;  // reused from record to record: clear, don't shrink
+  long line = 0;              // the physical line (1-based) where the record starts
+  std::string error;          // empty, or why the record is malformed, as a short phrase
+};
+
+// Reads records one at a time from a stream, in blocks of its own, so that
+// memory follows the longest record, never the number of records.
+//
+// Fields are separated by ',' and records by LF or CRLF; a CR right before
+// the end of input counts as a line end too, and any other CR is text. A
+// quoted field may hold commas, doubled quotes and line breaks, each line
+// break kept as "\n". A UTF-8 byte order mark opening the input is dropped,
+// and a physical line with nothing on it (or just a CR) outside quotes is
+// no record.
+//
+// A malformed record is returned with `error` set, never skipped, and
+// reading goes on after it. `error` names the first fault found:
+//   "a quote inside an unquoted field"  the quote is kept as text;
+//   "text after a closing quote"        the text is appended to the field;
+//   "an unterminated quote"             the input ends inside quotes. The
+//     record then ends with the physical line on which that quote opened,
+//     its field running to that line's end, and the lines after it are read
+//     again as records of their own: one stray quote costs one line, not the
+//     rest of the file.
+class Reader {
+ public:
+  // The size of the blocks read from the stream.
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  // Reads from `in`, which the caller keeps open while reading and closes.
+  explicit Reader(std::FILE* in) noexcept : in_(in) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Reads the next record into `record`; false at the end of input or on a
+  // read error (then failed() is true). A record cut short by a read error
+  // is not returned.
+  bool next(Record& record);
+  bool failed() const noexcept { return failed_; }
+
+ private:
+  enum class State { kFieldStart, kUnquoted, kQuoted, kAfterQuote };
+
+  void start();
+  void read_block();
+  bool refill();
+  bool more() { return pos_ < end_ || refill(); }
+  bool line_end_after_cr();
+
+  Field& open_field(Record& record);
+  void begin_record(Record& record);
+  bool is_blank(const Record& record) const;
+  bool finish(Record& record);
+  bool finish_unterminated(Record& record);
+
+  void take_span(std::string& text, unsigned char stops);
+  bool scan_unquoted(Record& record, State& state);
+  bool scan_quoted(Field& field, State& state);
+  bool scan_after_quote(Record& record, State& state);
+  void quoted_line_break(Field& field);
+
+  std::FILE* in_;
+  std::vector<char> buffer_;  // the block being scanned, allocated on the first read
+  std::size_t pos_ = 0;       // the next byte to scan in buffer_
+  std::size_t end_ = 0;       // the end of the bytes read into buffer_
+  long line_ = 1;             // the physical line that pos_ is on
+  std::size_t used_ = 0;      // the fields of the record being read
+  bool started_ = false;
+  bool at_end_ = false;  // the stream has nothing more to give
+  bool failed_ = false;
+
+  // While a quoted field runs past the end of the line on which it opened,
+  // the bytes after that line are kept, to be read again should the quote
+  // never close; the field's length at that line's end is where it is cut.
+  std::vector<char> kept_;
+  bool keeping_ = false;
+  std::size_t kept_from_ = 0;  // where in buffer_ the bytes not yet kept begin
+  long cut_line_ = 0;
+  std::size_t cut_size_ = 0;
+};
+
+// Writers: fields separated by ',', records ended by kLineEnd. A field is
+// quoted when asked or when its text holds ',', '"', CR or LF, its quotes
+// then doubled. A record of one empty unquoted field would be an empty line,
+// which reads back as no record: write that field quoted. A failed write
+// shows on the stream, as with fputs.
+void write_field(std::FILE* out, std::string_view text, bool quoted = false);
+void write_separator(std::FILE* out);
+void end_record(std::FILE* out);
+
+}  // namespace tubewall::csv
