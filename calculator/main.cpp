@@ -1,48 +1,18 @@
 // tubewall: the true wall thickness of a tube measured with an outside
-// micrometer whose flat anvil rests inside it.
+// micrometer whose flat anvil rests inside it. With nothing to inspect on
+// the command line it asks for the lengths; otherwise it inspects.
 #include <cstdio>
-#include <cstring>
 
-#include "wall.hpp"
-
-#ifndef TUBEWALL_VERSION
-#error "the build defines TUBEWALL_VERSION from the project's version"
-#endif
-
-namespace {
-
-// Exit statuses: 0 done, 1 the work failed, 2 the command line was wrong,
-// as GNU tools have it.
-constexpr int kUsageError = 2;
-
-// Text asked for on stdout must reach it: a full disk or a closed pipe is
-// a failure, not a quiet success.
-int finish_stdout(const char* what) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "tubewall: cannot write the %s\n", what);
-  return 1;
-}
-
-}  // namespace
+#include "dialogue.hpp"
+#include "inspect.hpp"
+#include "options.hpp"
 
 int main(int argc, char** argv) {
-  // The first argument decides, as there are no operands to collect.
-  if (argc > 1) {
-    const char* arg = argv[1];
-    if (std::strcmp(arg, "--help") == 0) {
-      std::fputs(
-          "Usage: tubewall [--help] [--version]\n"
-          "Asks three lengths and prints a tube's true wall thickness, corrected for the micrometer's flat anvil, "
-          "and its inside diameter.\n",
-          stdout);
-      return finish_stdout("help");
-    }
-    if (std::strcmp(arg, "--version") == 0) {
-      std::fputs("tubewall " TUBEWALL_VERSION "\n", stdout);
-      return finish_stdout("version");
-    }
-    std::fprintf(stderr, "tubewall: unrecognized argument '%s'\nTry 'tubewall --help'.\n", arg);
-    return kUsageError;
+  tubewall::Options options;
+  if (const auto status = tubewall::parse_command_line(argc, argv, options)) return *status;
+  if (options.readings.empty() && !options.input && !options.has_limits()) {
+    const tubewall::DialogueSettings settings{options.anvil, options.outside, options.units, options.decimals};
+    return tubewall::run_dialogue(stdin, stdout, stderr, settings);
   }
-  return tubewall::run_dialogue(stdin, stdout, stderr);
+  return tubewall::run_inspection(options, stdin, stdout, stderr);
 }

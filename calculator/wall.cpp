@@ -1,11 +1,9 @@
-// The correction formula and the dialogue that asks for its lengths.
+// The correction formula, its inverse, and the rules of the geometry.
 #include "wall.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
-#include "valueio/valueio.hpp"
+#include "lengths.hpp"
 
 namespace tubewall {
 
@@ -29,47 +27,56 @@ std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diam
   return Wall{t, inside};
 }
 
+double reading_from_wall(const Tube& tube, double thickness) noexcept {
+  const double a = tube.anvil * 0.5;
+  const double r = tube.outside * 0.5;
+  const double bore = r - thickness;
+  // Rounding may leave a hair below zero at the greatest wall, where the
+  // root is exactly 0.
+  const double root = std::sqrt(std::fmax(bore * bore - a * a, 0.0));
+  return (thickness * (2 * r - thickness) + a * a) / (r + root);
+}
+
+double least_reading(const Tube& tube) noexcept { return reading_from_wall(tube, 0); }
+double greatest_reading(const Tube& tube) noexcept { return tube.outside * 0.5; }
+double greatest_wall(const Tube& tube) noexcept { return (tube.outside - tube.anvil) * 0.5; }
+
 namespace {
 
-// Asks one length. vin keeps the default when the answer cannot be read,
-// as it does at the end of input; the stream's error flag tells the two
-// apart. A closed standard input (EBADF) is no input at all, and is taken
-// as its end. Returns false after a line on `err` when reading failed.
-bool ask(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, double& length, double fallback) noexcept {
-  errno = 0;
-  valueio::vin(in, out, prompt, &length, "lf", fallback, "");
-  if (!std::ferror(in) || errno == EBADF) return true;
-  const int error = errno;
-  std::fflush(out);
-  std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
-  return false;
-}
+std::string range(double low, double high) { return "from " + shown(low) + " to " + shown(high); }
 
 }  // namespace
 
-int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err) noexcept {
-  std::fputs("MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n", out);
-  double anvil = 0;
-  double outside = 0;
-  double reading = 0;
-  if (!ask(in, out, err, "Micrometer anvil diameter", anvil, 0.249) ||
-      !ask(in, out, err, "Tube outside diameter", outside, 0.879) ||
-      !ask(in, out, err, "Micrometer measurement", reading, 0.0625))
-    return 1;
+std::string tube_fault(const Tube& tube) {
+  if (!std::isfinite(tube.outside)) return "the outside diameter " + shown(tube.outside) + " is not a finite length";
+  if (!std::isfinite(tube.anvil)) return "the anvil diameter " + shown(tube.anvil) + " is not a finite length";
+  if (!(tube.outside > 0)) return "the outside diameter " + shown(tube.outside) + " must be above 0";
+  if (tube.anvil < 0 || tube.anvil >= tube.outside)
+    return "the anvil diameter " + shown(tube.anvil) + " must be from 0 to below the outside diameter " +
+           shown(tube.outside);
+  return {};
+}
 
-  const std::optional<Wall> wall = wall_from_reading(anvil, outside, reading);
-  if (!wall) {
-    std::fflush(out);
-    std::fputs("tubewall: the lengths are too large to compute\n", err);
-    return 1;
-  }
-  std::fprintf(out, "\nTube wall thickness = %.4f\n", wall->thickness);
-  std::fprintf(out, "Tube inside diameter = %.4f\n", wall->inside_diameter);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fputs("tubewall: cannot write the results to standard output\n", err);
-    return 1;
-  }
-  return 0;
+std::string reading_fault(const Tube& tube, double reading) {
+  const double least = least_reading(tube);
+  const double greatest = greatest_reading(tube);
+  if (!std::isfinite(reading)) return "the reading " + shown(reading) + " is not a finite length";
+  if (reading < least)
+    return "the reading " + shown(reading) +
+           " is below the anvil's sagitta, where the wall would be negative: " + "a reading must be " +
+           range(least, greatest);
+  if (reading > greatest)
+    return "the reading " + shown(reading) + " is above the outer radius: a reading must be " + range(least, greatest);
+  return {};
+}
+
+std::string limit_fault(const Tube& tube, double wall, const char* which) {
+  const double greatest = greatest_wall(tube);
+  if (!std::isfinite(wall)) return std::string("the ") + which + " " + shown(wall) + " is not a finite length";
+  if (wall < 0 || wall > greatest)
+    return std::string("the ") + which + " " + shown(wall) + " must be " + range(0, greatest) +
+           ", where the bore is as wide as the anvil";
+  return {};
 }
 
 }  // namespace tubewall

@@ -1,9 +1,9 @@
 // The wall-thickness correction for an outside micrometer whose flat anvil
-// rests inside the tube, and the dialogue that asks for its three lengths.
+// rests inside the tube, its inverse, and the rules of the geometry.
 #pragma once
 
-#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace tubewall {
 
@@ -20,10 +20,38 @@ struct Wall {
 // arithmetic leaves the double range.
 std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diameter, double reading) noexcept;
 
-// Runs the whole dialogue: title, three questions, two result lines.
-// Returns the exit status: 0, or 1 after a line on `err` when an answer
-// cannot be read (the end of input is no error: the defaults stand), the
-// lengths are too large to compute, or the results cannot be written.
-int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err) noexcept;
+// A tube and the anvil that measures it.
+struct Tube {
+  double anvil;    // the anvil diameter d
+  double outside;  // the outside diameter OD
+};
+
+// The reading that a wall of `thickness` gives, M = R - sqrt((R - t)^2 - a^2),
+// for a thickness from 0 to R - a (the rules below). It is computed as
+// (t (2R - t) + a^2) / (R + sqrt((R - t)^2 - a^2)), the same value without
+// the cancellation of R against a root close to it, so that a thin wall's
+// reading keeps its digits.
+double reading_from_wall(const Tube& tube, double thickness) noexcept;
+
+// The least and the greatest reading a tube can give: the anvil's sagitta
+// R - sqrt(R^2 - a^2), where the wall is 0, and the outer radius R, where
+// the anvil rests on a solid rod.
+double least_reading(const Tube& tube) noexcept;
+double greatest_reading(const Tube& tube) noexcept;
+// The greatest wall at which the bore OD - 2t is still as wide as the anvil.
+double greatest_wall(const Tube& tube) noexcept;
+
+// The rules of the geometry. Each returns an empty text when the values
+// keep them, or else the reason, which names the values and the range that
+// would be valid.
+//   - every length is finite;
+//   - the outside diameter is above 0;
+//   - the anvil is from 0 to below the outside diameter;
+//   - a reading is from the anvil's sagitta to the outer radius;
+//   - a wall limit is from 0 to the wall at which the bore is as narrow as
+//     the anvil.
+std::string tube_fault(const Tube& tube);
+std::string reading_fault(const Tube& tube, double reading);
+std::string limit_fault(const Tube& tube, double wall, const char* which);
 
 }  // namespace tubewall

@@ -7,6 +7,7 @@
 // terminal tests are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,8 +170,8 @@ TEST(Program, TooLargeLengthsFailWithOneLine) {
 }
 
 // The command line, as GNU tools have it: --help and --version answer on
-// stdout and exit 0; anything else is refused on stderr with status 2,
-// before any dialogue.
+// stdout and exit 0; an unknown option is refused on stderr with status 2,
+// before any dialogue; "--" ends the options.
 TEST(Program, CommandLine) {
   struct Case {
     std::vector<const char*> args;
@@ -179,19 +180,18 @@ TEST(Program, CommandLine) {
     int status;
   };
   const std::string refused = "\nTry 'tubewall --help'.\n";
+  const std::string typed =
+      std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n";
   const Case cases[] = {
-      {{"--help"},
-       "Usage: tubewall [--help] [--version]\nAsks three lengths and prints a tube's true wall thickness, corrected "
-       "for the micrometer's flat anvil, and its inside diameter.\n",
-       "",
-       0},
       {{"--version"}, "tubewall " TUBEWALL_VERSION "\n", "", 0},
-      {{"--version", "--help"}, "tubewall " TUBEWALL_VERSION "\n", "", 0},
+      {{"--version", "--help"}, "tubewall " TUBEWALL_VERSION "\n", "", 0},  // the first one answers
       {{"-h"}, "", "tubewall: unrecognized argument '-h'" + refused, 2},
       {{"--verbose"}, "", "tubewall: unrecognized argument '--verbose'" + refused, 2},
-      {{"0.25"}, "", "tubewall: unrecognized argument '0.25'" + refused, 2},
-      {{""}, "", "tubewall: unrecognized argument ''" + refused, 2},
-      {{"--"}, "", "tubewall: unrecognized argument '--'" + refused, 2},
+      {{"--anvil2"}, "", "tubewall: unrecognized argument '--anvil2'" + refused, 2},
+      {{"--"}, typed, "", 0},  // no options, no readings: the dialogue
+      {{"--csv=yes"}, "", "tubewall: option '--csv' takes no value\n", 2},
+      {{"-a"}, "", "tubewall: option '-a' needs a value; 'tubewall --help' lists them\n", 2},
+      {{"--od"}, "", "tubewall: option '--od' needs a value; 'tubewall --help' lists them\n", 2},
   };
   const std::string input = "0.25\n1\n0.1\n";
   for (const Case& c : cases) {
@@ -201,6 +201,257 @@ TEST(Program, CommandLine) {
     EXPECT_EQ(run.err, text_mode(c.err));
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// --help names every option on one screen: at most 24 lines of at most 80
+// columns.
+TEST(Program, HelpListsEveryOptionOnOneScreen) {
+  const std::string input;
+  const Finished run = run_piped(&input, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("Usage: tubewall [OPTION]... [READING]...")) << run.out;
+  for (const char* option : {"-a, --anvil=", "-o, --od=", "--wall=", "--tolerance=", "--min-wall=", "--max-wall=",
+                             "--input=", "--summary", "--csv", "--decimals=", "--units=", "--help", "--version"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  std::istringstream lines(run.out);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_LE(count, 24);
+}
+
+// CSV ends its records with CR LF, on every platform.
+std::string csv_text(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, 1, '\r');
+  return text;
+}
+
+// The inspection modes on the example of a 50 x 2 mm tube measured with a
+// 6.35 mm anvil: a 2.220 reading is 11 % over the wall, and the readings
+// that a wall within +-10 % gives are 2.0183 to 2.4221.
+TEST(Program, InspectsReadingsAndLimits) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+    std::string out;  // CSV when the arguments ask for it
+    std::string err;
+    int status;
+  };
+  const std::string tube[] = {"-a", "6.35", "-o", "50"};
+  const auto with_tube = [&](std::vector<const char*> args) {
+    args.insert(args.begin(), {tube[0].c_str(), tube[1].c_str(), tube[2].c_str(), tube[3].c_str()});
+    return args;
+  };
+  const std::string header = "   reading        wall  inside diameter  status\n";
+  const std::string sagitta = "a reading must be from 0.2024320749 to 25";
+  const Case cases[] = {
+      {"the window of +-10 %", with_tube({"--wall", "2", "--tolerance", "10%"}),
+       "Minimum wall = 1.8000\nMaximum wall = 2.2000\nMinimum reading = 2.0183\nMaximum reading = 2.4221\n", "", 0},
+      {"the window of +22 %/-0, as CSV",
+       {"--anvil=6.35", "--od=50", "--wall=2", "--tolerance=+22%/-0", "--csv"},
+       csv_text("min_wall,max_wall,min_reading,max_reading\n2.0000,2.4400,2.2202,2.6645\n"),
+       "",
+       0},
+      {"a window with one side", with_tube({"--max-wall=2.2", "--csv", "--decimals", "3"}),
+       csv_text("min_wall,max_wall,min_reading,max_reading\n,2.200,,2.422\n"), "", 0},
+      {"limits of lengths", with_tube({"--wall", "2", "--tolerance", "+0.2/-0.1", "--units", "mm"}),
+       "Minimum wall = 1.9000 mm\nMaximum wall = 2.2000 mm\nMinimum reading = 2.1192 mm\nMaximum reading = 2.4221 mm\n",
+       "", 0},
+      {"a reading within", with_tube({"--wall", "2", "--tolerance", "10%", "2.220"}),
+       header + "    2.2200      1.9998          46.0004  ok\n", "", 0},
+      {"readings within and outside",
+       with_tube({"--min-wall", "1.9", "--max-wall", "2.1", "--csv", "2.22", "2.45", "2.05"}),
+       csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n2.4500,2.2276,45.5448,above\n"
+                "2.0500,1.8314,46.3372,below\n"),
+       "", 3},
+      {"a summary", with_tube({"--summary", "--csv", "--min-wall=1.9", "2.22", "2.3"}),
+       csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
+                ",2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,ok\n"),
+       "", 0},
+      {"readings with the figures of the tube", with_tube({"2.22", "2.3"}),
+       header + "    2.2200      1.9998          46.0004  ok\n    2.3000      2.0790          45.8419  ok\n\n"
+                "Readings = 2\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0790\n"
+                "Variation (largest - smallest) = 0.0792\nVariation as a percentage of the mean = 3.8850 %\n"
+                "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n",
+       "", 0},
+      // Impossible geometry: each rule, with the values and the valid range.
+      {"a reading below the sagitta", with_tube({"--csv", "2.22", "0.1"}),
+       csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n"
+                "0.1000,,,\"error: the reading 0.1 is below the anvil's sagitta, where the wall would be negative: " +
+                sagitta + "\"\n"),
+       "tubewall: the reading 0.1 is below the anvil's sagitta, where the wall would be negative: " + sagitta + "\n",
+       1},
+      {"a reading above the radius", with_tube({"--csv", "26"}),
+       csv_text("reading,wall,inside_diameter,status\n26.0000,,,error: the reading 26 is above the outer radius: " +
+                sagitta + "\n"),
+       "tubewall: the reading 26 is above the outer radius: " + sagitta + "\n", 1},
+      {"an outside diameter of 0",
+       {"-a", "6.35", "-o", "0", "2.2"},
+       "",
+       "tubewall: the outside diameter 0 must be above 0\n",
+       1},
+      {"an anvil as wide as the tube",
+       {"-a", "50", "-o", "50", "2.2"},
+       "",
+       "tubewall: the anvil diameter 50 must be from 0 to below the outside diameter 50\n",
+       1},
+      {"a negative anvil",
+       {"-a", "-1", "-o", "50", "--", "2.2"},
+       "",
+       "tubewall: the anvil diameter -1 must be from 0 to below the outside diameter 50\n",
+       1},
+      {"a length that is not finite",
+       {"-a", "1e999", "-o", "50", "2.2"},
+       "",
+       "tubewall: the anvil diameter inf is not a finite length\n",
+       1},
+      {"a limit with a bore narrower than the anvil", with_tube({"--max-wall", "22"}), "",
+       "tubewall: the maximum wall 22 must be from 0 to 21.825, where the bore is as wide as the anvil\n", 1},
+      {"a tolerance that leaves a negative wall", with_tube({"--wall", "2", "--tolerance", "150%"}), "",
+       "tubewall: the minimum wall -1 must be from 0 to 21.825, where the bore is as wide as the anvil\n", 1},
+      // Usage errors: one line that quotes the text and says what is valid.
+      {"readings without the tube", {"2.2"}, "", "tubewall: readings need --anvil and --od\n", 2},
+      {"readings without the anvil",
+       {"-o", "50", "2.2"},
+       "",
+       "tubewall: readings need the anvil diameter: give it with --anvil\n",
+       2},
+      {"a window without the outside diameter",
+       {"-a", "6.35", "--min-wall", "1"},
+       "",
+       "tubewall: the reading window needs the outside diameter: give it with --od\n",
+       2},
+      {"text after a reading", with_tube({"0.5x"}), "",
+       "tubewall: the reading '0.5x' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
+      {"a decimal comma", with_tube({"0,25"}), "",
+       "tubewall: the reading '0,25' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
+      {"inf", with_tube({"inf"}), "",
+       "tubewall: the reading 'inf' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
+      {"an empty reading", with_tube({""}), "",
+       "tubewall: the reading '' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
+      {"an unreadable option",
+       {"--anvil=6.35mm", "-o", "50", "2.2"},
+       "",
+       "tubewall: --anvil: '6.35mm' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n",
+       2},
+      {"too many decimals", with_tube({"--decimals=12", "2.2"}), "",
+       "tubewall: --decimals: '12' is not a whole number from 0 to 9\n", 2},
+      {"a tolerance in no form", with_tube({"--wall=2", "--tolerance=10%/5%", "2.2"}), "",
+       "tubewall: --tolerance: '10%/5%' is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as "
+       "+22%/-0 or +0.2/-0.1\n",
+       2},
+      {"a wall without a tolerance", with_tube({"--wall=2"}), "",
+       "tubewall: --wall needs --tolerance: give one such as --tolerance=10%\n", 2},
+      {"a tolerance without a wall", with_tube({"--tolerance=10%"}), "",
+       "tubewall: --tolerance needs the nominal wall: give it with --wall\n", 2},
+      {"both kinds of limits", with_tube({"--wall=2", "--tolerance=10%", "--max-wall=3"}), "",
+       "tubewall: give either --wall with --tolerance, or --min-wall and --max-wall, not both\n", 2},
+      {"limits the wrong way round", with_tube({"--min-wall=3", "--max-wall=2"}), "",
+       "tubewall: the minimum wall 3 is above the maximum wall 2\n", 2},
+      {"readings and a file", with_tube({"--input=rows.csv", "2.2"}), "",
+       "tubewall: give readings on the command line or --input, not both\n", 2},
+      {"a summary of nothing", {"--summary"}, "", "tubewall: --summary needs readings or --input\n", 2},
+      {"CSV of the dialogue",
+       {"--csv"},
+       "",
+       "tubewall: --csv needs readings, --input or wall limits; the dialogue writes no CSV\n",
+       2},
+  };
+  const std::string no_input;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Finished run = run_piped(&no_input, c.args);
+    const bool csv = std::find(c.args.begin(), c.args.end(), std::string_view("--csv")) != c.args.end();
+    EXPECT_EQ(run.out, csv ? c.out : text_mode(c.out));
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+// A day's CSV with every kind of trouble: a quoted field holding a comma,
+// columns to copy through, an empty od (the option's is taken), an
+// unreadable field, an impossible reading, a short row, a quoted reading
+// with a decimal comma and an unterminated quote. Every row is in the
+// output, in order, with its status, and every fault has its line.
+const std::string kDayOfReadings =
+    "tube,position,reading,od,note\n"
+    "A,0,2.220,,\"end A, first\"\n"
+    "A,90,2.245,50,\n"
+    "A,180,2.2x,,unreadable\n"
+    "A,270,0.1,,impossible\n"
+    "B,0,2.30,50,\"say \"\"hi\"\"\"\n"
+    "B,90,2.31\n"
+    "B,180,\"2.32,5\",,a quoted comma\n"
+    "C,0,2.2,,\"unterminated\n"
+    "C,90,2.21,,last\n";
+
+TEST(Program, ReadsEveryRowOfACsvFile) {
+  const std::string not_a_length = "is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3";
+  const std::string sagitta =
+      "the reading 0.1 is below the anvil's sagitta, where the wall would be negative: a reading must be from "
+      "0.2024320749 to 25";
+  const Finished run =
+      run_piped(&kDayOfReadings, {"-a", "6.35", "-o", "50", "--wall=2", "--tolerance=10%", "--csv", "--input", "-"});
+  EXPECT_EQ(run.out, csv_text("tube,position,reading,od,note,wall,inside_diameter,status\n"
+                              "A,0,2.220,,\"end A, first\",1.9998,46.0004,ok\n"
+                              "A,90,2.245,50,,2.0246,45.9509,ok\n"
+                              "A,180,2.2x,,unreadable,,,\"error: the reading '2.2x' " +
+                              not_a_length + "\"\n" + "A,270,0.1,,impossible,,,\"error: " + sagitta + "\"\n" +
+                              "B,0,2.30,50,\"say \"\"hi\"\"\",2.0790,45.8419,ok\n"
+                              "B,90,2.31,,,,,error: 3 fields where the header has 5\n"
+                              "B,180,\"2.32,5\",,a quoted comma,,,\"error: the reading '2.32,5' " +
+                              not_a_length + "\"\n" +
+                              "C,0,2.2,,\"unterminated\",,,error: an unterminated quote\n"
+                              "C,90,2.21,,last,1.9899,46.0202,ok\n"));
+  EXPECT_EQ(run.err, text_mode("tubewall: standard input:4: the reading '2.2x' " + not_a_length + "\n" +
+                               "tubewall: standard input:5: " + sagitta + "\n" +
+                               "tubewall: standard input:7: 3 fields where the header has 5\n" +
+                               "tubewall: standard input:8: the reading '2.32,5' " + not_a_length + "\n" +
+                               "tubewall: standard input:9: an unterminated quote\n"));
+  EXPECT_EQ(run.status, 1);
+}
+
+// A tube is the consecutive rows with the same tube field; its figures are
+// those of the walls computed, and its status says how many were not.
+TEST(Program, SummarisesEachTubeOfACsvFile) {
+  const Finished run =
+      run_piped(&kDayOfReadings, {"-a", "6.35", "-o", "50", "--max-wall=2.05", "--summary", "--csv", "--input=-"});
+  EXPECT_EQ(run.out,
+            csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
+                     "A,2,2.0122,1.9998,2.0246,0.0248,1.2305,45.9756,error: 2 of 4 readings could not be computed\n"
+                     "B,1,2.0790,2.0790,2.0790,0.0000,0.0000,45.8419,error: 2 of 3 readings could not be computed\n"
+                     "C,1,1.9899,1.9899,1.9899,0.0000,0.0000,46.0202,error: 1 of 2 readings could not be computed\n"));
+  EXPECT_EQ(run.status, 1);
+
+  const std::string clean = "tube,reading\nA,2.22\nA,2.25\nB,2.1\nB,2.3\nA,2.2\n";
+  const Finished judged = run_piped(
+      &clean, {"-a", "6.35", "-o", "50", "--min-wall=1.9", "--max-wall=2.05", "--summary", "--csv", "--input=-"});
+  EXPECT_EQ(judged.out,
+            csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
+                     "A,2,2.0147,1.9998,2.0295,0.0297,1.4748,45.9707,ok\n"
+                     "B,2,1.9800,1.8809,2.0790,0.1981,10.0045,46.0400,below and above\n"
+                     "A,1,1.9800,1.9800,1.9800,0.0000,0.0000,46.0400,ok\n"));
+  EXPECT_EQ(judged.status, 3);
+}
+
+TEST(Program, AFileThatCannotBeOpenedFails) {
+  const std::string none;
+  const Finished run = run_piped(&none, {"-a", "6.35", "-o", "50", "--input", "no-such-readings.csv"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, text_mode("tubewall: cannot open 'no-such-readings.csv': No such file or directory\n"));
+  EXPECT_EQ(run.status, 1);
+}
+
+// With the tube on the command line, the dialogue asks only the reading,
+// and --units labels the prompt and the results.
+TEST(Program, TheDialogueAsksOnlyWhatItIsNotGiven) {
+  const std::string input = "2.22\n";
+  const Finished run = run_piped(&input, {"--anvil", "6.35", "--od=50", "--units", "mm"});
+  EXPECT_EQ(run.out, text_mode(std::string(kTitle) + "Micrometer measurement [0.0625 mm] ? \n" +
+                               "Tube wall thickness = 1.9998 mm\nTube inside diameter = 46.0004 mm\n"));
+  EXPECT_EQ(run.status, 0);
 }
 
 #if !defined(_WIN32)

@@ -1,4 +1,4 @@
-// The wall-thickness formula and the whole dialogue on temporary files.
+// The wall-thickness formula, its inverse, and the rules of the geometry.
 #include "wall.hpp"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "streams.hpp"
-#include "transcript.hpp"
-
 namespace tubewall {
 namespace {
-
-using testing_streams::InputFile;
-using testing_streams::OutputFile;
 
 std::string four_decimals(double v) {
   char buf[64];
@@ -86,77 +80,69 @@ TEST(WallFromReading, LengthsBeyondTheDoubleRangeGiveNothing) {
   EXPECT_TRUE(wall_from_reading(1.3e154, 0.879, 0.0625).has_value());
 }
 
-using testing_transcript::kPrompts;
-using testing_transcript::kTitle;
+// The reading that the window gives for a wall, put back through the
+// correction, gives that wall: over tubes from thin to thick-walled, anvils
+// from a point to nearly the bore, and walls from a hair to the greatest.
+TEST(ReadingFromWall, IsTheCorrectionsInverse) {
+  for (double outside : {1.0, 6.0, 50.0, 300.0})
+    for (double anvil_share : {0.0, 0.05, 0.3, 0.9}) {
+      const Tube tube{anvil_share * outside, outside};
+      const double greatest = greatest_wall(tube);
+      for (double share = 1e-4; share <= 1; share *= 1.37) {
+        for (double thickness : {share * greatest, greatest}) {
+          SCOPED_TRACE(testing::Message() << "OD " << outside << ", anvil " << tube.anvil << ", wall " << thickness);
+          const double reading = reading_from_wall(tube, thickness);
+          ASSERT_TRUE(reading_fault(tube, reading).empty()) << reading_fault(tube, reading);
+          const std::optional<Wall> wall = wall_from_reading(tube.anvil, tube.outside, reading);
+          ASSERT_TRUE(wall.has_value());
+          EXPECT_NEAR(wall->thickness, thickness, 1e-9 * thickness);
+        }
+      }
+    }
+}
 
-TEST(Dialogue, PrintsTheWholeTranscript) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string output;
+// The limits of each rule: the last value that keeps it, and the first
+// that breaks it.
+TEST(GeometryRules, RefuseWhatNoTubeCanBe) {
+  const Tube tube{6.35, 50};
+  const double sagitta = least_reading(tube);
+  EXPECT_NEAR(sagitta, 25 - std::sqrt(25 * 25 - 3.175 * 3.175), 1e-15);
+  EXPECT_EQ(greatest_reading(tube), 25);
+  EXPECT_EQ(greatest_wall(tube), 21.825);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+  struct TubeCase {
+    Tube tube;
+    bool keeps;
   };
-  const std::string defaults = std::string(kTitle) + kPrompts +
-                               "\nTube wall thickness = 0.0425\n"
-                               "Tube inside diameter = 0.7941\n";
-  const Case cases[] = {
-      {"empty answers", "\n\n\n", defaults},
-      {"input ended at once", "", defaults},
-      {"unreadable answers", "abc\ninf\nnan\n", defaults},
-      {"typed answers", "0.25\n1\n0.1\n",
-       std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
-      {"trailing text and CRLF", "0.3125 in\r\n2x\r\n  0.25\r\n",
-       std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.2339\nTube inside diameter = 1.5322\n"},
-      {"an overlong answer", std::string(10000, ' ') + "0.25\n1\n0.1\n",
-       std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n"},
-      // Answers in the forms the library shows: 1,000 is a thousand, not 1.
-      {"grouped and engineering answers", "250 E-3\n1,000\n0.1\n",
-       std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.1000\nTube inside diameter = 999.8000\n"},
+  const TubeCase tubes[] = {
+      {{0, 50}, true},  {{49.99, 50}, true}, {{50, 50}, false},     {{-0.01, 50}, false}, {{6.35, 0}, false},
+      {{0, -1}, false}, {{kInf, 50}, false}, {{6.35, kInf}, false}, {{kNaN, 50}, false},  {{6.35, kNaN}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    InputFile in(c.input);
-    OutputFile out;
-    OutputFile err;
-    EXPECT_EQ(run_dialogue(in.get(), out.get(), err.get()), 0);
-    EXPECT_EQ(out.text(), c.output);
-    EXPECT_EQ(err.text(), "");
+  for (const TubeCase& c : tubes) {
+    SCOPED_TRACE(testing::Message() << "anvil " << c.tube.anvil << ", OD " << c.tube.outside);
+    EXPECT_EQ(tube_fault(c.tube).empty(), c.keeps) << tube_fault(c.tube);
   }
-}
 
-TEST(Dialogue, TooLargeLengthsEndWithOneErrorLine) {
-  InputFile in("1e200\n\n\n");
-  OutputFile out;
-  OutputFile err;
-  EXPECT_EQ(run_dialogue(in.get(), out.get(), err.get()), 1);
-  EXPECT_EQ(out.text(), std::string(kTitle) +
-                            "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? "
-                            "Micrometer measurement [0.0625] ? ");
-  EXPECT_EQ(err.text(), "tubewall: the lengths are too large to compute\n");
-}
-
-TEST(Dialogue, AFailedWriteIsNotSuccess) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-  InputFile in("\n\n\n");
-  OutputFile err;
-  EXPECT_EQ(run_dialogue(in.get(), full, err.get()), 1);
-  EXPECT_EQ(err.text(), "tubewall: cannot write the results to standard output\n");
-  std::fclose(full);
-}
-
-// A read that fails, as on a directory, is not the end of input: the
-// dialogue stops at the question it could not ask, with one line.
-TEST(Dialogue, AnAnswerThatCannotBeReadIsAnError) {
-  std::FILE* directory = std::fopen(".", "r");
-  if (directory == nullptr) GTEST_SKIP() << "this system does not open a directory as a stream";
-  OutputFile out;
-  OutputFile err;
-  EXPECT_EQ(run_dialogue(directory, out.get(), err.get()), 1);
-  EXPECT_EQ(out.text(), std::string(kTitle) + "Micrometer anvil diameter [0.249] ? ");
-  const std::string line = err.text();
-  EXPECT_TRUE(line.starts_with("tubewall: cannot read standard input")) << line;
-  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-  std::fclose(directory);
+  struct ValueCase {
+    double value;
+    bool keeps;
+  };
+  const ValueCase readings[] = {{sagitta, true}, {std::nextafter(sagitta, 0), false},
+                                {25, true},      {std::nextafter(25.0, 26), false},
+                                {kInf, false},   {kNaN, false}};
+  for (const ValueCase& c : readings) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(reading_fault(tube, c.value).empty(), c.keeps) << reading_fault(tube, c.value);
+  }
+  const ValueCase limits[] = {{0, true},     {-0.001, false}, {21.825, true}, {std::nextafter(21.825, 22), false},
+                              {kNaN, false}, {kInf, false}};
+  for (const ValueCase& c : limits) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(limit_fault(tube, c.value, "maximum wall").empty(), c.keeps)
+        << limit_fault(tube, c.value, "maximum wall");
+  }
 }
 
 }  // namespace

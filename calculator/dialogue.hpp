@@ -1,0 +1,27 @@
+// The dialogue: three questions with defaults, and the wall and the inside
+// diameter they give.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace tubewall {
+
+// What the command line may settle before the dialogue starts.
+struct DialogueSettings {
+  std::optional<double> anvil;    // given: its question is not asked
+  std::optional<double> outside;  // given: its question is not asked
+  std::string_view units;         // shown with each default and after each result
+  int decimals = 4;               // of the two results
+};
+
+// Runs the whole dialogue: title, the questions not settled, two result
+// lines. Returns the exit status: 0, or 1 after a line on `err` when an
+// answer cannot be read (the end of input is no error: the defaults
+// stand), the lengths are too large to compute, or the results cannot be
+// written. The lengths are computed as given, without the geometry rules:
+// the dialogue prints what it computes.
+int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& settings = {}) noexcept;
+
+}  // namespace tubewall

@@ -1,0 +1,19 @@
+// The inspection modes: the reading window of a tolerance, readings given
+// on the command line, and rows of a CSV file, each as aligned text or as
+// CSV, row by row or summarised per tube.
+#pragma once
+
+#include <cstdio>
+
+#include "options.hpp"
+
+namespace tubewall {
+
+// Runs the mode that `options` asks for (they have passed
+// parse_command_line), writing results on `out` and one line per fault on
+// `err`. Returns the exit status: kDone, kOutside when every value was
+// computed but some wall is outside its limits, or kFailed when something
+// could not be read, computed or written, which wins over kOutside.
+int run_inspection(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace tubewall

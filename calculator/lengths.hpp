@@ -1,0 +1,30 @@
+// Lengths as the inspection modes take and give them: a command-line
+// operand or a CSV field read strictly, as one whole value, and results
+// written at a fixed number of decimals with '.' and no grouping, as
+// spreadsheets read them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tubewall {
+
+// The text as one whole number, blanks around it aside, read as the
+// dialogue reads an answer: "2.22", "1,500" and "2.5 E-3" are numbers;
+// "0.5x", "0,25", "inf", "nan" and "" are not. A number too large for a
+// double reads as infinite, which the geometry rules then refuse.
+std::optional<double> parse_length(std::string_view text) noexcept;
+
+// What a refused length's message says would be valid.
+inline constexpr const char* kLengthForms = "one number, such as 2.22, 1,500 or 2.5 E-3";
+
+// Appends `value` with `decimals` decimals (0 to 9), as "%.*f" writes it in
+// the C locale, whatever the program's locale.
+void append_fixed(std::string& out, double value, int decimals);
+
+// `value` in a message: its shortest text that reads back as itself within
+// ten significant digits ("0.249", "25", "1e-20").
+std::string shown(double value);
+
+}  // namespace tubewall

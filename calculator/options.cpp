@@ -1,0 +1,261 @@
+// The command line: a table of options, one pass over the arguments, then
+// the checks that need all of them.
+#include "options.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "lengths.hpp"
+
+#ifndef TUBEWALL_VERSION
+#error "the build defines TUBEWALL_VERSION from the project's version"
+#endif
+
+namespace tubewall {
+
+namespace {
+
+constexpr const char* kHelpText =
+    "Usage: tubewall [OPTION]... [READING]...\n"
+    "Corrects outside-micrometer readings taken with a flat anvil inside a tube and\n"
+    "prints the true wall and the inside diameter. With no readings, no limits and\n"
+    "no --input, it asks for the lengths it is not given.\n"
+    "\n"
+    "  -a, --anvil=D        the anvil diameter\n"
+    "  -o, --od=OD          the tube's outside diameter\n"
+    "      --wall=T         the nominal wall, with --tolerance\n"
+    "      --tolerance=TOL  10% or 0.2 either way, or +U/-L: +22%/-0, +0.2/-0.1\n"
+    "      --min-wall=T     the least wall allowed\n"
+    "      --max-wall=T     the greatest wall allowed\n"
+    "                       limits without readings print the window of readings\n"
+    "      --input=FILE     read the readings from CSV FILE, - for standard input\n"
+    "      --summary        one row a tube: mean, smallest, largest, variation\n"
+    "      --csv            write CSV instead of aligned text\n"
+    "      --decimals=N     decimals of the results, 0 to 9 (default 4)\n"
+    "      --units=TEXT     a label for the lengths, such as mm\n"
+    "      --help           print this help and exit\n"
+    "      --version        print the version and exit\n"
+    "\n"
+    "Exit status: 0 all computed and within the limits, 1 something could not be\n"
+    "read, computed or written, 2 a wrong command line, 3 a wall outside its limits.\n";
+
+enum class Id {
+  kAnvil,
+  kOutside,
+  kWall,
+  kTolerance,
+  kMinWall,
+  kMaxWall,
+  kDecimals,
+  kUnits,
+  kCsv,
+  kSummary,
+  kInput,
+  kHelp,
+  kVersion
+};
+
+struct Spec {
+  const char* name;
+  char short_name;  // 0: none
+  bool takes_value;
+  Id id;
+};
+
+constexpr Spec kSpecs[] = {
+    {"anvil", 'a', true, Id::kAnvil},       {"od", 'o', true, Id::kOutside},     {"wall", 0, true, Id::kWall},
+    {"tolerance", 0, true, Id::kTolerance}, {"min-wall", 0, true, Id::kMinWall}, {"max-wall", 0, true, Id::kMaxWall},
+    {"decimals", 0, true, Id::kDecimals},   {"units", 0, true, Id::kUnits},      {"csv", 0, false, Id::kCsv},
+    {"summary", 0, false, Id::kSummary},    {"input", 0, true, Id::kInput},      {"help", 0, false, Id::kHelp},
+    {"version", 0, false, Id::kVersion},
+};
+
+const Spec* find_long(std::string_view name) {
+  for (const Spec& s : kSpecs)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+const Spec* find_short(char name) {
+  for (const Spec& s : kSpecs)
+    if (s.short_name != 0 && s.short_name == name) return &s;
+  return nullptr;
+}
+
+// A wrong command line: one line that quotes what was wrong and says what
+// would be valid, and kUsage.
+int usage(const std::string& message) {
+  std::fprintf(stderr, "tubewall: %s\n", message.c_str());
+  return kUsage;
+}
+
+int unrecognized(const char* arg) {
+  std::fprintf(stderr, "tubewall: unrecognized argument '%s'\nTry 'tubewall --help'.\n", arg);
+  return kUsage;
+}
+
+// Text asked for on stdout must reach it: a full disk or a closed pipe is
+// a failure, not a quiet success.
+int print_and_exit(const char* text, const char* what) {
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kDone;
+  std::fprintf(stderr, "tubewall: cannot write the %s\n", what);
+  return kFailed;
+}
+
+std::string option_name(const Spec& spec) { return std::string("--") + spec.name; }
+
+// ---------------------------------------------------------------- values
+
+std::optional<int> read_decimals(std::string_view text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '9') return std::nullopt;
+  return text[0] - '0';
+}
+
+// One side of a tolerance: a length, or a percentage with '%'.
+std::optional<ToleranceSide> read_side(std::string_view text) {
+  ToleranceSide side;
+  if (text.ends_with('%')) {
+    side.percent = true;
+    text.remove_suffix(1);
+  }
+  const std::optional<double> amount = parse_length(text);
+  if (!amount || !(*amount >= 0)) return std::nullopt;
+  side.amount = *amount;
+  return side;
+}
+
+// "10%" or "0.2" for both sides, or "+U/-L".
+bool read_tolerance(std::string_view text, Options& options) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    const auto both = read_side(text);
+    if (!both) return false;
+    options.plus = options.minus = both;
+    return true;
+  }
+  const std::string_view upper = text.substr(0, slash);
+  const std::string_view lower = text.substr(slash + 1);
+  if (!upper.starts_with('+') || !lower.starts_with('-')) return false;
+  const auto plus = read_side(upper.substr(1));
+  const auto minus = read_side(lower.substr(1));
+  if (!plus || !minus) return false;
+  options.plus = plus;
+  options.minus = minus;
+  return true;
+}
+
+// Stores the value of one option; nothing, or the exit status of a value
+// that is wrong or of --help and --version.
+std::optional<int> apply(const Spec& spec, const char* value, Options& options) {
+  const std::string text = value ? value : "";
+  const std::string quoted = option_name(spec) + ": '" + text + "'";
+  std::optional<double>* length = nullptr;
+  switch (spec.id) {
+    case Id::kHelp: return print_and_exit(kHelpText, "help");
+    case Id::kVersion: return print_and_exit("tubewall " TUBEWALL_VERSION "\n", "version");
+    case Id::kCsv: options.csv = true; return std::nullopt;
+    case Id::kSummary: options.summary = true; return std::nullopt;
+    case Id::kUnits: options.units = text; return std::nullopt;
+    case Id::kInput:
+      if (text.empty()) return usage(quoted + " is no file name: give a file, or - for standard input");
+      options.input = text;
+      return std::nullopt;
+    case Id::kDecimals:
+      if (const auto n = read_decimals(text)) {
+        options.decimals = *n;
+        return std::nullopt;
+      }
+      return usage(quoted + " is not a whole number from 0 to 9");
+    case Id::kTolerance:
+      if (read_tolerance(text, options)) return std::nullopt;
+      return usage(quoted + " is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as +22%/-0 or " +
+                   "+0.2/-0.1");
+    case Id::kAnvil: length = &options.anvil; break;
+    case Id::kOutside: length = &options.outside; break;
+    case Id::kWall: length = &options.wall; break;
+    case Id::kMinWall: length = &options.min_wall; break;
+    case Id::kMaxWall: length = &options.max_wall; break;
+  }
+  *length = parse_length(text);
+  if (*length) return std::nullopt;
+  return usage(quoted + " is not a length: give " + kLengthForms);
+}
+
+// ---------------------------------------------------------------- the whole line
+
+// The limits from --wall and --tolerance, or as given; then what each mode
+// needs of the other options.
+std::optional<int> check_modes(Options& o) {
+  const bool by_tolerance = o.wall || o.plus;
+  if (by_tolerance && (o.min_wall || o.max_wall))
+    return usage("give either --wall with --tolerance, or --min-wall and --max-wall, not both");
+  if (o.wall && !o.plus) return usage("--wall needs --tolerance: give one such as --tolerance=10%");
+  if (o.plus && !o.wall) return usage("--tolerance needs the nominal wall: give it with --wall");
+  if (o.wall) {
+    const double t = *o.wall;
+    o.max_wall = t + (o.plus->percent ? t * o.plus->amount / 100 : o.plus->amount);
+    o.min_wall = t - (o.minus->percent ? t * o.minus->amount / 100 : o.minus->amount);
+  } else if (o.min_wall && o.max_wall && *o.min_wall > *o.max_wall) {
+    return usage("the minimum wall " + shown(*o.min_wall) + " is above the maximum wall " + shown(*o.max_wall));
+  }
+
+  const bool readings = !o.readings.empty();
+  if (readings && o.input) return usage("give readings on the command line or --input, not both");
+  if (readings || (o.has_limits() && !o.input)) {
+    const char* what = readings ? "readings need" : "the reading window needs";
+    if (!o.anvil && !o.outside) return usage(std::string(what) + " --anvil and --od");
+    if (!o.anvil) return usage(std::string(what) + " the anvil diameter: give it with --anvil");
+    if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
+  }
+  if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
+  if (o.csv && !readings && !o.input && !o.has_limits())
+    return usage("--csv needs readings, --input or wall limits; the dialogue writes no CSV");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const std::string_view view(arg);
+    if (!options_ended && view == "--") {
+      options_ended = true;
+      continue;
+    }
+    const Spec* spec = nullptr;
+    const char* value = nullptr;
+    if (!options_ended && view.starts_with("--")) {
+      const std::size_t equals = view.find('=');
+      spec = find_long(view.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2));
+      if (spec == nullptr) return unrecognized(arg);
+      if (equals != std::string_view::npos) {
+        if (!spec->takes_value) return usage("option '" + option_name(*spec) + "' takes no value");
+        value = arg + equals + 1;
+      }
+    } else if (!options_ended && view.size() > 1 && view[0] == '-') {
+      spec = find_short(view[1]);
+      if (spec == nullptr) return unrecognized(arg);
+      if (view.size() > 2) value = arg + 2;  // -a6.35
+    } else {
+      const std::optional<double> reading = parse_length(view);
+      if (!reading) return usage("the reading '" + std::string(view) + "' is not a length: give " + kLengthForms);
+      options.readings.push_back(*reading);
+      continue;
+    }
+    if (spec->takes_value && value == nullptr) {
+      if (i + 1 == argc) {
+        const std::string typed = view.starts_with("--") ? option_name(*spec) : std::string(view.substr(0, 2));
+        return usage("option '" + typed + "' needs a value; 'tubewall --help' lists them");
+      }
+      value = argv[++i];
+    }
+    if (const auto status = apply(*spec, value, options)) return status;
+  }
+  return check_modes(options);
+}
+
+}  // namespace tubewall

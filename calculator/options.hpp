@@ -1,0 +1,48 @@
+// The command line, GNU style: long options as --name=value or --name
+// value, -a and -o as short forms, "--" ending the options, and operands
+// (readings) anywhere among them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tubewall {
+
+// One side of a tolerance: a length, or a percentage of the nominal wall.
+struct ToleranceSide {
+  double amount = 0;
+  bool percent = false;
+};
+
+struct Options {
+  std::optional<double> anvil;               // -a, --anvil
+  std::optional<double> outside;             // -o, --od
+  std::optional<double> wall;                // --wall, the nominal wall
+  std::optional<ToleranceSide> plus, minus;  // --tolerance
+  std::optional<double> min_wall, max_wall;  // --min-wall, --max-wall
+  int decimals = 4;                          // --decimals
+  std::string units;                         // --units
+  bool csv = false;                          // --csv
+  bool summary = false;                      // --summary
+  std::optional<std::string> input;          // --input, "-" for standard input
+  std::vector<double> readings;              // the operands
+
+  // The wall limits, from --wall and --tolerance or given directly.
+  bool has_limits() const noexcept { return min_wall || max_wall; }
+};
+
+// Exit statuses, the same in every mode.
+inline constexpr int kDone = 0;     // everything computed, and within the limits
+inline constexpr int kFailed = 1;   // something could not be read, computed or written
+inline constexpr int kUsage = 2;    // the command line was wrong
+inline constexpr int kOutside = 3;  // everything computed, but some wall is outside its limits
+
+// Reads the command line into `options`. Returns nothing when the program
+// is to go on, or the exit status when it is done: after --help or
+// --version (0, or 1 when they cannot be written), or after one line on
+// stderr for a command line that is wrong (2). The limits that --wall and
+// --tolerance give are worked out here.
+std::optional<int> parse_command_line(int argc, char** argv, Options& options);
+
+}  // namespace tubewall

@@ -1,0 +1,71 @@
+// Lengths read strictly, as one whole value, and written at fixed decimals.
+#include "lengths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace tubewall {
+namespace {
+
+TEST(ParseLength, TakesOneWholeValueAndNothingElse) {
+  struct Case {
+    std::string text;
+    std::optional<double> length;
+  };
+  const Case cases[] = {
+      {"2.22", 2.22},
+      {" 2.22 ", 2.22},  // blanks around it aside
+      {"\t2.22\t", 2.22},
+      {"1,500", 1500},  // the forms the library shows
+      {"2.5 E-3", 2.5e-3},
+      {"+6.35", 6.35},
+      {"-0.1", -0.1},  // a number; the geometry rules judge it
+      {"1e999", std::numeric_limits<double>::infinity()},
+      {"0.5x", std::nullopt},
+      {"0,25", std::nullopt},  // a decimal comma is text after 0
+      {"1,5", std::nullopt},
+      {"2.32,5", std::nullopt},
+      {"2.5 E", std::nullopt},
+      {"2.5 mm", std::nullopt},
+      {"2.5\n", std::nullopt},  // a line break is not a blank here
+      {"2\n3", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x1p3", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {std::string("2\0", 2), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_length(c.text), c.length);
+  }
+}
+
+// '.' whatever the locale, and printf's rounding.
+TEST(AppendFixed, WritesPrintfsDigitsInAnyLocale) {
+  const char* const locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {{1.99980380518, 4, "1.9998"}, {0.125, 2, "0.12"},
+                        {0.375, 2, "0.38"},           {2.5, 0, "2"},
+                        {-0.00001, 4, "-0.0000"},     {1e20, 1, "100000000000000000000.0"},
+                        {46.0004, 9, "46.000400000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out = "x=";
+    append_fixed(out, c.value, c.decimals);
+    EXPECT_EQ(out, std::string("x=") + c.text);
+  }
+  if (locale) std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace
+}  // namespace tubewall
