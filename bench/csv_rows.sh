@@ -54,6 +54,7 @@ printf '%d rows, median of %d interleaved rounds: tubewall %s s, plain C %s s, r
   "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')"
 
 if [ -x /usr/bin/time ]; then
+  # shellcheck disable=SC2016 # the inner shell expands its own arguments
   printf 'peak memory: tubewall %s KiB at 10 rows, %s KiB at %d rows; plain C %s KiB at %d rows\n' \
     "$(peak "$tubewall" --anvil 6.35 --od 50 --csv --input "$work/ten.csv")" \
     "$(peak "$tubewall" --anvil 6.35 --od 50 --csv --input "$work/rows.csv")" "$rows" \

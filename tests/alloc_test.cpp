@@ -132,6 +132,7 @@ TEST(Allocation, NoOperationAllocates) {
   for (const Call& call : calls()) {
     SCOPED_TRACE(call.conversion);
     Stream in(call.answer);
+    Stream again(call.answer);  // for ask, opened before the counting starts
     Variable v = call.variable;
     allocations = 0;
     counting = true;
@@ -141,6 +142,12 @@ TEST(Allocation, NoOperationAllocates) {
     valueio::snvpr(buffer, sizeof buffer, "Name", v.bytes, call.conversion);
     const int n = valueio::ndig(v.bytes, call.conversion);
     valueio::snvin(call.answer.data(), call.answer.size(), v.bytes, call.conversion);
+    valueio::options comma;
+    comma.decimal = ',';
+    comma.min = 0;
+    comma.max = 10;
+    valueio::ask(again.get(), out.get(), "Prompt", v.bytes, call.conversion, 1500.5, "mm", comma);
+    valueio::snvpr(buffer, sizeof buffer, "Name", v.bytes, call.conversion, comma);
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_LE(n, 10);

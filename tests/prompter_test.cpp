@@ -205,4 +205,128 @@ TEST(Vin, AnswersNeverShiftIntoTheNextPrompt) {
   }
 }
 
+// ask on a pipe: one answer line, taken only as one whole value within the
+// range; anything else is refused with one line, the default is stored,
+// and the next line stays for the next question, whatever the attempts.
+TEST(Ask, TakesOnlyAWholeValueWithinTheRange) {
+  using valueio::answer;
+  valueio::options plain;
+  valueio::options comma;
+  comma.decimal = ',';
+  valueio::options to_ten;
+  to_ten.min = 0;
+  to_ten.max = 10;
+  to_ten.attempts = 3;  // a pipe gets one all the same
+  valueio::options at_least_0;
+  at_least_0.min = 0;
+  valueio::options at_most_100;
+  at_most_100.max = 100;
+  struct AskCase {
+    const char* conversion;
+    const valueio::options& rules;
+    std::string line;
+    std::string printed;  // after the prompt line
+    Variable stored;
+    valueio::answer result;
+  };
+  const std::string point_hint = " (with a decimal point, as in 0.25)\n";
+  const AskCase cases[] = {
+      {"lf", plain, "0.25\n", "", Variable::of(0.25), answer::typed},
+      {"lf", plain, "  1,500  \n", "", Variable::of(1500.0), answer::typed},
+      {"lf", plain, "2.5 E-3\n", "", Variable::of(2.5e-3), answer::typed},
+      {"lf", plain, "0,25\n", "P: text after the number; give one number" + point_hint, Variable::of(2.5),
+       answer::refused},
+      {"lf", plain, "0.5x\n", "P: text after the number; give one number\n", Variable::of(2.5), answer::refused},
+      {"lf", plain, "1,5\n", "P: text after the number; give one number" + point_hint, Variable::of(2.5),
+       answer::refused},
+      {"lf", plain, "abc\n", "P: not a number; give a number\n", Variable::of(2.5), answer::refused},
+      {"lf", plain, "\n", "", Variable::of(2.5), answer::defaulted},
+      {"lf", plain, " \t \r\n", "", Variable::of(2.5), answer::defaulted},
+      {"lf", plain, "", "", Variable::of(2.5), answer::ended},
+      {"lf", plain, "0.25", "", Variable::of(0.25), answer::typed},  // a last line without its newline
+      {"lf", comma, "0,25\n", "", Variable::of(0.25), answer::typed},
+      {"lf", comma, "1.500\n", "", Variable::of(1500.0), answer::typed},
+      {"lf", comma, "1.234.567,25\n", "", Variable::of(1234567.25), answer::typed},
+      {"lf", comma, "0.25\n", "P: text after the number; give one number (with a decimal comma, as in 0,25)\n",
+       Variable::of(2.5), answer::refused},
+      {"lf", to_ten, "10\n", "", Variable::of(10.0), answer::typed},
+      {"lf", to_ten, "10.5\n", "P: out of range; give a number from 0 to 10\n", Variable::of(2.5), answer::refused},
+      {"lf", at_least_0, "-1\n", "P: out of range; give a number of at least 0\n", Variable::of(2.5), answer::refused},
+      {"d", at_most_100, "70000\n", "P: out of range; give a number of at most 100\n",  // 70000 is 4464 here
+       Variable::of(std::int16_t{2}), answer::refused},
+      {"d", at_most_100, "-7\n", "", Variable::of(std::int16_t{-7}), answer::typed},
+      {"f", to_ten, "0.1\n", "", Variable::of(0.1f), answer::typed},
+      {"c", to_ten, "x\n", "", Variable::of('x'), answer::typed},  // no range for a character
+      {"c", plain, "xy\n", "P: give one character\n", Variable::of('\x02'), answer::refused},
+  };
+  for (const AskCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.conversion);
+    const bool whole_line = !c.line.empty() && c.line.back() == '\n';
+    InputFile in(c.line + (whole_line ? "next\n" : ""));
+    OutputFile out;
+    Variable v;
+    const answer result = valueio::ask(in.get(), out.get(), "P", v.bytes, c.conversion, 2.5, "", c.rules);
+    char prompt[64];
+    valueio::snvpr(prompt, sizeof prompt, "", Variable::of(2.5).bytes, "lf", c.rules);
+    const std::string prompt_line = std::string("P [") +
+                                    (c.conversion[0] == 'c'   ? "\x02"
+                                     : c.conversion[0] == 'd' ? "2"
+                                                              : prompt) +
+                                    "] ? ";
+    EXPECT_EQ(out.text(), prompt_line + c.printed);
+    EXPECT_EQ(std::memcmp(v.bytes, c.stored.bytes, sizeof v.bytes), 0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(in.rest(), whole_line ? "next\n" : "");
+  }
+}
+
+TEST(Ask, TextsAndDefaultsOutsideTheRange) {
+  using valueio::answer;
+  valueio::options unit;
+  unit.min = 0;
+  unit.max = 1;
+  {
+    InputFile in("\n");
+    OutputFile out;
+    double v = 0;
+    EXPECT_EQ(valueio::ask(in.get(), out.get(), "P", v, 5, "", unit), answer::defaulted);
+    EXPECT_EQ(v, 5.0);  // the caller's default, as given
+  }
+  {
+    InputFile in(std::string(40, 'w') + "\n");
+    OutputFile out;
+    char text[40] = "abc";
+    EXPECT_EQ(valueio::ask(in.get(), out.get(), "Name", text, 0, "", unit), answer::refused);
+    EXPECT_EQ(out.text(), "Name [abc] ? Name: give at most 39 characters\n");
+    EXPECT_STREQ(text, "abc");
+  }
+  {
+    InputFile in("two words\n");
+    OutputFile out;
+    char text[40] = "abc";
+    EXPECT_EQ(valueio::ask(in.get(), out.get(), "Name", text, 0, "", unit), answer::typed);
+    EXPECT_STREQ(text, "two words");
+  }
+  {
+    OutputFile out;
+    double v = 0;
+    EXPECT_EQ(valueio::ask(stdin, out.get(), "P", &v, "x", 5, "", unit), answer::failed);
+    EXPECT_EQ(out.text(), "P [cf ERROR\nVIN ERROR\n");
+    EXPECT_EQ(v, 0.0);
+  }
+}
+
+// A read that fails, as on a directory, is not the end of input.
+TEST(Ask, AReadErrorFails) {
+  std::FILE* directory = std::fopen(".", "r");
+  if (directory == nullptr) GTEST_SKIP() << "this system does not open a directory as a stream";
+  OutputFile out;
+  double v = 0;
+  EXPECT_EQ(valueio::ask(directory, out.get(), "P", v, 2.5, "", valueio::options()), valueio::answer::failed);
+  EXPECT_EQ(v, 2.5);
+  EXPECT_EQ(out.text(), "P [2.5] ? ");
+  std::fclose(directory);
+}
+
 }  // namespace

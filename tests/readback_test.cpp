@@ -152,6 +152,17 @@ TEST(ReadBack, WhatVprShowsVinStoresOverASweep) {
           // An integer shows exactly, so it must come back whole.
           EXPECT_EQ(std::memcmp(back.bytes, value.bytes, sizeof back.bytes), 0);
         }
+
+        // With a decimal comma the marks swap, and the same number comes
+        // back through snvin with the same options.
+        valueio::options comma;
+        comma.decimal = ',';
+        char with_comma[600];
+        valueio::snvpr(with_comma, sizeof with_comma, "", value.bytes, text, comma);
+        SCOPED_TRACE(with_comma);
+        Variable back_comma;
+        EXPECT_GT(valueio::snvin(with_comma, std::strlen(with_comma), back_comma.bytes, text, comma), 0u);
+        EXPECT_EQ(std::memcmp(back_comma.bytes, back.bytes, sizeof back.bytes), 0);
       }
   }
 }

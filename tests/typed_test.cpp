@@ -250,6 +250,33 @@ TEST(Typed, SnvinReadsEveryTypeFromAText) {
   EXPECT_STREQ(text, "two words");
 }
 
+// The typed forms with options: a decimal comma shown and read, and ask
+// checked at compile time as vin is.
+TEST(Typed, TakeOptionsLast) {
+  valueio::options comma;
+  comma.decimal = ',';
+  double d = 1234.5;
+  std::int16_t count = 1500;
+  OutputFile out;
+  valueio::vpr(out.get(), "d", d, comma);
+  valueio::vpr(out.get(), "count", count, "d mm", comma);
+  EXPECT_EQ(out.text(), "d = 1.234,5count = 1.500 mm");
+  char buffer[32];
+  valueio::snvpr(buffer, sizeof buffer, "", d, "le", comma);
+  EXPECT_STREQ(buffer, "1,2345 E3");
+  EXPECT_EQ(valueio::snvin("0,25", 4, d, comma), 4u);
+  EXPECT_EQ(d, 0.25);
+
+  InputFile in("2,5\n7\n");
+  OutputFile asked;
+  comma.max = 5;
+  EXPECT_EQ(valueio::ask(in.get(), asked.get(), "Length", d, "lf", 1, "mm", comma), valueio::answer::typed);
+  EXPECT_EQ(valueio::ask(in.get(), asked.get(), "Count", count, 1, "", comma), valueio::answer::refused);
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(asked.text(), "Length [1 mm] ? Count [1] ? Count: out of range; give a number of at most 5\n");
+}
+
 // The stream forms work on any C stream: a memory stream as well as a file.
 TEST(Streams, PrintAndPromptOnAMemoryStream) {
 #if defined(_WIN32)

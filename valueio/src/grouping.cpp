@@ -16,4 +16,14 @@ void group_digits(Field& text) noexcept {
   for (std::size_t p = end - 1; p >= first + 3; p -= 3) text.insert(p - 2, ',');
 }
 
+void use_decimal_comma(Field& text) noexcept {
+  char* s = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (s[i] == '.')
+      s[i] = ',';
+    else if (s[i] == ',')
+      s[i] = '.';
+  }
+}
+
 }  // namespace valueio::detail

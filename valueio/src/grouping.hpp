@@ -10,4 +10,9 @@ namespace valueio::detail {
 // of digits, in threes with ','.
 void group_digits(Field& text) noexcept;
 
+// Swaps the decimal point and the group separator of a formatted number,
+// for a decimal comma: "1,234.5" becomes "1.234,5". The digits, the sign
+// and the exponent stay where they are.
+void use_decimal_comma(Field& text) noexcept;
+
 }  // namespace valueio::detail

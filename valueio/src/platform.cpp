@@ -1,4 +1,5 @@
-// How each platform says whether a stream is line-buffered.
+// How each platform says whether a stream is line-buffered, and whether it
+// is a terminal (isatty, or _isatty on Windows).
 //   - glibc and musl keep the answer in the stream, and <stdio_ext.h> reads
 //     it without a system call. An unbuffered stream has written everything
 //     by the time fwrite returns, so only line buffering needs a flush.
@@ -10,11 +11,12 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#elif __has_include(<stdio_ext.h>)
-#include <stdio_ext.h>
-#define VALUEIO_HAVE_STDIO_EXT 1
 #else
 #include <unistd.h>
+#if __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#define VALUEIO_HAVE_STDIO_EXT 1
+#endif
 #endif
 
 namespace valueio::detail {
@@ -25,6 +27,16 @@ bool flushes_each_print(std::FILE* stream) noexcept {
   return fd >= 0 && _isatty(fd) != 0;
 #elif defined(VALUEIO_HAVE_STDIO_EXT)
   return __flbf(stream) != 0;
+#else
+  const int fd = fileno(stream);
+  return fd >= 0 && isatty(fd) == 1;
+#endif
+}
+
+bool is_terminal(std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  const int fd = _fileno(stream);
+  return fd >= 0 && _isatty(fd) != 0;
 #else
   const int fd = fileno(stream);
   return fd >= 0 && isatty(fd) == 1;

@@ -12,4 +12,7 @@ namespace valueio::detail {
 // buffering.
 bool flushes_each_print(std::FILE* stream) noexcept;
 
+// Whether `stream` is a terminal, where a person may answer again.
+bool is_terminal(std::FILE* stream) noexcept;
+
 }  // namespace valueio::detail

@@ -79,7 +79,7 @@ void form_floating(ValueText& text, const Conversion& c, const void* variable) n
     to_engineering(text, c, value, as_float);
 }
 
-void form_value_text(ValueText& text, const Conversion& c, const void* variable) noexcept {
+void form_value_text(ValueText& text, const Conversion& c, const void* variable, char decimal) noexcept {
   text.before = c.literal_before;
   text.after = c.literal_after;
   text.newline = c.adds_newline;
@@ -101,6 +101,7 @@ void form_value_text(ValueText& text, const Conversion& c, const void* variable)
     case kUint32: form_integer(text.field, code, variable, c.directive); break;
   }
   if (c.grouped) group_digits(text.field);
+  if (decimal == ',' && code != kChar && code != kText) use_decimal_comma(text.field);
   // Only a character or a text can bring its own newline.
   if (text.newline && (code == kChar || code == kText) && text.field.view().find('\n') != std::string_view::npos)
     text.newline = false;
@@ -114,12 +115,13 @@ void report_invalid(PrintBuffer& out, const Conversion& conversion) noexcept {
   if (!conversion.valid()) out.put("cf ERROR\n");
 }
 
-void print_value(PrintBuffer& out, std::string_view name, const void* variable, const Conversion& conversion) noexcept {
+void print_value(PrintBuffer& out, std::string_view name, const void* variable, const Conversion& conversion,
+                 char decimal) noexcept {
   report_invalid(out, conversion);
   if (!conversion.valid() || variable == nullptr) return out.put("vpr ERROR\n");
 
   ValueText text;
-  form_value_text(text, conversion, variable);
+  form_value_text(text, conversion, variable, decimal);
   if (!name.empty()) {
     out.put(name);
     out.put(" = ");

@@ -16,7 +16,9 @@ void report_invalid(PrintBuffer& out, const Conversion& conversion) noexcept;
 
 // vpr: the name and " = " unless the name is empty, the value text, and a
 // newline when the conversion asks for one that the text does not hold.
-void print_value(PrintBuffer& out, std::string_view name, const void* variable, const Conversion& conversion) noexcept;
+// With `decimal` ',' a number shows a decimal comma and groups of '.'.
+void print_value(PrintBuffer& out, std::string_view name, const void* variable, const Conversion& conversion,
+                 char decimal = '.') noexcept;
 
 // Hands on a finished print to its stream and flushes it where a person
 // watches (see platform.hpp).

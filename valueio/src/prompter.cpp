@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform.hpp"
 #include "print_buffer.hpp"
 #include "printer.hpp"
 #include "reader.hpp"
@@ -58,7 +59,7 @@ void store_default(void* variable, Code code, double fallback) noexcept {
 // variable takes the line's first kTextLength bytes, up to a NUL; an empty
 // line is no value.
 template <class Source>
-bool store_value(Source& line, void* variable, Code code) noexcept {
+bool store_value(Source& line, void* variable, Code code, Marks marks = {}) noexcept {
   switch (code) {
     case kChar:
       if (line.at_end()) return false;
@@ -75,10 +76,10 @@ bool store_value(Source& line, void* variable, Code code) noexcept {
       return true;
     }
     case kFloat:
-      if (const auto v = read_float(line)) return store(variable, *v), true;
+      if (const auto v = read_float(line, marks)) return store(variable, *v), true;
       return false;
     case kDouble:
-      if (const auto v = read_double(line)) return store(variable, *v), true;
+      if (const auto v = read_double(line, marks)) return store(variable, *v), true;
       return false;
     case kInt8:
     case kUint8:
@@ -86,7 +87,7 @@ bool store_value(Source& line, void* variable, Code code) noexcept {
     case kUint16:
     case kInt32:
     case kUint32:
-      if (const auto v = read_integer(line)) return store_bits(variable, code, *v), true;
+      if (const auto v = read_integer(line, marks)) return store_bits(variable, code, *v), true;
       return false;
   }
   return false;
@@ -99,13 +100,126 @@ void finish_prompt(PrintBuffer& out) noexcept {
   std::fflush(out.stream());
 }
 
-// Shows a text variable's current text and replaces it by a non-empty answer.
-void prompt_text(std::FILE* in, PrintBuffer& out, char* text) noexcept {
-  out.put(std::string_view(text, text_length(text)));
-  out.put("] ? ");
-  finish_prompt(out);
-  Line line(in);
-  store_value(line, text, kText);
+// The prompt line, in one write: the prompt, " [", the default as vpr shows
+// it (a text variable's own text), the units, "] ? ". Returns false after
+// the ERROR lines, in that same write, when there is no variable to ask for.
+bool send_prompt(std::FILE* out, std::string_view prompt, const void* variable, const Conversion& conversion,
+                 double fallback, std::string_view units, char decimal) noexcept {
+  PrintBuffer line_out(out);
+  line_out.put(prompt);
+  line_out.put(" [");
+  report_invalid(line_out, conversion);
+  if (!conversion.valid() || variable == nullptr) {
+    line_out.put("VIN ERROR\n");
+    finish_print(line_out);
+    return false;
+  }
+  const Code code = conversion.type();
+  if (code == kText) {
+    const char* text = static_cast<const char*>(variable);
+    line_out.put(std::string_view(text, text_length(text)));
+  } else {
+    alignas(double) unsigned char shown[sizeof(double)];
+    store_default(shown, code, fallback);
+    print_value(line_out, {}, shown, conversion, decimal);
+    if (!units.empty()) {
+      line_out.put(' ');
+      line_out.put(units);
+    }
+  }
+  line_out.put("] ? ");
+  finish_prompt(line_out);
+  return true;
+}
+
+// ---------------------------------------------------------------- ask
+
+bool is_numeric(Code code) noexcept { return code != kChar && code != kText; }
+
+// A numeric variable's value, as a double, for the range.
+double numeric_value(const void* variable, Code code) noexcept {
+  switch (code) {
+    case kInt8: return load<std::int8_t>(variable);
+    case kUint8: return load<std::uint8_t>(variable);
+    case kInt16: return load<std::int16_t>(variable);
+    case kUint16: return load<std::uint16_t>(variable);
+    case kInt32: return load<std::int32_t>(variable);
+    case kUint32: return load<std::uint32_t>(variable);
+    case kFloat:
+    case kDouble: return load_floating(variable, code);
+    case kChar:
+    case kText: return 0;
+  }
+  return 0;
+}
+
+enum class Reading { kValue, kEmpty, kNoValue, kTrailing, kOutOfRange, kTooLong };
+
+// Reads one answer line into `value` under the whole-value rule.
+Reading read_whole(Line& line, void* value, Code code, const options& o) noexcept {
+  if (code == kText) {
+    if (line.at_end()) return Reading::kEmpty;
+    if (!store_value(line, value, code) || !line.at_end()) return Reading::kTooLong;  // a NUL counts as too long
+    return Reading::kValue;
+  }
+  if (code == kChar) {
+    if (line.at_end()) return Reading::kEmpty;
+    store_value(line, value, code);
+    return line.at_end() ? Reading::kValue : Reading::kTooLong;
+  }
+  while (line.peek() == ' ' || (line.peek() >= '\t' && line.peek() <= '\r')) line.advance();
+  if (line.at_end()) return Reading::kEmpty;
+  if (!store_value(line, value, code, marks_for(o.decimal))) return Reading::kNoValue;
+  const bool looked_past = line.looked_past();
+  while (line.peek() == ' ' || (line.peek() >= '\t' && line.peek() <= '\r')) line.advance();
+  if (looked_past || !line.at_end()) return Reading::kTrailing;
+  const double v = numeric_value(value, code);
+  return v >= o.min && v <= o.max ? Reading::kValue : Reading::kOutOfRange;
+}
+
+// A bound of the range as the library shows a double.
+void put_number(PrintBuffer& out, double value, char decimal) noexcept {
+  static constexpr Conversion kShown = describe("lf");
+  print_value(out, {}, &value, kShown, decimal);
+}
+
+// One line on why an answer was refused and what would be taken.
+void explain(std::FILE* out, std::string_view prompt, Reading why, Code code, const options& o,
+             bool other_mark) noexcept {
+  PrintBuffer line(out);
+  line.put(prompt);
+  switch (why) {
+    case Reading::kNoValue: line.put(": not a number; give "); break;
+    case Reading::kTrailing: line.put(": text after the number; give one "); break;
+    case Reading::kOutOfRange: line.put(": out of range; give "); break;
+    case Reading::kTooLong:
+    case Reading::kValue:
+    case Reading::kEmpty: line.put(": give "); break;
+  }
+  if (code == kChar) {
+    line.put("one character");
+  } else if (code == kText) {
+    line.put("at most 39 characters");
+  } else {
+    line.put(why == Reading::kTrailing ? "number" : "a number");
+    const bool low = o.min > -HUGE_VAL, high = o.max < HUGE_VAL;
+    if (low && high) {
+      line.put(" from ");
+      put_number(line, o.min, o.decimal);
+      line.put(" to ");
+      put_number(line, o.max, o.decimal);
+    } else if (low) {
+      line.put(" of at least ");
+      put_number(line, o.min, o.decimal);
+    } else if (high) {
+      line.put(" of at most ");
+      put_number(line, o.max, o.decimal);
+    }
+    if (other_mark)
+      line.put(o.decimal == ',' ? " (with a decimal comma, as in 0,25)" : " (with a decimal point, as in 0.25)");
+  }
+  line.put('\n');
+  finish_prompt(line);
 }
 
 }  // namespace
@@ -113,36 +227,62 @@ void prompt_text(std::FILE* in, PrintBuffer& out, char* text) noexcept {
 // ---------------------------------------------------------------- the prompter
 
 void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
-                  double fallback, std::string_view units) noexcept {
-  PrintBuffer line_out(out);
-  line_out.put(prompt);
-  line_out.put(" [");
-  report_invalid(line_out, conversion);
-  if (!conversion.valid() || variable == nullptr) {
-    line_out.put("VIN ERROR\n");
-    return finish_print(line_out);
-  }
+                  double fallback, std::string_view units, char decimal) noexcept {
+  if (!send_prompt(out, prompt, variable, conversion, fallback, units, decimal)) return;
   const Code code = conversion.type();
-  if (code == kText) return prompt_text(in, line_out, static_cast<char*>(variable));
-
-  alignas(double) unsigned char shown[sizeof(double)];
-  store_default(shown, code, fallback);
-  print_value(line_out, {}, shown, conversion);
-  if (!units.empty()) {
-    line_out.put(' ');
-    line_out.put(units);
-  }
-  line_out.put("] ? ");
-  finish_prompt(line_out);
-
   Line line(in);
-  if (!store_value(line, variable, code)) store_default(variable, code, fallback);
+  if (!store_value(line, variable, code, marks_for(decimal)) && code != kText) store_default(variable, code, fallback);
 }
 
-std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion) noexcept {
+std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion, char decimal) noexcept {
   if (!conversion.valid() || variable == nullptr) return 0;
   TextLine line(text);
-  return store_value(line, variable, conversion.type()) ? line.taken() : 0;
+  return store_value(line, variable, conversion.type(), marks_for(decimal)) ? line.taken() : 0;
+}
+
+answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
+                 double fallback, std::string_view units, const options& o) noexcept {
+  const Code code = conversion.type();
+  const auto keep_default = [&] {
+    if (code != kText) store_default(variable, code, fallback);
+  };
+  for (int attempt = 1;; ++attempt) {
+    if (!send_prompt(out, prompt, variable, conversion, fallback, units, o.decimal)) return answer::failed;
+    alignas(double) unsigned char value[kTextLength + 1];
+    Reading why;
+    bool other_mark;
+    {
+      Line line(in);
+      if (line.no_line()) {
+        keep_default();
+        return std::ferror(in) ? answer::failed : answer::ended;
+      }
+      why = read_whole(line, value, code, o);
+      line.skip_rest();
+      other_mark = line.held(o.decimal == ',' ? '.' : ',');
+    }
+    if (std::ferror(in)) {
+      keep_default();
+      return answer::failed;
+    }
+    if (why == Reading::kValue) {
+      std::memcpy(variable, value,
+                  code == kText ? std::strlen(reinterpret_cast<char*>(value)) + 1 : kTypeFacts[code].size);
+      return answer::typed;
+    }
+    if (why == Reading::kEmpty) {
+      keep_default();
+      return answer::defaulted;
+    }
+    // The other decimal mark is worth a hint only where it kept the answer
+    // from being a number: in "1.500" with a decimal comma it is a group.
+    const bool hint = other_mark && is_numeric(code) && (why == Reading::kTrailing || why == Reading::kNoValue);
+    explain(out, prompt, why, code, o, hint);
+    if (attempt >= o.attempts || !is_terminal(in)) {
+      keep_default();
+      return answer::refused;
+    }
+  }
 }
 
 }  // namespace valueio::detail

@@ -6,17 +6,24 @@
 #include <string_view>
 
 #include "valueio/detail/conversion.hpp"
+#include "valueio/valueio.hpp"
 
 namespace valueio::detail {
 
 // vin: the prompt line, assembled and flushed in one write to `out`, then
 // one answer line from `in`.
 void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
-                  double fallback, std::string_view units) noexcept;
+                  double fallback, std::string_view units, char decimal = '.') noexcept;
 
 // snvin: the value at the start of `text` read as prompt_value reads an
 // answer line, without a default. Returns the bytes taken, or 0, with the
 // variable untouched, when the text starts with no value.
-std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion) noexcept;
+std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion,
+                       char decimal = '.') noexcept;
+
+// ask: the prompt line as prompt_value sends it, then answer lines under
+// the whole-value rule and the options' range, as the header says.
+answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
+                 double fallback, std::string_view units, const options& o) noexcept;
 
 }  // namespace valueio::detail

@@ -12,18 +12,21 @@ namespace valueio::detail {
 
 // ---------------------------------------------------------------- lines
 
-Line::Line(std::FILE* in) noexcept : in_(in), current_(fetch()) {}
+Line::Line(std::FILE* in) noexcept : in_(in), current_(fetch()) { no_line_ = !any_byte_; }
 
-Line::~Line() {
-  while (!at_end()) advance();
-}
+Line::~Line() { skip_rest(); }
 
 void Line::advance() noexcept {
-  if (!at_end()) current_ = fetch();
+  if (at_end()) return;
+  if (current_ == ',') held_comma_ = true;
+  if (current_ == '.') held_point_ = true;
+  if (current_ != ' ' && !(current_ >= '\t' && current_ <= '\r')) looked_past_ = true;
+  current_ = fetch();
 }
 
 int Line::fetch() noexcept {
   const int ch = std::getc(in_);
+  if (ch != EOF) any_byte_ = true;
   if (ch == EOF || ch == '\n') return kEnd;
   if (ch != '\r') return ch;
   // A carriage return ends the line only when the newline or the end of
@@ -93,7 +96,8 @@ bool read_sign(Source& in) noexcept {
 // reads them so: an integer part of one to three digits, not starting with
 // 0, then groups of ',' and exactly three digits, each followed by a
 // non-digit. Any other ',' ends the number, so "1,5" and "0,25" read 1 and
-// 0 as they always have. What a rejected group consumed lies after the end
+// 0 as they always have. With a decimal comma the marks swap: groups of
+// '.', and "1.5" reads 1. What a rejected group consumed lies after the end
 // of the number, where the rest of the line is ignored anyway.
 
 // Whether an integer part of `count` digits starting with `first` may
@@ -115,7 +119,7 @@ bool read_group(Source& in, char (&digits)[3]) noexcept {
 }
 
 template <class Source>
-std::optional<std::uint32_t> scan_integer(Source& in) noexcept {
+std::optional<std::uint32_t> scan_integer(Source& in, Marks marks) noexcept {
   skip_blanks(in);
   const bool negative = read_sign(in);
   if (!is_digit(in.peek())) return std::nullopt;
@@ -128,7 +132,7 @@ std::optional<std::uint32_t> scan_integer(Source& in) noexcept {
   in.accept();
   if (may_group(count, first)) {
     char group[3];
-    while (in.peek() == ',' && read_group(in, group)) {
+    while (in.peek() == marks.group && read_group(in, group)) {
       for (char d : group) value = value * 10u + static_cast<std::uint32_t>(d - '0');
       in.accept();
     }
@@ -146,7 +150,7 @@ class Decimal {
   static constexpr long long kExponentLimit = 100000;  // far past any finite or non-zero double
 
   template <class Source>
-  bool scan(Source& in) noexcept;
+  bool scan(Source& in, Marks marks) noexcept;
   template <class Source>
   void read_exponent(Source& in) noexcept;
 
@@ -189,7 +193,7 @@ void Decimal::read_exponent(Source& in) noexcept {
 }
 
 template <class Source>
-bool Decimal::scan(Source& in) noexcept {
+bool Decimal::scan(Source& in, Marks marks) noexcept {
   skip_blanks(in);
   negative_ = read_sign(in);
   const int first = in.peek();
@@ -198,14 +202,14 @@ bool Decimal::scan(Source& in) noexcept {
   if (count > 0) in.accept();
   if (may_group(count, first)) {
     char group[3];
-    while (in.peek() == ',') {
-      if (!read_group(in, group)) return true;  // the ',' ended the number
+    while (in.peek() == marks.group) {
+      if (!read_group(in, group)) return true;  // the separator ended the number
       for (char d : group) add_digit(d, false);
       in.accept();
     }
   }
   bool any_digit = count > 0;
-  if (in.peek() == '.') {
+  if (in.peek() == marks.point) {
     in.advance();
     for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), true);
   }
@@ -258,20 +262,20 @@ T Decimal::value() noexcept {
 }
 
 template <class T, class Source>
-std::optional<T> scan_floating(Source& in) noexcept {
+std::optional<T> scan_floating(Source& in, Marks marks = {}) noexcept {
   Decimal decimal;
-  if (!decimal.scan(in)) return std::nullopt;
+  if (!decimal.scan(in, marks)) return std::nullopt;
   return decimal.value<T>();
 }
 
 }  // namespace
 
-std::optional<std::uint32_t> read_integer(Line& line) noexcept { return scan_integer(line); }
-std::optional<std::uint32_t> read_integer(TextLine& line) noexcept { return scan_integer(line); }
-std::optional<double> read_double(Line& line) noexcept { return scan_floating<double>(line); }
-std::optional<double> read_double(TextLine& line) noexcept { return scan_floating<double>(line); }
-std::optional<float> read_float(Line& line) noexcept { return scan_floating<float>(line); }
-std::optional<float> read_float(TextLine& line) noexcept { return scan_floating<float>(line); }
+std::optional<std::uint32_t> read_integer(Line& line, Marks marks) noexcept { return scan_integer(line, marks); }
+std::optional<std::uint32_t> read_integer(TextLine& line, Marks marks) noexcept { return scan_integer(line, marks); }
+std::optional<double> read_double(Line& line, Marks marks) noexcept { return scan_floating<double>(line, marks); }
+std::optional<double> read_double(TextLine& line, Marks marks) noexcept { return scan_floating<double>(line, marks); }
+std::optional<float> read_float(Line& line, Marks marks) noexcept { return scan_floating<float>(line, marks); }
+std::optional<float> read_float(TextLine& line, Marks marks) noexcept { return scan_floating<float>(line, marks); }
 
 std::optional<double> parse_double(std::string_view text) noexcept {
   TextSource in(text);

@@ -62,6 +62,39 @@ std::size_t snvin(const char* text, std::size_t length, void* variable, const ch
   return detail::read_value(line, variable, detail::describe(detail::text_of(conversion)));
 }
 
+void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion, const options& opts) noexcept {
+  detail::PrintBuffer text(out);
+  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)),
+                      opts.decimal);
+  detail::finish_print(text);
+}
+
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable, const char* conversion,
+                  const options& opts) noexcept {
+  detail::PrintBuffer text(buffer, size);
+  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)),
+                      opts.decimal);
+  return text.finish();
+}
+
+std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion,
+                  const options& opts) noexcept {
+  const std::string_view line = text ? std::string_view(text, length) : std::string_view();
+  return detail::read_value(line, variable, detail::describe(detail::text_of(conversion)), opts.decimal);
+}
+
+void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
+         const char* units, const options& opts) noexcept {
+  detail::prompt_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
+                       fallback, detail::text_of(units), opts.decimal);
+}
+
+answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
+           const char* units, const options& opts) noexcept {
+  return detail::ask_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
+                           fallback, detail::text_of(units), opts);
+}
+
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
                   const char* conversion) noexcept {
   detail::PrintBuffer text(buffer, size);

@@ -29,6 +29,7 @@
 // before it reads, so that a program driving the dialogue sees it.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -178,6 +179,72 @@ VALUEIO_API std::size_t snvpr(char* buffer, std::size_t size, const char* name, 
 // its caller says what became of the text. A null `text` reads as empty.
 VALUEIO_API std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion) noexcept;
 
+// ---------------------------------------------------------------- rules: ask, ranges, a decimal comma
+
+// What a call may ask beyond the plain forms. Each operation that takes
+// options uses what applies to it and ignores the rest.
+struct options {
+  double min = -HUGE_VAL, max = HUGE_VAL;  // ask: a number outside is refused
+  int attempts = 1;                        // ask: the answers that a terminal may give (at least 1)
+  char decimal = '.';                      // or ',': a decimal comma, with groups of '.'
+};
+
+// What became of one ask.
+enum class answer {
+  typed,      // a whole value within the range was stored
+  defaulted,  // the answer was empty: the default was stored
+  refused,    // the answer was no value, or more, or out of range: the default was stored
+  ended,      // the input ended before an answer: the default was stored
+  failed,     // reading failed, or the text or variable was invalid: the default was stored (or, for an
+              // invalid text or a null variable, nothing was)
+};
+
+// With `decimal` ',' in the options, numbers are shown with a decimal
+// comma and '.' between digit groups ("0,249", "1.500", "1.234.567,25",
+// "123,456 E-6"), and read by the mirror of the plain rule: an integer part
+// of one to three digits not starting with 0, then groups of '.' and
+// exactly three digits, then ',' and the decimals. "0,25" then reads 0.25,
+// "1.500" 1500, and "0.25" reads 0 (the '.' ends the number, as a ',' does
+// in the plain form). Characters, texts and literal text are untouched.
+// Any `decimal` but ',' is the plain '.'. These forms are the plain ones
+// with the decimal mark of the options; min, max and attempts do not apply.
+VALUEIO_API void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion,
+                     const options& opts) noexcept;
+VALUEIO_API std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
+                              const char* conversion, const options& opts) noexcept;
+VALUEIO_API std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion,
+                              const options& opts) noexcept;
+VALUEIO_API void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion,
+                     double fallback, const char* units, const options& opts) noexcept;
+
+// Prompts for `variable` as vin does, and takes only a whole value.
+//
+// The prompt line is vin's, byte for byte (with the decimal mark of the
+// options). Then one answer line is read:
+//   - one whole value, blanks around it aside, read as snvin reads one, and
+//     for the numeric types (codes 2-9) within [min, max] once converted to
+//     the variable's type, is stored: typed. A char takes a line of exactly
+//     one character; a text a line of up to 39 characters (and no NUL);
+//   - an empty line (blanks only, for the numeric types) stores the
+//     default: defaulted;
+//   - anything else is refused: text after the number ("0.5x", "1,5"), no
+//     number at all, a number out of range. One line on `out` says why: it
+//     names the prompt and what would be accepted, with the range as the
+//     library shows numbers, and a hint when the answer holds the other
+//     decimal mark. When `in` is a terminal and attempts remain, the prompt
+//     is asked again. Otherwise (a pipe or a file, or the last attempt) the
+//     default is stored: refused. Nothing more is read, so the next line
+//     stays for the next question;
+//   - the end of input before any byte of an answer stores the default:
+//     ended; a read error stores it too: failed. Neither prints anything.
+// min and max apply to the numeric types only. The default is the caller's
+// choice: it is stored as given, converted as vin converts it, even outside
+// [min, max]. An invalid text or a null variable prints what vin prints,
+// reads nothing, stores nothing and answers failed. Like vin, ask keeps no
+// state, allocates nothing and reads lines of any length in bounded memory.
+VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion,
+                       double fallback, const char* units, const options& opts) noexcept;
+
 }  // namespace valueio
 
 // ---------------------------------------------------------------- typed forms
@@ -303,6 +370,74 @@ void vin(const char* prompt, T& variable, double fallback, const char* units) no
   vin(stdin, stdout, prompt, variable, fallback, units);
 }
 
+// With options last, as the C-style forms with options: vpr, snvpr, snvin
+// and vin take the decimal mark, and ask every rule.
+
+template <detail::typed_value T>
+void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion,
+         const options& opts) noexcept {
+  vpr(out, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr, conversion.text(), opts);
+}
+
+template <detail::typed_value T>
+void vpr(std::FILE* out, const char* name, T& variable, const options& opts) noexcept {
+  vpr(out, name, variable, conversion_for<detail::variable_type<T>>::own(), opts);
+}
+
+template <detail::typed_value T>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable,
+                  conversion_for<detail::variable_type<T>> conversion, const options& opts) noexcept {
+  return snvpr(buffer, size, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr,
+               conversion.text(), opts);
+}
+
+template <detail::typed_value T>
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable, const options& opts) noexcept {
+  return snvpr(buffer, size, name, variable, conversion_for<detail::variable_type<T>>::own(), opts);
+}
+
+template <detail::typed_value T>
+std::size_t snvin(const char* text, std::size_t length, T& variable,
+                  conversion_for<detail::variable_type<T>> conversion, const options& opts) noexcept {
+  static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
+  return snvin(text, length, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(), opts);
+}
+
+template <detail::typed_value T>
+std::size_t snvin(const char* text, std::size_t length, T& variable, const options& opts) noexcept {
+  return snvin(text, length, variable, conversion_for<detail::variable_type<T>>::own(), opts);
+}
+
+template <detail::typed_value T>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
+         conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units,
+         const options& opts) noexcept {
+  static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
+  vin(in, out, prompt, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(), fallback,
+      units, opts);
+}
+
+template <detail::typed_value T>
+void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable, double fallback, const char* units,
+         const options& opts) noexcept {
+  vin(in, out, prompt, variable, conversion_for<detail::variable_type<T>>::own(), fallback, units, opts);
+}
+
+template <detail::typed_value T>
+answer ask(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
+           conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units,
+           const options& opts) noexcept {
+  static_assert(!std::is_const_v<T>, "valueio: ask stores its answer, so the variable cannot be const");
+  return ask(in, out, prompt, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(),
+             fallback, units, opts);
+}
+
+template <detail::typed_value T>
+answer ask(std::FILE* in, std::FILE* out, const char* prompt, T& variable, double fallback, const char* units,
+           const options& opts) noexcept {
+  return ask(in, out, prompt, variable, conversion_for<detail::variable_type<T>>::own(), fallback, units, opts);
+}
+
 // ---------------------------------------------------------------- text arrays
 //
 // A char array would otherwise decay to the C-style forms. Its text is
@@ -377,6 +512,23 @@ std::size_t snvin(const char* text, std::size_t length, char (&variable)[N], run
 template <std::size_t N>
 std::size_t snvin(const char* text, std::size_t length, char (&variable)[N]) noexcept {
   return snvin(text, length, variable, "s");
+}
+template <std::size_t N>
+answer ask(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], const char* conversion,
+           double fallback, const char* units, const options& opts) noexcept {
+  static_assert(N >= 40, "valueio: ask into a char array needs at least 40 chars: it stores up to 39 and a NUL");
+  return ask(in, out, prompt, detail::may_reach(conversion, detail::kText) ? variable : nullptr, conversion, fallback,
+             units, opts);
+}
+template <std::size_t N>
+answer ask(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], runtime_text conversion,
+           double fallback, const char* units, const options& opts) noexcept {
+  return ask(in, out, prompt, variable, conversion.text, fallback, units, opts);
+}
+template <std::size_t N>
+answer ask(std::FILE* in, std::FILE* out, const char* prompt, char (&variable)[N], double fallback, const char* units,
+           const options& opts) noexcept {
+  return ask(in, out, prompt, variable, "s", fallback, units, opts);
 }
 template <std::size_t N, class Conversion>
 void vin(const char* prompt, char (&variable)[N], Conversion conversion, double fallback, const char* units) noexcept {
