@@ -2,9 +2,11 @@
 #include "dialogue.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "lengths.hpp"
 #include "valueio/valueio.hpp"
 #include "wall.hpp"
 
@@ -12,39 +14,102 @@ namespace tubewall {
 
 namespace {
 
+constexpr const char* kAnvilQuestion = "Micrometer anvil diameter";
+constexpr const char* kOutsideQuestion = "Tube outside diameter";
+constexpr const char* kReadingQuestion = "Micrometer measurement";
+
+void cannot_read(std::FILE* out, std::FILE* err, int error) noexcept {
+  std::fflush(out);
+  std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+}
+
 // Asks one length, unless the command line gave it. vin keeps the default
 // when the answer cannot be read, as it does at the end of input; the
 // stream's error flag tells the two apart. A closed standard input (EBADF)
 // is no input at all, and is taken as its end. Returns false after a line
 // on `err` when reading failed.
-bool ask(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const std::string& units,
-         std::optional<double> given, double& length, double fallback) noexcept {
+bool ask_plainly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const DialogueSettings& s,
+                 std::optional<double> given, double& length, double fallback) noexcept {
   if (given) {
     length = *given;
     return true;
   }
+  const std::string units(s.units);
+  valueio::options marks;
+  marks.decimal = s.decimal;
   errno = 0;
-  valueio::vin(in, out, prompt, &length, "lf", fallback, units.c_str());
+  valueio::vin(in, out, prompt, length, fallback, units.c_str(), marks);
   if (!std::ferror(in) || errno == EBADF) return true;
-  const int error = errno;
-  std::fflush(out);
-  std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+  cannot_read(out, err, errno);
   return false;
+}
+
+// Asks one length through ask, within [min, max]; a given length, and the
+// default, must keep the range too. Returns false after a line on `err`
+// that names the question when none does.
+bool ask_strictly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const DialogueSettings& s,
+                  std::optional<double> given, double& length, double fallback, double min, double max) noexcept {
+  valueio::answer result = valueio::answer::typed;
+  if (given) {
+    length = *given;
+  } else {
+    const std::string units(s.units);
+    valueio::options rules;
+    rules.min = min;
+    rules.max = max;
+    rules.attempts = 3;
+    rules.decimal = s.decimal;
+    errno = 0;
+    result = valueio::ask(in, out, prompt, length, fallback, units.c_str(), rules);
+  }
+  if (result == valueio::answer::failed && errno != EBADF) {
+    cannot_read(out, err, errno);
+    return false;
+  }
+  if (result != valueio::answer::refused && length >= min && length <= max) return true;
+  std::fflush(out);
+  if (result == valueio::answer::refused)
+    std::fprintf(err, "tubewall: %s: no answer that this tube can have\n", prompt);
+  else
+    std::fprintf(err, "tubewall: %s: %s is not a length that this tube can have\n", prompt,
+                 shown(length, s.decimal).c_str());
+  return false;
+}
+
+// The three lengths, asked plainly or strictly.
+bool ask_lengths(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& s, double& anvil,
+                 double& outside, double& reading) noexcept {
+  if (!s.strict)
+    return ask_plainly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249) &&
+           ask_plainly(in, out, err, kOutsideQuestion, s, s.outside, outside, 0.879) &&
+           ask_plainly(in, out, err, kReadingQuestion, s, std::nullopt, reading, 0.0625);
+  // The rules of the geometry, each from the answers before it: an anvil of
+  // at least 0, a tube wider than it, a reading from the anvil's sagitta to
+  // the outer radius.
+  if (!ask_strictly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249, 0, HUGE_VAL)) return false;
+  if (!ask_strictly(in, out, err, kOutsideQuestion, s, s.outside, outside, 0.879,
+                    std::nextafter(std::fmax(anvil, 0.0), HUGE_VAL), HUGE_VAL))
+    return false;
+  const Tube tube{anvil, outside};
+  return ask_strictly(in, out, err, kReadingQuestion, s, std::nullopt, reading, 0.0625, least_reading(tube),
+                      greatest_reading(tube));
+}
+
+// A result line: "%.*f" with the dialogue's decimal mark and units.
+void print_result(std::FILE* out, const char* name, double value, const DialogueSettings& s) noexcept {
+  std::string text;
+  append_fixed(text, value, s.decimals, s.decimal);
+  std::fprintf(out, "%s = %s%s%s\n", name, text.c_str(), s.units.empty() ? "" : " ", std::string(s.units).c_str());
 }
 
 }  // namespace
 
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& settings) noexcept {
-  const std::string units(settings.units);
-  const std::string after = units.empty() ? "" : " " + units;
   std::fputs("MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n", out);
   double anvil = 0;
   double outside = 0;
   double reading = 0;
-  if (!ask(in, out, err, "Micrometer anvil diameter", units, settings.anvil, anvil, 0.249) ||
-      !ask(in, out, err, "Tube outside diameter", units, settings.outside, outside, 0.879) ||
-      !ask(in, out, err, "Micrometer measurement", units, std::nullopt, reading, 0.0625))
-    return 1;
+  if (!ask_lengths(in, out, err, settings, anvil, outside, reading)) return 1;
 
   const std::optional<Wall> wall = wall_from_reading(anvil, outside, reading);
   if (!wall) {
@@ -52,9 +117,9 @@ int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSe
     std::fputs("tubewall: the lengths are too large to compute\n", err);
     return 1;
   }
-  const int decimals = settings.decimals;
-  std::fprintf(out, "\nTube wall thickness = %.*f%s\n", decimals, wall->thickness, after.c_str());
-  std::fprintf(out, "Tube inside diameter = %.*f%s\n", decimals, wall->inside_diameter, after.c_str());
+  std::fputc('\n', out);
+  print_result(out, "Tube wall thickness", wall->thickness, settings);
+  print_result(out, "Tube inside diameter", wall->inside_diameter, settings);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     std::fputs("tubewall: cannot write the results to standard output\n", err);
     return 1;

@@ -14,6 +14,8 @@ struct DialogueSettings {
   std::optional<double> outside;  // given: its question is not asked
   std::string_view units;         // shown with each default and after each result
   int decimals = 4;               // of the two results
+  char decimal = '.';             // ',': numbers shown and read with a decimal comma
+  bool strict = false;            // only answers that a tube can have, asked again on a terminal
 };
 
 // Runs the whole dialogue: title, the questions not settled, two result
@@ -21,7 +23,10 @@ struct DialogueSettings {
 // answer cannot be read (the end of input is no error: the defaults
 // stand), the lengths are too large to compute, or the results cannot be
 // written. The lengths are computed as given, without the geometry rules:
-// the dialogue prints what it computes.
+// the dialogue prints what it computes. With `strict`, each question takes
+// only answers that keep the rules, given the answers before it, with three
+// attempts on a terminal; a question left without one ends the run with a
+// line on `err` that names it, and status 1.
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& settings = {}) noexcept;
 
 }  // namespace tubewall

@@ -38,11 +38,11 @@ const char* judge(const Limits& limits, double smallest, double largest) noexcep
   return "ok";
 }
 
-std::string limits_fault(const Tube& tube, const Limits& limits) {
+std::string limits_fault(const Tube& tube, const Limits& limits, char mark) {
   if (limits.min)
-    if (std::string fault = limit_fault(tube, *limits.min, "minimum wall"); !fault.empty()) return fault;
+    if (std::string fault = limit_fault(tube, *limits.min, "minimum wall", mark); !fault.empty()) return fault;
   if (limits.max)
-    if (std::string fault = limit_fault(tube, *limits.max, "maximum wall"); !fault.empty()) return fault;
+    if (std::string fault = limit_fault(tube, *limits.max, "maximum wall", mark); !fault.empty()) return fault;
   return {};
 }
 
@@ -56,12 +56,13 @@ struct Result {
   bool computed() const noexcept { return fault.empty(); }
 };
 
-Result evaluate(const Tube& tube, double reading, const Limits& limits) {
+// `mark` is the decimal mark of the numbers in a fault.
+Result evaluate(const Tube& tube, double reading, const Limits& limits, char mark) {
   Result r;
   r.reading = reading;
-  r.fault = tube_fault(tube);
-  if (r.fault.empty()) r.fault = limits_fault(tube, limits);
-  if (r.fault.empty()) r.fault = reading_fault(tube, reading);
+  r.fault = tube_fault(tube, mark);
+  if (r.fault.empty()) r.fault = limits_fault(tube, limits, mark);
+  if (r.fault.empty()) r.fault = reading_fault(tube, reading, mark);
   if (!r.fault.empty()) return r;
   const std::optional<Wall> wall = wall_from_reading(tube.anvil, tube.outside, reading);
   if (!wall) {
@@ -121,11 +122,12 @@ struct Summary {
 struct Format {
   bool csv;
   int decimals;
+  char mark;          // the decimal mark of the numbers written
   std::string units;  // "" or " mm": after a value in text
 
   std::string fixed(double value) const {
     std::string s;
-    append_fixed(s, value, decimals);
+    append_fixed(s, value, decimals, mark);
     return s;
   }
   // A column's title in text, with the units: "wall (mm)".
@@ -223,8 +225,8 @@ int finish(std::FILE* out, std::FILE* err, const Outcome& outcome) {
 
 int run_window(const Options& o, const Tube& tube, const Limits& limits, const Format& f, std::FILE* out,
                std::FILE* err) {
-  std::string fault = tube_fault(tube);
-  if (fault.empty()) fault = limits_fault(tube, limits);
+  std::string fault = tube_fault(tube, f.mark);
+  if (fault.empty()) fault = limits_fault(tube, limits, f.mark);
   if (!fault.empty()) {
     std::fprintf(err, "tubewall: %s\n", fault.c_str());
     return kFailed;
@@ -253,8 +255,8 @@ int run_window(const Options& o, const Tube& tube, const Limits& limits, const F
 int run_readings(const Options& o, const Tube& tube, const Limits& limits, const Format& f, std::FILE* out,
                  std::FILE* err) {
   // A tube or limits that break the rules leave nothing to compute.
-  std::string fault = tube_fault(tube);
-  if (fault.empty()) fault = limits_fault(tube, limits);
+  std::string fault = tube_fault(tube, f.mark);
+  if (fault.empty()) fault = limits_fault(tube, limits, f.mark);
   if (!fault.empty()) {
     std::fprintf(err, "tubewall: %s\n", fault.c_str());
     return kFailed;
@@ -273,7 +275,7 @@ int run_readings(const Options& o, const Tube& tube, const Limits& limits, const
   Outcome outcome;
   Summary summary;
   for (double reading : o.readings) {
-    const Result r = evaluate(tube, reading, limits);
+    const Result r = evaluate(tube, reading, limits, f.mark);
     summary.add(r, tube.outside);
     if (r.computed()) {
       outcome.note(r.status);
@@ -340,12 +342,13 @@ std::optional<double> length_of(const csv::Record& r, long column, const std::op
     return option;
   }
   const std::optional<double> value = parse_length(text);
-  if (!value) fault = std::string("the ") + name + " '" + std::string(text) + "' is not a length: give " + kLengthForms;
+  if (!value)
+    fault = std::string("the ") + name + " '" + std::string(text) + "' is not a length: give " + length_forms({}, '.');
   return value;
 }
 
 // What one data record gives.
-Result evaluate_record(const csv::Record& r, const Columns& c, const Options& o, const Limits& limits,
+Result evaluate_record(const csv::Record& r, const Columns& c, const Options& o, const Limits& limits, char mark,
                        double& outside) {
   Result result;
   if (!r.error.empty()) {
@@ -363,7 +366,7 @@ Result evaluate_record(const csv::Record& r, const Columns& c, const Options& o,
   const auto od = length_of(r, c.outside, o.outside, "outside diameter", "give --od or an od column", result.fault);
   if (!result.computed()) return result;
   outside = *od;
-  return evaluate(Tube{*anvil, *od}, *reading, limits);
+  return evaluate(Tube{*anvil, *od}, *reading, limits, mark);
 }
 
 class InputRun {
@@ -439,7 +442,7 @@ class InputRun {
 
   void row(const csv::Record& record) {
     double outside = 0;
-    const Result r = evaluate_record(record, *columns_, o_, limits_, outside);
+    const Result r = evaluate_record(record, *columns_, o_, limits_, f_.mark, outside);
     if (r.computed()) {
       outcome_.note(r.status);
     } else {
@@ -519,7 +522,8 @@ int run_input(const Options& o, const Limits& limits, const Format& f, std::FILE
 
 int run_inspection(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   const Limits limits{o.min_wall, o.max_wall};
-  const Format format{o.csv, o.decimals, o.units.empty() ? std::string() : " " + o.units};
+  // CSV keeps '.', as RFC 4180 files do; text takes the mark of the command line.
+  const Format format{o.csv, o.decimals, o.csv ? '.' : o.decimal, o.units.empty() ? std::string() : " " + o.units};
   if (o.input) return run_input(o, limits, format, in, out, err);
   const Tube tube{*o.anvil, *o.outside};
   if (!o.readings.empty()) return run_readings(o, tube, limits, format, out, err);

@@ -15,9 +15,11 @@ bool is_blank(char ch) noexcept { return ch == ' ' || ch == '\t'; }
 
 }  // namespace
 
-std::optional<double> parse_length(std::string_view text) noexcept {
+std::optional<double> parse_length(std::string_view text, char decimal) noexcept {
   double value = 0;
-  const std::size_t taken = valueio::snvin(text.data(), text.size(), value);
+  valueio::options marks;
+  marks.decimal = decimal;
+  const std::size_t taken = valueio::snvin(text.data(), text.size(), value, marks);
   if (taken == 0) return std::nullopt;
   // snvin reads only the first line of a text, so a line break anywhere is
   // text after the value, as is anything but blanks.
@@ -26,17 +28,41 @@ std::optional<double> parse_length(std::string_view text) noexcept {
   return value;
 }
 
-void append_fixed(std::string& out, double value, int decimals) {
+std::string length_forms(std::string_view refused, char decimal) {
+  if (decimal == ',') {
+    std::string forms = "one number, such as 2,22, 1.500 or 2,5 E-3";
+    if (refused.find('.') != std::string_view::npos) forms += "; for a decimal point, leave out --decimal-comma";
+    return forms;
+  }
+  std::string forms = "one number, such as 2.22, 1,500 or 2.5 E-3";
+  if (refused.find(',') != std::string_view::npos) forms += "; for a decimal comma, give --decimal-comma";
+  return forms;
+}
+
+namespace {
+
+void use_mark(char* first, char* last, char decimal) noexcept {
+  if (decimal == ',')
+    for (char* p = first; p != last; ++p)
+      if (*p == '.') *p = ',';
+}
+
+}  // namespace
+
+void append_fixed(std::string& out, double value, int decimals, char decimal) {
   // The largest double at nine decimals: a sign, 309 digits, a point and 9.
   char digits[330];
   const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  use_mark(digits, result.ptr, decimal);
   out.append(digits, result.ptr);
 }
 
-std::string shown(double value) {
+std::string shown(double value, char decimal) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, "%.10g", value);
-  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 0;
+  use_mark(text, text + length, decimal);
+  return std::string(text, length);
 }
 
 }  // namespace tubewall

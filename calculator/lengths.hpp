@@ -12,19 +12,23 @@ namespace tubewall {
 
 // The text as one whole number, blanks around it aside, read as the
 // dialogue reads an answer: "2.22", "1,500" and "2.5 E-3" are numbers;
-// "0.5x", "0,25", "inf", "nan" and "" are not. A number too large for a
-// double reads as infinite, which the geometry rules then refuse.
-std::optional<double> parse_length(std::string_view text) noexcept;
+// "0.5x", "0,25", "inf", "nan" and "" are not. With `decimal` ',' the marks
+// swap: "2,22" and "1.500" are numbers, "0.25" is not. A number too large
+// for a double reads as infinite, which the geometry rules then refuse.
+std::optional<double> parse_length(std::string_view text, char decimal = '.') noexcept;
 
-// What a refused length's message says would be valid.
-inline constexpr const char* kLengthForms = "one number, such as 2.22, 1,500 or 2.5 E-3";
+// What a refused length's message says would be valid, with a hint when
+// the text holds the other decimal mark.
+std::string length_forms(std::string_view refused, char decimal);
 
 // Appends `value` with `decimals` decimals (0 to 9), as "%.*f" writes it in
-// the C locale, whatever the program's locale.
-void append_fixed(std::string& out, double value, int decimals);
+// the C locale, whatever the program's locale; with `decimal` ',' the
+// point is a comma.
+void append_fixed(std::string& out, double value, int decimals, char decimal = '.');
 
 // `value` in a message: its shortest text that reads back as itself within
-// ten significant digits ("0.249", "25", "1e-20").
-std::string shown(double value);
+// ten significant digits ("0.249", "25", "1e-20"), with `decimal` as the
+// decimal mark.
+std::string shown(double value, char decimal = '.');
 
 }  // namespace tubewall

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   tubewall::Options options;
   if (const auto status = tubewall::parse_command_line(argc, argv, options)) return *status;
   if (options.readings.empty() && !options.input && !options.has_limits()) {
-    const tubewall::DialogueSettings settings{options.anvil, options.outside, options.units, options.decimals};
+    const tubewall::DialogueSettings settings{options.anvil,    options.outside, options.units,
+                                              options.decimals, options.decimal, options.strict};
     return tubewall::run_dialogue(stdin, stdout, stderr, settings);
   }
   return tubewall::run_inspection(options, stdin, stdout, stderr);

@@ -34,6 +34,8 @@ constexpr const char* kHelpText =
     "      --csv            write CSV instead of aligned text\n"
     "      --decimals=N     decimals of the results, 0 to 9 (default 4)\n"
     "      --units=TEXT     a label for the lengths, such as mm\n"
+    "      --decimal-comma  show and read numbers as 0,25 and 1.500 (CSV keeps 0.25)\n"
+    "      --strict         ask the dialogue again for a value no tube can have\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "\n"
@@ -52,6 +54,8 @@ enum class Id {
   kCsv,
   kSummary,
   kInput,
+  kDecimalComma,
+  kStrict,
   kHelp,
   kVersion
 };
@@ -63,13 +67,25 @@ struct Spec {
   Id id;
 };
 
+// clang-format off
 constexpr Spec kSpecs[] = {
-    {"anvil", 'a', true, Id::kAnvil},       {"od", 'o', true, Id::kOutside},     {"wall", 0, true, Id::kWall},
-    {"tolerance", 0, true, Id::kTolerance}, {"min-wall", 0, true, Id::kMinWall}, {"max-wall", 0, true, Id::kMaxWall},
-    {"decimals", 0, true, Id::kDecimals},   {"units", 0, true, Id::kUnits},      {"csv", 0, false, Id::kCsv},
-    {"summary", 0, false, Id::kSummary},    {"input", 0, true, Id::kInput},      {"help", 0, false, Id::kHelp},
+    {"anvil", 'a', true, Id::kAnvil},
+    {"od", 'o', true, Id::kOutside},
+    {"wall", 0, true, Id::kWall},
+    {"tolerance", 0, true, Id::kTolerance},
+    {"min-wall", 0, true, Id::kMinWall},
+    {"max-wall", 0, true, Id::kMaxWall},
+    {"decimals", 0, true, Id::kDecimals},
+    {"units", 0, true, Id::kUnits},
+    {"csv", 0, false, Id::kCsv},
+    {"summary", 0, false, Id::kSummary},
+    {"input", 0, true, Id::kInput},
+    {"decimal-comma", 0, false, Id::kDecimalComma},
+    {"strict", 0, false, Id::kStrict},
+    {"help", 0, false, Id::kHelp},
     {"version", 0, false, Id::kVersion},
 };
+// clang-format on
 
 const Spec* find_long(std::string_view name) {
   for (const Spec& s : kSpecs)
@@ -114,13 +130,13 @@ std::optional<int> read_decimals(std::string_view text) {
 }
 
 // One side of a tolerance: a length, or a percentage with '%'.
-std::optional<ToleranceSide> read_side(std::string_view text) {
+std::optional<ToleranceSide> read_side(std::string_view text, char decimal) {
   ToleranceSide side;
   if (text.ends_with('%')) {
     side.percent = true;
     text.remove_suffix(1);
   }
-  const std::optional<double> amount = parse_length(text);
+  const std::optional<double> amount = parse_length(text, decimal);
   if (!amount || !(*amount >= 0)) return std::nullopt;
   side.amount = *amount;
   return side;
@@ -130,7 +146,7 @@ std::optional<ToleranceSide> read_side(std::string_view text) {
 bool read_tolerance(std::string_view text, Options& options) {
   const std::size_t slash = text.find('/');
   if (slash == std::string_view::npos) {
-    const auto both = read_side(text);
+    const auto both = read_side(text, options.decimal);
     if (!both) return false;
     options.plus = options.minus = both;
     return true;
@@ -138,8 +154,8 @@ bool read_tolerance(std::string_view text, Options& options) {
   const std::string_view upper = text.substr(0, slash);
   const std::string_view lower = text.substr(slash + 1);
   if (!upper.starts_with('+') || !lower.starts_with('-')) return false;
-  const auto plus = read_side(upper.substr(1));
-  const auto minus = read_side(lower.substr(1));
+  const auto plus = read_side(upper.substr(1), options.decimal);
+  const auto minus = read_side(lower.substr(1), options.decimal);
   if (!plus || !minus) return false;
   options.plus = plus;
   options.minus = minus;
@@ -147,16 +163,17 @@ bool read_tolerance(std::string_view text, Options& options) {
 }
 
 // Stores the value of one option; nothing, or the exit status of a value
-// that is wrong or of --help and --version.
-std::optional<int> apply(const Spec& spec, const char* value, Options& options) {
-  const std::string text = value ? value : "";
+// that is wrong. Flags were set as the command line was read.
+std::optional<int> apply(const Spec& spec, const std::string& text, Options& options) {
   const std::string quoted = option_name(spec) + ": '" + text + "'";
   std::optional<double>* length = nullptr;
   switch (spec.id) {
-    case Id::kHelp: return print_and_exit(kHelpText, "help");
-    case Id::kVersion: return print_and_exit("tubewall " TUBEWALL_VERSION "\n", "version");
-    case Id::kCsv: options.csv = true; return std::nullopt;
-    case Id::kSummary: options.summary = true; return std::nullopt;
+    case Id::kHelp:
+    case Id::kVersion:
+    case Id::kCsv:
+    case Id::kSummary:
+    case Id::kDecimalComma:
+    case Id::kStrict: return std::nullopt;
     case Id::kUnits: options.units = text; return std::nullopt;
     case Id::kInput:
       if (text.empty()) return usage(quoted + " is no file name: give a file, or - for standard input");
@@ -170,17 +187,20 @@ std::optional<int> apply(const Spec& spec, const char* value, Options& options) 
       return usage(quoted + " is not a whole number from 0 to 9");
     case Id::kTolerance:
       if (read_tolerance(text, options)) return std::nullopt;
-      return usage(quoted + " is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as +22%/-0 or " +
-                   "+0.2/-0.1");
+      return usage(quoted + (options.decimal == ','
+                                 ? " is not a tolerance: give 10% or 0,2 for both sides, or +U/-L such as +22%/-0 or "
+                                   "+0,2/-0,1"
+                                 : " is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as +22%/-0 or "
+                                   "+0.2/-0.1"));
     case Id::kAnvil: length = &options.anvil; break;
     case Id::kOutside: length = &options.outside; break;
     case Id::kWall: length = &options.wall; break;
     case Id::kMinWall: length = &options.min_wall; break;
     case Id::kMaxWall: length = &options.max_wall; break;
   }
-  *length = parse_length(text);
+  *length = parse_length(text, options.decimal);
   if (*length) return std::nullopt;
-  return usage(quoted + " is not a length: give " + kLengthForms);
+  return usage(quoted + " is not a length: give " + length_forms(text, options.decimal));
 }
 
 // ---------------------------------------------------------------- the whole line
@@ -198,7 +218,8 @@ std::optional<int> check_modes(Options& o) {
     o.max_wall = t + (o.plus->percent ? t * o.plus->amount / 100 : o.plus->amount);
     o.min_wall = t - (o.minus->percent ? t * o.minus->amount / 100 : o.minus->amount);
   } else if (o.min_wall && o.max_wall && *o.min_wall > *o.max_wall) {
-    return usage("the minimum wall " + shown(*o.min_wall) + " is above the maximum wall " + shown(*o.max_wall));
+    return usage("the minimum wall " + shown(*o.min_wall, o.decimal) + " is above the maximum wall " +
+                 shown(*o.max_wall, o.decimal));
   }
 
   const bool readings = !o.readings.empty();
@@ -212,12 +233,21 @@ std::optional<int> check_modes(Options& o) {
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
   if (o.csv && !readings && !o.input && !o.has_limits())
     return usage("--csv needs readings, --input or wall limits; the dialogue writes no CSV");
+  if (o.strict && (readings || o.input || o.has_limits()))
+    return usage("--strict is for the dialogue; readings, limits and --input are always checked");
   return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
+  // The values wait until the whole line is read: --decimal-comma, wherever
+  // it stands, decides how every number on it reads.
+  struct Pending {
+    const Spec* spec;  // nullptr: a reading
+    std::string text;
+  };
+  std::vector<Pending> pending;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -241,9 +271,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       if (spec == nullptr) return unrecognized(arg);
       if (view.size() > 2) value = arg + 2;  // -a6.35
     } else {
-      const std::optional<double> reading = parse_length(view);
-      if (!reading) return usage("the reading '" + std::string(view) + "' is not a length: give " + kLengthForms);
-      options.readings.push_back(*reading);
+      pending.push_back({nullptr, std::string(view)});
       continue;
     }
     if (spec->takes_value && value == nullptr) {
@@ -253,7 +281,25 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       }
       value = argv[++i];
     }
-    if (const auto status = apply(*spec, value, options)) return status;
+    switch (spec->id) {
+      case Id::kHelp: return print_and_exit(kHelpText, "help");
+      case Id::kVersion: return print_and_exit("tubewall " TUBEWALL_VERSION "\n", "version");
+      case Id::kCsv: options.csv = true; break;
+      case Id::kSummary: options.summary = true; break;
+      case Id::kDecimalComma: options.decimal = ','; break;
+      case Id::kStrict: options.strict = true; break;
+      default: pending.push_back({spec, value});
+    }
+  }
+  for (const Pending& p : pending) {
+    if (p.spec != nullptr) {
+      if (const auto status = apply(*p.spec, p.text, options)) return status;
+      continue;
+    }
+    const std::optional<double> reading = parse_length(p.text, options.decimal);
+    if (!reading)
+      return usage("the reading '" + p.text + "' is not a length: give " + length_forms(p.text, options.decimal));
+    options.readings.push_back(*reading);
   }
   return check_modes(options);
 }

@@ -25,6 +25,8 @@ struct Options {
   std::string units;                         // --units
   bool csv = false;                          // --csv
   bool summary = false;                      // --summary
+  bool strict = false;                       // --strict: the dialogue takes only valid answers
+  char decimal = '.';                        // --decimal-comma: ','; CSV keeps '.'
   std::optional<std::string> input;          // --input, "-" for standard input
   std::vector<double> readings;              // the operands
 

@@ -43,38 +43,39 @@ double greatest_wall(const Tube& tube) noexcept { return (tube.outside - tube.an
 
 namespace {
 
-std::string range(double low, double high) { return "from " + shown(low) + " to " + shown(high); }
+std::string range(double low, double high, char d) { return "from " + shown(low, d) + " to " + shown(high, d); }
 
 }  // namespace
 
-std::string tube_fault(const Tube& tube) {
-  if (!std::isfinite(tube.outside)) return "the outside diameter " + shown(tube.outside) + " is not a finite length";
-  if (!std::isfinite(tube.anvil)) return "the anvil diameter " + shown(tube.anvil) + " is not a finite length";
-  if (!(tube.outside > 0)) return "the outside diameter " + shown(tube.outside) + " must be above 0";
+std::string tube_fault(const Tube& tube, char d) {
+  if (!std::isfinite(tube.outside)) return "the outside diameter " + shown(tube.outside, d) + " is not a finite length";
+  if (!std::isfinite(tube.anvil)) return "the anvil diameter " + shown(tube.anvil, d) + " is not a finite length";
+  if (!(tube.outside > 0)) return "the outside diameter " + shown(tube.outside, d) + " must be above 0";
   if (tube.anvil < 0 || tube.anvil >= tube.outside)
-    return "the anvil diameter " + shown(tube.anvil) + " must be from 0 to below the outside diameter " +
-           shown(tube.outside);
+    return "the anvil diameter " + shown(tube.anvil, d) + " must be from 0 to below the outside diameter " +
+           shown(tube.outside, d);
   return {};
 }
 
-std::string reading_fault(const Tube& tube, double reading) {
+std::string reading_fault(const Tube& tube, double reading, char d) {
   const double least = least_reading(tube);
   const double greatest = greatest_reading(tube);
-  if (!std::isfinite(reading)) return "the reading " + shown(reading) + " is not a finite length";
+  if (!std::isfinite(reading)) return "the reading " + shown(reading, d) + " is not a finite length";
   if (reading < least)
-    return "the reading " + shown(reading) +
+    return "the reading " + shown(reading, d) +
            " is below the anvil's sagitta, where the wall would be negative: " + "a reading must be " +
-           range(least, greatest);
+           range(least, greatest, d);
   if (reading > greatest)
-    return "the reading " + shown(reading) + " is above the outer radius: a reading must be " + range(least, greatest);
+    return "the reading " + shown(reading, d) + " is above the outer radius: a reading must be " +
+           range(least, greatest, d);
   return {};
 }
 
-std::string limit_fault(const Tube& tube, double wall, const char* which) {
+std::string limit_fault(const Tube& tube, double wall, const char* which, char d) {
   const double greatest = greatest_wall(tube);
-  if (!std::isfinite(wall)) return std::string("the ") + which + " " + shown(wall) + " is not a finite length";
+  if (!std::isfinite(wall)) return std::string("the ") + which + " " + shown(wall, d) + " is not a finite length";
   if (wall < 0 || wall > greatest)
-    return std::string("the ") + which + " " + shown(wall) + " must be " + range(0, greatest) +
+    return std::string("the ") + which + " " + shown(wall, d) + " must be " + range(0, greatest, d) +
            ", where the bore is as wide as the anvil";
   return {};
 }

@@ -50,8 +50,9 @@ double greatest_wall(const Tube& tube) noexcept;
 //   - a reading is from the anvil's sagitta to the outer radius;
 //   - a wall limit is from 0 to the wall at which the bore is as narrow as
 //     the anvil.
-std::string tube_fault(const Tube& tube);
-std::string reading_fault(const Tube& tube, double reading);
-std::string limit_fault(const Tube& tube, double wall, const char* which);
+// Numbers in the reasons are shown with `decimal` as the decimal mark.
+std::string tube_fault(const Tube& tube, char decimal = '.');
+std::string reading_fault(const Tube& tube, double reading, char decimal = '.');
+std::string limit_fault(const Tube& tube, double wall, const char* which, char decimal = '.');
 
 }  // namespace tubewall

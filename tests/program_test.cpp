@@ -326,7 +326,33 @@ TEST(Program, InspectsReadingsAndLimits) {
       {"text after a reading", with_tube({"0.5x"}), "",
        "tubewall: the reading '0.5x' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
       {"a decimal comma", with_tube({"0,25"}), "",
-       "tubewall: the reading '0,25' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
+       "tubewall: the reading '0,25' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3; for a "
+       "decimal comma, give --decimal-comma\n",
+       2},
+      {"a decimal point, with --decimal-comma",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "0.25"},
+       "",
+       "tubewall: the reading '0.25' is not a length: give one number, such as 2,22, 1.500 or 2,5 E-3; for a "
+       "decimal point, leave out --decimal-comma\n",
+       2},
+      {"readings with a decimal comma",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--max-wall=2,1", "2,22", "2.450"},
+       header + "    2,2200      1,9998          46,0004  ok\n" +
+           " 2450,0000                               error: the reading 2450 is above the outer radius: a reading "
+           "must be from 0,2024320749 to 25\n\nReadings = 1\nMean wall = 1,9998\nSmallest wall = 1,9998\n"
+           "Largest wall = 1,9998\nVariation (largest - smallest) = 0,0000\n"
+           "Variation as a percentage of the mean = 0,0000 %\n"
+           "Inside diameter from the mean wall (OD - 2 x mean) = 46,0004\n"
+           "Status = error: 1 of 2 readings could not be computed\n",
+       "tubewall: the reading 2450 is above the outer radius: a reading must be from 0,2024320749 to 25\n",
+       1},
+      {"a decimal comma that CSV leaves out",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "2,22"},
+       csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n"),
+       "",
+       0},
+      {"--strict outside the dialogue", with_tube({"--strict", "2.2"}), "",
+       "tubewall: --strict is for the dialogue; readings, limits and --input are always checked\n", 2},
       {"inf", with_tube({"inf"}), "",
        "tubewall: the reading 'inf' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3\n", 2},
       {"an empty reading", with_tube({""}), "",
@@ -549,7 +575,20 @@ struct Conversation {
   int status = -1;
 };
 
-Conversation converse_on_terminal(bool stdin_is_a_pipe) {
+// One step of a conversation: the text that must end the screen, and the
+// line then typed.
+struct Step {
+  const char* shown;
+  const char* typed;
+};
+
+// The dialogue's three questions, answered 0.25, 1 and 0.1.
+const std::vector<Step> kThreeAnswers = {{"Micrometer anvil diameter [0.249] ? ", "0.25\n"},
+                                         {"Tube outside diameter [0.879] ? ", "1\n"},
+                                         {"Micrometer measurement [0.0625] ? ", "0.1\n"}};
+
+Conversation converse_on_terminal(bool stdin_is_a_pipe, const std::vector<Step>& steps = kThreeAnswers,
+                                  std::vector<const char*> args = {}) {
   Conversation c;
   int answers[2] = {-1, -1};
   if (stdin_is_a_pipe && pipe(answers) != 0) return c;
@@ -562,17 +601,16 @@ Conversation converse_on_terminal(bool stdin_is_a_pipe) {
       close(answers[0]);
       close(answers[1]);
     }
-    execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    args.insert(args.begin(), kProgram);
+    args.push_back(nullptr);
+    execv(kProgram, const_cast<char* const*>(args.data()));
     _exit(127);
   }
   if (stdin_is_a_pipe) close(answers[0]);
   const int to_program = stdin_is_a_pipe ? answers[1] : master;
-  const char* prompts[] = {"Micrometer anvil diameter [0.249] ? ", "Tube outside diameter [0.879] ? ",
-                           "Micrometer measurement [0.0625] ? "};
-  const char* typed[] = {"0.25\n", "1\n", "0.1\n"};
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t n = std::strlen(typed[i]);
-    if (!wait_for(master, c.screen, prompts[i]) || write(to_program, typed[i], n) != static_cast<ssize_t>(n)) break;
+  for (const Step& step : steps) {
+    const std::size_t n = std::strlen(step.typed);
+    if (!wait_for(master, c.screen, step.shown) || write(to_program, step.typed, n) != static_cast<ssize_t>(n)) break;
   }
   if (stdin_is_a_pipe) close(answers[1]);
   // Read on until the program has closed the terminal, so that closing it
@@ -618,6 +656,90 @@ TEST(Program, FlushesEachPromptWhenStdinIsAPipe) {
   // Nothing echoes a pipe, so the prompts share one line.
   EXPECT_EQ(c.screen, kScreenTitle + kPrompts + kScreenResults);
 #endif
+}
+
+// --strict on a terminal: an answer no tube can have is refused with its
+// reason, the question is asked again, and the next answer is taken.
+TEST(Program, StrictAsksAgainOnATerminal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::vector<Step> steps = {
+      {"Micrometer anvil diameter [0.249] ? ", "0.25\n"},
+      {"Tube outside diameter [0.879] ? ", "0.2\n"},
+      {"Tube outside diameter: out of range; give a number of at least 0.25\r\nTube outside diameter [0.879] ? ",
+       "1\n"},
+      {"Micrometer measurement [0.0625] ? ", "0.1\n"}};
+  const Conversation c = converse_on_terminal(false, steps, {"--strict"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.screen, kScreenTitle +
+                          "Micrometer anvil diameter [0.249] ? 0.25\r\n"
+                          "Tube outside diameter [0.879] ? 0.2\r\n"
+                          "Tube outside diameter: out of range; give a number of at least 0.25\r\n"
+                          "Tube outside diameter [0.879] ? 1\r\n"
+                          "Micrometer measurement [0.0625] ? 0.1\r\n" +
+                          kScreenResults);
+#endif
+}
+
+// --strict on a pipe takes one answer a question: the next line belongs to
+// the next question, so a refused answer ends the run.
+TEST(Program, StrictDialogueOnAPipe) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::string typed = "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n";
+  const Case cases[] = {
+      {"valid answers", {"--strict"}, "0.25\n1\n0.1\n", std::string(kTitle) + kPrompts + typed, "", 0},
+      {"an anvil wider than the tube",
+       {"--strict"},
+       "1\n0.5\n0.1\n",
+       std::string(kTitle) + "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? " +
+           "Tube outside diameter: out of range; give a number of at least 1\n",
+       "tubewall: Tube outside diameter: no answer that this tube can have\n",
+       1},
+      {"a reading above the radius",
+       {"--strict"},
+       "0.25\n1\n0.6\n",
+       std::string(kTitle) + kPrompts +
+           "Micrometer measurement: out of range; give a number from 0.015877082 to 0.5\n",
+       "tubewall: Micrometer measurement: no answer that this tube can have\n",
+       1},
+      {"a given anvil the default tube is too narrow for",
+       {"--strict", "-a", "0.9"},
+       "",
+       std::string(kTitle) + "Tube outside diameter [0.879] ? ",
+       "tubewall: Tube outside diameter: 0.879 is not a length that this tube can have\n",
+       1},
+      {"a decimal comma",
+       {"--decimal-comma"},
+       "0,25\n1\n0,1\n",
+       std::string(kTitle) +
+           "Micrometer anvil diameter [0,249] ? Tube outside diameter [0,879] ? Micrometer measurement [0,0625] ? " +
+           "\nTube wall thickness = 0,0809\nTube inside diameter = 0,8382\n",
+       "",
+       0},
+      {"a decimal point refused with a hint",
+       {"--strict", "--decimal-comma"},
+       "0.25\n",
+       std::string(kTitle) + "Micrometer anvil diameter [0,249] ? " +
+           "Micrometer anvil diameter: text after the number; give one number of at least 0 (with a decimal "
+           "comma, as in 0,25)\n",
+       "tubewall: Micrometer anvil diameter: no answer that this tube can have\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Finished run = run_piped(&c.input, c.args);
+    EXPECT_EQ(run.out, text_mode(c.out));
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
 }
 
 }  // namespace
