@@ -1,13 +1,16 @@
-// vpr, snvpr, vin and snvin, C-style and typed, on arbitrary conversion texts,
+// vpr, snvpr, vin, snvin and ask, C-style and typed, on arbitrary conversion texts,
 // names, units labels, variable bytes of every type code, defaults and
 // answer lines. Besides the bounds of every write, an answer must be stored
 // as the plain parser below reads it, and must leave the rest of the input
 // where it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,13 @@ using fuzzing::require;
 using valueio::detail::kTypeFacts;
 
 constexpr std::size_t kVariableSize = 64;
+
+template <class T>
+T fuzzing_load(const unsigned char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
 
 // ---------------------------------------------------------------- the oracle
 //
@@ -301,6 +311,105 @@ void check_snvin(const Call& call, signed char code, const unsigned char* before
           "what snvin took is the whole value");
 }
 
+// The rules an ask may carry: no range, ranges around the usual values,
+// one that holds a single value, one that holds none; either mark.
+valueio::options rules_of(std::uint8_t pick) {
+  struct Range {
+    double min, max;
+  };
+  constexpr Range kRanges[] = {{-HUGE_VAL, HUGE_VAL}, {0, 10}, {-1000, 1000}, {5, 5}, {1, -1}, {0, HUGE_VAL}};
+  valueio::options o;
+  const Range& r = kRanges[pick % std::size(kRanges)];
+  o.min = r.min;
+  o.max = r.max;
+  o.decimal = (pick & 0x80) ? ',' : '.';
+  o.attempts = (pick & 0x40) ? 3 : 1;  // a memory stream is no terminal: one answer all the same
+  return o;
+}
+
+bool is_blank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// ask against the whole-value rule, worked out here from snvin and the
+// range: the prompt is vin's, one line is read, and what is stored and
+// answered follows from that line alone.
+void check_ask(const Call& call, signed char code, const unsigned char* before, const valueio::options& o) {
+  using valueio::answer;
+  alignas(double) unsigned char variable[kVariableSize];
+  std::memcpy(variable, before, sizeof variable);
+  answer result{};
+  const Prompted asked = prompted_by(call.answer, [&](std::FILE* in, std::FILE* out) {
+    result = valueio::ask(in, out, call.name.c_str(), variable, call.conversion.c_str(), call.fallback,
+                          call.units.c_str(), o);
+  });
+  // vin on no input prints the prompt line and stores the default.
+  alignas(double) unsigned char by_default[kVariableSize];
+  std::memcpy(by_default, before, sizeof by_default);
+  const Prompted prompt = prompted_by("", [&](std::FILE* in, std::FILE* out) {
+    valueio::vin(in, out, call.name.c_str(), by_default, call.conversion.c_str(), call.fallback, call.units.c_str(), o);
+  });
+  require(asked.printed.starts_with(prompt.printed), "ask's prompt line is vin's");
+  if (code < 0) {
+    require(result == answer::failed && asked.printed == prompt.printed && asked.rest == call.answer &&
+                std::memcmp(before, variable, sizeof variable) == 0,
+            "ask with an invalid text reads and stores nothing");
+    return;
+  }
+  const std::size_t newline = call.answer.find('\n');
+  require(asked.rest == (newline == std::string::npos ? "" : call.answer.substr(newline + 1)),
+          "ask reads one line and nothing after it");
+  const bool kept_default = std::memcmp(by_default, variable, sizeof variable) == 0;
+  const std::string explained = asked.printed.substr(prompt.printed.size());
+  if (call.answer.empty()) {
+    require(result == answer::ended && kept_default && explained.empty(), "no input ends with the default");
+    return;
+  }
+
+  const std::string_view line = answer_line(call.answer);
+  const bool numeric = code >= 2;
+  const bool blank = numeric ? std::all_of(line.begin(), line.end(), is_blank) : line.empty();
+  answer expected = answer::refused;
+  alignas(double) unsigned char value[kVariableSize];
+  std::memcpy(value, before, sizeof value);
+  if (blank) {
+    expected = answer::defaulted;
+  } else if (code == 0) {
+    if (line.size() == 1) expected = answer::typed;
+  } else if (code == 1) {
+    if (line.size() <= 39 && line.find('\0') == std::string_view::npos) expected = answer::typed;
+  } else {
+    const std::size_t taken = valueio::snvin(line.data(), line.size(), value, call.conversion.c_str(), o);
+    const std::string_view after = line.substr(taken);
+    if (taken > 0 && std::all_of(after.begin(), after.end(), is_blank)) {
+      double v = 0;
+      switch (code) {
+        case 2: v = static_cast<std::int8_t>(value[0]); break;
+        case 3: v = value[0]; break;
+        case 4: v = fuzzing_load<std::int16_t>(value); break;
+        case 5: v = fuzzing_load<std::uint16_t>(value); break;
+        case 6: v = fuzzing_load<std::int32_t>(value); break;
+        case 7: v = fuzzing_load<std::uint32_t>(value); break;
+        case 8: v = fuzzing_load<float>(value); break;
+        default: v = fuzzing_load<double>(value); break;
+      }
+      if (v >= o.min && v <= o.max) expected = answer::typed;
+    }
+  }
+  require(result == expected, "ask answers as the whole-value rule says");
+  if (expected == answer::typed) {
+    if (numeric) require(std::memcmp(value, variable, kTypeFacts[code].size) == 0, "ask stores what snvin reads");
+    require(explained.empty(), "a typed answer prints nothing more");
+  } else {
+    require(kept_default, "a refused or empty answer stores the default");
+    // The reason names the prompt, which may hold line breaks of its own.
+    const std::string named = call.name.c_str() + std::string(": ");
+    const std::string_view why = std::string_view(explained).substr(std::min(named.size(), explained.size()));
+    require(expected == answer::defaulted
+                ? explained.empty()
+                : explained.starts_with(named) && !why.empty() && why.find('\n') == why.size() - 1,
+            "a refusal prints one line after the prompt's name, and nothing else does");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -315,6 +424,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   provider.ConsumeData(variable, sizeof variable);
   const auto buffer_size = provider.ConsumeIntegral<std::uint16_t>();
   const bool other_type = provider.ConsumeBool();
+  const valueio::options rules = rules_of(provider.ConsumeIntegral<std::uint8_t>());
   call.answer = provider.ConsumeRemainingBytesAsString();
   const std::string& answer = call.answer;
 
@@ -335,6 +445,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned char before[kVariableSize];
   std::memcpy(before, variable, sizeof variable);
   check_snvin(call, code, before);
+  check_ask(call, code, before, rules);
   const Prompted prompted = run_vin(call, answer, variable);
   require(prompted.printed.size() <= bound + call.units.size() + 5, "a prompt is bounded");
   if (code < 0) {
