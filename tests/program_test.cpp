@@ -706,8 +706,7 @@ TEST(Program, StrictDialogueOnAPipe) {
       {"a reading above the radius",
        {"--strict"},
        "0.25\n1\n0.6\n",
-       std::string(kTitle) + kPrompts +
-           "Micrometer measurement: out of range; give a number from 0.015877082 to 0.5\n",
+       std::string(kTitle) + kPrompts + "Micrometer measurement: out of range; give a number from 0.015877082 to 0.5\n",
        "tubewall: Micrometer measurement: no answer that this tube can have\n",
        1},
       {"a given anvil the default tube is too narrow for",
