@@ -154,6 +154,10 @@ bool Reader::finish_unterminated(Record& record) {
   if (keeping_) {
     keeping_ = false;
     record.fields[used_ - 1].text.resize(cut_size_);
+    // The block's bytes not yet kept go too: the input may not have ended,
+    // when the field ran too long, and reading goes on after them.
+    kept_.insert(kept_.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(kept_from_),
+                 buffer_.begin() + static_cast<std::ptrdiff_t>(end_));
     buffer_.swap(kept_);
     pos_ = 0;
     end_ = buffer_.size();
@@ -273,8 +277,10 @@ bool Reader::next(Record& record) {
   State state = State::kFieldStart;
   for (;;) {
     if (state == State::kQuoted) {
-      if (scan_quoted(record.fields[used_ - 1], state)) continue;
-      return !failed_ && finish_unterminated(record);
+      if (!scan_quoted(record.fields[used_ - 1], state)) return !failed_ && finish_unterminated(record);
+      if (keeping_ && record.fields[used_ - 1].text.size() - cut_size_ > kLongestQuotedRun)
+        return finish_unterminated(record);
+      continue;
     }
     if (!more()) return !failed_ && finish(record);
     bool line_ended = false;

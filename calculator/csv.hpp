@@ -59,6 +59,10 @@ class Reader {
  public:
   // The size of the blocks read from the stream.
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  // A quoted field that runs on for more than this many bytes past the line
+  // it opened on is taken for an unterminated quote there and then, so that
+  // a stray quote cannot make the reader keep the rest of a long file.
+  static constexpr std::size_t kLongestQuotedRun = 1024 * 1024;
 
   // Reads from `in`, which the caller keeps open while reading and closes.
   explicit Reader(std::FILE* in) noexcept : in_(in) {}

@@ -14,6 +14,7 @@
 
 #include "csv.hpp"
 #include "lengths.hpp"
+#include "platform.hpp"
 #include "wall.hpp"
 
 namespace tubewall {
@@ -70,7 +71,10 @@ Result evaluate(const Tube& tube, double reading, const Limits& limits, char mar
     return r;
   }
   r.wall = *wall;
-  r.status = judge(limits, wall->thickness, wall->thickness);
+  // A reading at the sagitta is a wall of 0, which rounding may leave a hair
+  // below, or at -0: either would print as negative and fail a limit of 0.
+  if (!(r.wall.thickness > 0)) r.wall = Wall{0, tube.outside};
+  r.status = judge(limits, r.wall.thickness, r.wall.thickness);
   return r;
 }
 
@@ -181,21 +185,25 @@ void write_summary(std::FILE* out, const Format& f, const Summary& s, const Limi
     status = "error: " + std::to_string(s.faults) + " of " + std::to_string(s.faults + s.readings) +
              " readings could not be computed";
   const auto figure = [&](double v) { return any ? f.fixed(v) : std::string(); };
+  // Walls of 0 have no variation as a share of their mean.
+  const std::string percent = any && s.mean() > 0 ? f.fixed(s.variation_percent()) : std::string();
   if (f.csv) {
     write_csv_row(out, {s.tube, std::to_string(s.readings), figure(s.mean()), figure(s.smallest), figure(s.largest),
-                        figure(s.variation()), figure(s.variation_percent()), figure(s.inside_diameter()), status});
+                        figure(s.variation()), percent, figure(s.inside_diameter()), status});
     return;
   }
+  // A figure that a tube cannot have (no wall computed, or a mean of 0 for
+  // the percentage) is left out of the text, as its field is left empty.
   const auto line = [&](const char* name, const std::string& value, const std::string& unit) {
-    std::fprintf(out, "%s = %s%s\n", name, value.c_str(), value.empty() ? "" : unit.c_str());
+    if (!value.empty()) std::fprintf(out, "%s = %s%s\n", name, value.c_str(), unit.c_str());
   };
-  if (with_tube) line("Tube", s.tube, "");
+  if (with_tube) std::fprintf(out, "Tube = %s\n", s.tube.c_str());
   line("Readings", std::to_string(s.readings), "");
   line("Mean wall", figure(s.mean()), f.units);
   line("Smallest wall", figure(s.smallest), f.units);
   line("Largest wall", figure(s.largest), f.units);
   line("Variation (largest - smallest)", figure(s.variation()), f.units);
-  line("Variation as a percentage of the mean", figure(s.variation_percent()), " %");
+  line("Variation as a percentage of the mean", percent, " %");
   line("Inside diameter from the mean wall (OD - 2 x mean)", figure(s.inside_diameter()), f.units);
   line("Status", status, "");
 }
@@ -343,7 +351,7 @@ std::optional<double> length_of(const csv::Record& r, long column, const std::op
   }
   const std::optional<double> value = parse_length(text);
   if (!value)
-    fault = std::string("the ") + name + " '" + std::string(text) + "' is not a length: give " + length_forms({}, '.');
+    fault = std::string("the ") + name + " " + quoted(text) + " is not a length: give " + length_forms({}, '.');
   return value;
 }
 
@@ -369,6 +377,16 @@ Result evaluate_record(const csv::Record& r, const Columns& c, const Options& o,
   return evaluate(Tube{*anvil, *od}, *reading, limits, mark);
 }
 
+// The columns that a header names, for a message: "'tube;reading'" says at
+// once that the file is not separated by commas.
+std::string named(const csv::Record& header) {
+  std::string names;
+  for (std::size_t i = 0; i < header.fields.size() && i < 8; ++i)
+    names += (i ? ", " : "") + quoted(header.fields[i].text);
+  if (header.fields.size() > 8) names += ", ...";
+  return names;
+}
+
 class InputRun {
  public:
   InputRun(const Options& o, const Limits& limits, const Format& f, std::FILE* out, std::FILE* err)
@@ -386,7 +404,7 @@ class InputRun {
     }
     if (!header.error.empty()) return header_fault(header, header.error);
     const Columns columns(header);
-    if (columns.reading < 0) return header_fault(header, "no column named reading");
+    if (columns.reading < 0) return header_fault(header, "no column named reading among " + named(header));
     columns_ = &columns;
     write_header(header);
 
@@ -507,7 +525,10 @@ class InputRun {
 
 int run_input(const Options& o, const Limits& limits, const Format& f, std::FILE* in, std::FILE* out, std::FILE* err) {
   const std::string& path = *o.input;
-  if (path == "-") return InputRun(o, limits, f, out, err).run(in, "standard input");
+  if (path == "-") {
+    read_bytes_as_they_are(in);
+    return InputRun(o, limits, f, out, err).run(in, "standard input");
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     std::fprintf(err, "tubewall: cannot open '%s': %s\n", path.c_str(), std::strerror(errno));

@@ -11,7 +11,9 @@ namespace tubewall {
 
 namespace {
 
-bool is_blank(char ch) noexcept { return ch == ' ' || ch == '\t'; }
+// The blanks that snvin skips before a value, a line break aside: a text is
+// read as one line, so a line break in it is text after the value.
+bool is_blank(char ch) noexcept { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f' || ch == '\r'; }
 
 }  // namespace
 
@@ -37,6 +39,29 @@ std::string length_forms(std::string_view refused, char decimal) {
   std::string forms = "one number, such as 2.22, 1,500 or 2.5 E-3";
   if (refused.find(',') != std::string_view::npos) forms += "; for a decimal comma, give --decimal-comma";
   return forms;
+}
+
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string q = "'";
+  for (std::size_t i = 0; i < text.size() && i < kLongest; ++i) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if (ch == '\n') {
+      q += "\\n";
+    } else if (ch == '\r') {
+      q += "\\r";
+    } else if (ch == '\t') {
+      q += "\\t";
+    } else if (ch < 0x20 || ch == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+      q += hex;
+    } else {
+      q += static_cast<char>(ch);
+    }
+  }
+  if (text.size() > kLongest) q += "...";
+  return q + "'";
 }
 
 namespace {

@@ -31,4 +31,9 @@ void append_fixed(std::string& out, double value, int decimals, char decimal = '
 // decimal mark.
 std::string shown(double value, char decimal = '.');
 
+// `text` as a message quotes it: in single quotes, at most its first 40
+// bytes and "..." after them, and control bytes written as \n, \r, \t or
+// \xNN, so that a message stays one readable line whatever a field holds.
+std::string quoted(std::string_view text);
+
 }  // namespace tubewall

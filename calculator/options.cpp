@@ -87,10 +87,21 @@ constexpr Spec kSpecs[] = {
 };
 // clang-format on
 
-const Spec* find_long(std::string_view name) {
-  for (const Spec& s : kSpecs)
+// The option a long name stands for: its own, or, as GNU tools allow, the
+// one option whose name it begins (--tol for --tolerance). `ambiguous`
+// lists the names it begins when it begins more than one.
+const Spec* find_long(std::string_view name, std::string& ambiguous) {
+  const Spec* found = nullptr;
+  int count = 0;
+  for (const Spec& s : kSpecs) {
     if (name == s.name) return &s;
-  return nullptr;
+    if (!name.empty() && std::string_view(s.name).starts_with(name)) {
+      found = &s;
+      ++count;
+      ambiguous += std::string(" '--") + s.name + "'";
+    }
+  }
+  return count == 1 ? found : nullptr;
 }
 
 const Spec* find_short(char name) {
@@ -107,7 +118,7 @@ int usage(const std::string& message) {
 }
 
 int unrecognized(const char* arg) {
-  std::fprintf(stderr, "tubewall: unrecognized argument '%s'\nTry 'tubewall --help'.\n", arg);
+  std::fprintf(stderr, "tubewall: unrecognized argument %s\nTry 'tubewall --help'.\n", quoted(arg).c_str());
   return kUsage;
 }
 
@@ -146,6 +157,8 @@ std::optional<ToleranceSide> read_side(std::string_view text, char decimal) {
 bool read_tolerance(std::string_view text, Options& options) {
   const std::size_t slash = text.find('/');
   if (slash == std::string_view::npos) {
+    // A sign belongs to one side: "+10%" alone would silently be both.
+    if (text.starts_with('+') || text.starts_with('-')) return false;
     const auto both = read_side(text, options.decimal);
     if (!both) return false;
     options.plus = options.minus = both;
@@ -165,7 +178,7 @@ bool read_tolerance(std::string_view text, Options& options) {
 // Stores the value of one option; nothing, or the exit status of a value
 // that is wrong. Flags were set as the command line was read.
 std::optional<int> apply(const Spec& spec, const std::string& text, Options& options) {
-  const std::string quoted = option_name(spec) + ": '" + text + "'";
+  const std::string what = option_name(spec) + ": " + quoted(text);
   std::optional<double>* length = nullptr;
   switch (spec.id) {
     case Id::kHelp:
@@ -176,7 +189,7 @@ std::optional<int> apply(const Spec& spec, const std::string& text, Options& opt
     case Id::kStrict: return std::nullopt;
     case Id::kUnits: options.units = text; return std::nullopt;
     case Id::kInput:
-      if (text.empty()) return usage(quoted + " is no file name: give a file, or - for standard input");
+      if (text.empty()) return usage(what + " is no file name: give a file, or - for standard input");
       options.input = text;
       return std::nullopt;
     case Id::kDecimals:
@@ -184,14 +197,14 @@ std::optional<int> apply(const Spec& spec, const std::string& text, Options& opt
         options.decimals = *n;
         return std::nullopt;
       }
-      return usage(quoted + " is not a whole number from 0 to 9");
+      return usage(what + " is not a whole number from 0 to 9");
     case Id::kTolerance:
       if (read_tolerance(text, options)) return std::nullopt;
-      return usage(quoted + (options.decimal == ','
-                                 ? " is not a tolerance: give 10% or 0,2 for both sides, or +U/-L such as +22%/-0 or "
-                                   "+0,2/-0,1"
-                                 : " is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as +22%/-0 or "
-                                   "+0.2/-0.1"));
+      return usage(what + (options.decimal == ','
+                               ? " is not a tolerance: give 10% or 0,2 for both sides, or +U/-L such as +22%/-0 or "
+                                 "+0,2/-0,1"
+                               : " is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as +22%/-0 or "
+                                 "+0.2/-0.1"));
     case Id::kAnvil: length = &options.anvil; break;
     case Id::kOutside: length = &options.outside; break;
     case Id::kWall: length = &options.wall; break;
@@ -200,7 +213,7 @@ std::optional<int> apply(const Spec& spec, const std::string& text, Options& opt
   }
   *length = parse_length(text, options.decimal);
   if (*length) return std::nullopt;
-  return usage(quoted + " is not a length: give " + length_forms(text, options.decimal));
+  return usage(what + " is not a length: give " + length_forms(text, options.decimal));
 }
 
 // ---------------------------------------------------------------- the whole line
@@ -260,7 +273,13 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
     const char* value = nullptr;
     if (!options_ended && view.starts_with("--")) {
       const std::size_t equals = view.find('=');
-      spec = find_long(view.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2));
+      const std::string_view name =
+          view.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+      std::string candidates;
+      spec = find_long(name, candidates);
+      if (spec == nullptr && !candidates.empty())
+        return usage("option " + quoted(std::string("--") + std::string(name)) +
+                     " is ambiguous; possibilities:" + candidates);
       if (spec == nullptr) return unrecognized(arg);
       if (equals != std::string_view::npos) {
         if (!spec->takes_value) return usage("option '" + option_name(*spec) + "' takes no value");
@@ -298,7 +317,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
     }
     const std::optional<double> reading = parse_length(p.text, options.decimal);
     if (!reading)
-      return usage("the reading '" + p.text + "' is not a length: give " + length_forms(p.text, options.decimal));
+      return usage("the reading " + quoted(p.text) + " is not a length: give " + length_forms(p.text, options.decimal));
     options.readings.push_back(*reading);
   }
   return check_modes(options);

@@ -220,6 +220,28 @@ TEST(CsvReader, ABlockBoundaryAnywhereGivesTheSameRecords) {
 }
 
 // A read that fails, as on a directory, is not the end of input.
+// A stray quote early in a long file: once the quoted field has run past
+// the bound, the quote counts as unterminated and every row after it comes
+// back on its own, so that the reader never keeps the rest of the file, even
+// where a quote far below would have closed the field.
+TEST(CsvReader, AStrayQuoteInALongFileIsCutAtTheBound) {
+  const std::size_t rows = Reader::kLongestQuotedRun / 8 + 1000;  // "2.2,abc\n" is 8 bytes
+  std::string text = "reading,x\n2.2,\"open\n";
+  for (std::size_t i = 0; i < rows; ++i) text += "2.2,abc\n";
+  text += "abc\",tail\n";  // the quote that would have closed the field, past the bound
+  const std::vector<Got> got = read_all(text);
+  ASSERT_EQ(got.size(), rows + 3);
+  EXPECT_EQ(got.back(), (Got{static_cast<long>(rows + 3), {{"abc\"", false}, {"tail", false}}, kQuoteInUnquoted}));
+  EXPECT_EQ(got[1], (Got{2, {{"2.2", false}, quoted("open")}, kUnterminated}));
+  for (std::size_t i = 0; i < rows; ++i) {
+    const Got expected{static_cast<long>(i + 3), {{"2.2", false}, {"abc", false}}, ""};
+    if (got[i + 2] != expected) {
+      ADD_FAILURE() << "row " << i + 3 << ": " << testing::PrintToString(got[i + 2]);
+      break;
+    }
+  }
+}
+
 TEST(CsvReader, AFailedReadIsNotTheEnd) {
   std::FILE* directory = std::fopen(".", "r");
   if (directory == nullptr) GTEST_SKIP() << "this system does not open a directory as a stream";

@@ -254,6 +254,8 @@ TEST(Program, InspectsReadingsAndLimits) {
        csv_text("min_wall,max_wall,min_reading,max_reading\n2.0000,2.4400,2.2202,2.6645\n"),
        "",
        0},
+      {"a window with one side, in text", with_tube({"--min-wall", "1.8"}),
+       "Minimum wall = 1.8000\nMinimum reading = 2.0183\n", "", 0},
       {"a window with one side", with_tube({"--max-wall=2.2", "--csv", "--decimals", "3"}),
        csv_text("min_wall,max_wall,min_reading,max_reading\n,2.200,,2.422\n"), "", 0},
       {"limits of lengths", with_tube({"--wall", "2", "--tolerance", "+0.2/-0.1", "--units", "mm"}),
@@ -276,6 +278,17 @@ TEST(Program, InspectsReadingsAndLimits) {
                 "Variation (largest - smallest) = 0.0792\nVariation as a percentage of the mean = 3.8850 %\n"
                 "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n",
        "", 0},
+      {"short options with their values joined, long ones abbreviated",
+       {"-a6.35", "-o50", "--tol=10%", "--wa=2", "--csv", "2.22"},
+       csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n"),
+       "",
+       0},
+      {"a reading at the sagitta is a wall of 0, within a limit of 0",
+       {"-a", "106.60715036013869", "-o", "110.37781403653601", "--min-wall", "0", "--decimals", "9", "--csv",
+        "40.88700746283388"},
+       csv_text("reading,wall,inside_diameter,status\n40.887007463,0.000000000,110.377814037,ok\n"),
+       "",
+       0},
       // Impossible geometry: each rule, with the values and the valid range.
       {"a reading below the sagitta", with_tube({"--csv", "2.22", "0.1"}),
        csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n"
@@ -313,6 +326,21 @@ TEST(Program, InspectsReadingsAndLimits) {
        "tubewall: the minimum wall -1 must be from 0 to 21.825, where the bore is as wide as the anvil\n", 1},
       // Usage errors: one line that quotes the text and says what is valid.
       {"readings without the tube", {"2.2"}, "", "tubewall: readings need --anvil and --od\n", 2},
+      {"a negative reading after --", with_tube({"--csv", "--", "-1"}),
+       csv_text("reading,wall,inside_diameter,status\n-1.0000,,,\"error: the reading -1 is below the anvil's "
+                "sagitta, where the wall would be negative: " +
+                sagitta + "\"\n"),
+       "tubewall: the reading -1 is below the anvil's sagitta, where the wall would be negative: " + sagitta + "\n", 1},
+      {"an ambiguous option", with_tube({"--m=2"}), "",
+       "tubewall: option '--m' is ambiguous; possibilities: '--min-wall' '--max-wall'\n", 2},
+      {"a sign on a tolerance for both sides", with_tube({"--wall=2", "--tolerance=+10%"}), "",
+       "tubewall: --tolerance: '+10%' is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as "
+       "+22%/-0 or +0.2/-0.1\n",
+       2},
+      {"a negative side of a tolerance", with_tube({"--wall=2", "--tolerance=+10%/--5%"}), "",
+       "tubewall: --tolerance: '+10%/--5%' is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as "
+       "+22%/-0 or +0.2/-0.1\n",
+       2},
       {"readings without the anvil",
        {"-o", "50", "2.2"},
        "",
@@ -470,6 +498,83 @@ TEST(Program, AFileThatCannotBeOpenedFails) {
   EXPECT_EQ(run.status, 1);
 }
 
+// The edges of a CSV file, each in a file of its own: what is copied, what
+// is recognised, and how a header without a reading column fails.
+TEST(Program, CsvFilesAtTheirEdges) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<const char*> args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const char* kCsv[] = {"-a", "6.35", "-o", "50", "--csv", "--input=-"};
+  const auto csv = [&](std::vector<const char*> more = {}) {
+    std::vector<const char*> args(std::begin(kCsv), std::end(kCsv));
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string summary_header =
+      "tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n";
+  const Case cases[] = {
+      {"a row with more fields than the header keeps the header's", "reading,x\n2.2,a,b\n", csv(),
+       csv_text("reading,x,wall,inside_diameter,status\n2.2,a,,,error: 3 fields where the header has 2\n"),
+       "tubewall: standard input:2: 3 fields where the header has 2\n", 1},
+      {"the first of two columns of one name counts", "reading,reading\n2.22,9\n", csv(),
+       csv_text("reading,reading,wall,inside_diameter,status\n2.22,9,1.9998,46.0004,ok\n"), "", 0},
+      {"a quoted header stays quoted", "\"reading\",\"a, b\"\n2.22,x\n", csv(),
+       csv_text("\"reading\",\"a, b\",wall,inside_diameter,status\n2.22,x,1.9998,46.0004,ok\n"), "", 0},
+      {"the od and anvil columns over the options", "reading,od,anvil\n2.22,,\n2.22,60,\n2.22,60,0\n", csv(),
+       csv_text("reading,od,anvil,wall,inside_diameter,status\n2.22,,,1.9998,46.0004,ok\n"
+                "2.22,60,,2.0392,55.9217,ok\n2.22,60,0,2.2200,55.5600,ok\n"),
+       "", 0},
+      {"a summary takes each row's outside diameter", "tube,reading,od\nA,2.22,50\nA,2.22,60\n", csv({"--summary"}),
+       csv_text(summary_header + "A,2,2.0195,1.9998,2.0392,0.0393,1.9484,50.9610,ok\n"), "", 0},
+      {"a tube without one wall computed has no figures", "tube,reading\nA,x\nA,0.1\n", csv({"--summary"}),
+       csv_text(summary_header + "A,0,,,,,,,error: 2 of 2 readings could not be computed\n"),
+       "tubewall: standard input:2: the reading 'x' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
+       "E-3\ntubewall: standard input:3: the reading 0.1 is below the anvil's sagitta, where the wall would be "
+       "negative: a reading must be from 0.2024320749 to 25\n",
+       1},
+      {"aligned text names each row's line and tube",
+       "tube,reading\nA,2.22\nB,x\n",
+       {"-a", "6.35", "-o", "50", "--input", "-"},
+       "  line        tube     reading        wall  inside diameter  status\n"
+       "     2           A      2.2200      1.9998          46.0004  ok\n"
+       "     3           B           x                               error: the reading 'x' is not a length: give "
+       "one number, such as 2.22, 1,500 or 2.5 E-3\n",
+       "tubewall: standard input:3: the reading 'x' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
+       "E-3\n",
+       1},
+      {"a header without a reading column", "tube;reading\nA;2.22\n", csv(), "",
+       "tubewall: standard input:1: no column named reading among 'tube;reading'\n", 1},
+      {"no header at all", "", csv(), "",
+       "tubewall: standard input: no header row: the first row names the columns, one of them reading\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Finished run = run_piped(&c.input, c.args);
+    const bool is_csv = std::find(c.args.begin(), c.args.end(), std::string_view("--csv")) != c.args.end();
+    EXPECT_EQ(run.out, is_csv ? c.out : text_mode(c.out));
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+// A file that cannot be read, as a directory, is an error, not an empty file.
+TEST(Program, AnInputThatCannotBeReadFails) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows does not open a directory as a file";
+#else
+  const std::string none;
+  const Finished run = run_piped(&none, {"-a", "6.35", "-o", "50", "--input", "/"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tubewall: cannot read /: Is a directory\n");
+  EXPECT_EQ(run.status, 1);
+#endif
+}
+
 // With the tube on the command line, the dialogue asks only the reading,
 // and --units labels the prompt and the results.
 TEST(Program, TheDialogueAsksOnlyWhatItIsNotGiven) {
@@ -527,6 +632,8 @@ TEST(Program, OutputThatCannotBeWrittenFails) {
       {{"--help"}, "tubewall: cannot write the help\n"},
       {{"--version"}, "tubewall: cannot write the version\n"},
       {{}, "tubewall: cannot write the results to standard output\n"},
+      {{"-a", "6.35", "-o", "50", "2.2"}, "tubewall: cannot write the results to standard output\n"},
+      {{"-a", "6.35", "-o", "50", "--max-wall", "2.2"}, "tubewall: cannot write the results to standard output\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "the dialogue" : c.args[0]);
@@ -682,9 +789,10 @@ TEST(Program, StrictAsksAgainOnATerminal) {
 #endif
 }
 
-// --strict on a pipe takes one answer a question: the next line belongs to
-// the next question, so a refused answer ends the run.
-TEST(Program, StrictDialogueOnAPipe) {
+// The dialogue's options on a pipe. --strict takes one answer a question:
+// the next line belongs to the next question, so a refused answer ends the
+// run.
+TEST(Program, DialogueOptionsOnAPipe) {
   struct Case {
     const char* what;
     std::vector<const char*> args;
@@ -696,6 +804,12 @@ TEST(Program, StrictDialogueOnAPipe) {
   const std::string typed = "\nTube wall thickness = 0.0809\nTube inside diameter = 0.8382\n";
   const Case cases[] = {
       {"valid answers", {"--strict"}, "0.25\n1\n0.1\n", std::string(kTitle) + kPrompts + typed, "", 0},
+      {"two decimals",
+       {"--decimals", "2"},
+       "0.25\n1\n0.1\n",
+       std::string(kTitle) + kPrompts + "\nTube wall thickness = 0.08\nTube inside diameter = 0.84\n",
+       "",
+       0},
       {"an anvil wider than the tube",
        {"--strict"},
        "1\n0.5\n0.1\n",

@@ -102,6 +102,7 @@ TEST(Snvin, TakesTheValueAndNothingAfterIt) {
       {"lf", "  2.5  ", 5, Variable::of(2.5)},  // leading blanks are taken, trailing ones not
       {"lf", "1,500 mm", 5, Variable::of(1500.0)},
       {"lf", "1,500.25", 8, Variable::of(1500.25)},
+      {"lf", "1,500,5", 5, Variable::of(1500.0)},  // a short group after good ones ends the number there
       {"lf", "2.5 E-3", 7, Variable::of(2.5e-3)},
       {"lf", "2.5 E", 3, Variable::of(2.5)},  // an exponent needs digits
       {"lf", "2.5 Eh", 3, Variable::of(2.5)},

@@ -1,0 +1,18 @@
+// Windows has text and binary streams, told apart by _setmode; elsewhere a
+// stream's bytes are always read as they are.
+#include "platform.hpp"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace tubewall {
+
+void read_bytes_as_they_are([[maybe_unused]] std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  _setmode(_fileno(stream), _O_BINARY);
+#endif
+}
+
+}  // namespace tubewall
