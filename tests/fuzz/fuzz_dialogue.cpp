@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogue.hpp"
 #include "memory_streams.hpp"
 #include "transcript.hpp"
-#include "wall.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzing::require;
