@@ -204,9 +204,10 @@ bool Reader::scan_unquoted(Record& record, State& state) {
   }
 }
 
-// The first line break inside a quoted field starts keeping what follows,
-// in case the quote never closes.
-void Reader::quoted_line_break(Field& field) {
+// A line break inside a quoted field, kept as it stood (LF or CR LF), so
+// that writing the field back gives its bytes. The first starts keeping
+// what follows, in case the quote never closes.
+void Reader::quoted_line_break(Field& field, std::string_view line_break) {
   if (!keeping_) {
     keeping_ = true;
     kept_.clear();
@@ -214,7 +215,7 @@ void Reader::quoted_line_break(Field& field) {
     cut_line_ = line_;
     cut_size_ = field.text.size();
   }
-  field.text += '\n';
+  field.text += line_break;
   ++line_;
 }
 
@@ -233,12 +234,12 @@ bool Reader::scan_quoted(Field& field, State& state) {
         state = State::kAfterQuote;
       }
       return true;
-    case '\n': quoted_line_break(field); return true;
+    case '\n': quoted_line_break(field, "\n"); return true;
     default:  // a CR
       if (!more()) return false;
       if (buffer_[pos_] == '\n') {
         ++pos_;
-        quoted_line_break(field);
+        quoted_line_break(field, "\r\n");
       } else {
         field.text += '\r';
       }
@@ -308,7 +309,10 @@ bool Reader::next(Record& record) {
 
 namespace {
 
+// A field that opens with a byte order mark is quoted too: at the start of a
+// file, unquoted, it would read back as no more than the mark of the file.
 bool needs_quotes(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) return true;
   for (const char c : text) {
     if ((kStops[static_cast<unsigned char>(c)] & kStopsUnquoted) != 0) return true;
   }

@@ -42,7 +42,8 @@ struct Record {
 // Fields are separated by ',' and records by LF or CRLF; a CR right before
 // the end of input counts as a line end too, and any other CR is text. A
 // quoted field may hold commas, doubled quotes and line breaks, each line
-// break kept as "\n". A UTF-8 byte order mark opening the input is dropped,
+// break kept as it stood, "\n" or "\r\n". A UTF-8 byte order mark opening
+// the input is dropped,
 // and a physical line with nothing on it (or just a CR) outside quotes is
 // no record.
 //
@@ -94,7 +95,7 @@ class Reader {
   bool scan_unquoted(Record& record, State& state);
   bool scan_quoted(Field& field, State& state);
   bool scan_after_quote(Record& record, State& state);
-  void quoted_line_break(Field& field);
+  void quoted_line_break(Field& field, std::string_view line_break);
 
   std::FILE* in_;
   std::vector<char> buffer_;  // the block being scanned, allocated on the first read

@@ -111,7 +111,7 @@ TEST(CsvReader, GivesTheRecordsOfEachInput) {
       {"a lone CR is text", "a\rb,\"c\rd\"\n", {{1, {{"a\rb"}, quoted("c\rd")}, ""}}},
       {"a multi-line quoted field",
        "x,\"one\r\ntwo\n\nthree\"\ny\n",
-       {{1, {{"x"}, quoted("one\ntwo\n\nthree")}, ""}, {5, {{"y"}}, ""}}},
+       {{1, {{"x"}, quoted("one\r\ntwo\n\nthree")}, ""}, {5, {{"y"}}, ""}}},  // line breaks as they stood
       {"a byte order mark only at the very start",
        bom + "a\n" + bom + "b\n",
        {{1, {{"a"}}, ""}, {2, {{bom + "b"}}, ""}}},
@@ -147,7 +147,7 @@ TEST(CsvReader, GivesTheRecordsOfEachInput) {
        {{1, {quoted("a\nb"), quoted("c")}, kUnterminated}, {3, {{"d"}}, ""}}},
       {"fields longer than a block",
        "a," + big + "\n\"" + ys + "\"\"\r\n" + zs + "\"\nz\n",
-       {{1, {{"a"}, {big}}, ""}, {2, {quoted(ys + "\"\n" + zs)}, ""}, {4, {{"z"}}, ""}}},
+       {{1, {{"a"}, {big}}, ""}, {2, {quoted(ys + "\"\r\n" + zs)}, ""}, {4, {{"z"}}, ""}}},
       {"an unterminated quote before more than a block",
        "\"open\nrow," + big + "\nrow," + big + "\n",
        {{1, {quoted("open")}, kUnterminated}, {2, {{"row"}, {big}}, ""}, {3, {{"row"}, {big}}, ""}}},
@@ -203,7 +203,7 @@ TEST(CsvReader, ABlockBoundaryAnywhereGivesTheSameRecords) {
       "next,\"\"\"\"\r\n"
       "last\r";
   const std::vector<Got> tail_records = {
-      {2, {quoted("q \"x\",\ny")}, ""},
+      {2, {quoted("q \"x\",\r\ny")}, ""},
       {4, {{"ab\"c"}, quoted("de")}, kQuoteInUnquoted},
       {6, {{"z"}, quoted("open")}, kUnterminated},
       {7, {{"next"}, quoted("\"")}, ""},
@@ -311,6 +311,13 @@ TEST(CsvWriter, QuotesAFieldWhenAskedOrWhenItMust) {
       {"a CR", "a\rb", false, "\"a\rb\""},
       {"an LF", "a\nb", false, "\"a\nb\""},
       {"other bytes stay plain", " a;b\t'\xC3\xA9 ", false, " a;b\t'\xC3\xA9 "},
+      // A file's first field would otherwise read back without its mark.
+      {"a leading byte order mark",
+       "\xEF\xBB\xBF"
+       "a",
+       false,
+       "\"\xEF\xBB\xBF"
+       "a\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,7 +332,7 @@ TEST(CsvWriter, WrittenRecordsReadBackTheSame) {
   const std::vector<std::vector<Field>> records = {
       {{"1"}, {"2.5"}, {""}, {"x y"}},
       {quoted("")},
-      {quoted("a,b"), quoted("say \"hi\""), quoted("two\nlines"), quoted("cr\r"), quoted("\"")},
+      {quoted("a,b"), quoted("say \"hi\""), quoted("two\nlines"), quoted("two\r\nlines"), quoted("cr\r"), quoted("\"")},
       {quoted("quoted though plain"), {"-0.0625"}},
       {{""}, {""}},
   };
@@ -339,7 +346,7 @@ TEST(CsvWriter, WrittenRecordsReadBackTheSame) {
   }
   const std::string end(kLineEnd);
   EXPECT_EQ(out.text(), "1,2.5,,x y" + end + "\"\"" + end +
-                            "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\"\"\"\"" + end +
+                            "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"two\r\nlines\",\"cr\r\",\"\"\"\"" + end +
                             "\"quoted though plain\",-0.0625" + end + "," + end);
 
   std::vector<std::vector<Field>> read_back;
