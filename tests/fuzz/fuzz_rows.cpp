@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -120,8 +121,10 @@ void check_refused(const std::vector<Record>& input, const Run& run) {
     return;
   }
   const Record& header = input[0];
-  const std::string why = header.error.empty() ? "no column named reading" : header.error;
-  require(run.err == std::string(kWhere) + std::to_string(header.line) + ": " + why + "\n",
+  // Without a reading column the line goes on to name the columns found.
+  const std::string why = header.error.empty() ? "no column named reading among " : header.error + "\n";
+  require(run.err.starts_with(std::string(kWhere) + std::to_string(header.line) + ": " + why) &&
+              run.err.find('\n') + 1 == run.err.size(),
           "a faulty header: one line names its line and its fault");
 }
 
@@ -240,8 +243,12 @@ void check_summaries(const std::vector<Row>& rows, const Run& run) {
     const auto& fields = output[next++].fields;
     require(fields[0].text == rows[first].tube, "a summary names its tube");
     require(fields[1].text == std::to_string(computed), "a summary counts the walls computed");
+    // The variation as a percentage (field 6) has no value for a mean wall
+    // of 0, which its text shows as 0 too.
+    const bool zero_mean = computed > 0 && std::strtod(fields[2].text.c_str(), nullptr) == 0;
     for (std::size_t i = 2; i < 8; ++i)
-      require(fields[i].text.empty() == (computed == 0), "a summary has figures exactly when it has walls");
+      require(fields[i].text.empty() == (computed == 0) || (i == 6 && zero_mean && fields[i].text.empty()),
+              "a summary has figures exactly when it has walls");
     const std::string expected = faults > 0 ? std::string(kError) + std::to_string(faults) + " of " +
                                                   std::to_string(faults + computed) + " readings could not be computed"
                                  : below && above ? "below and above"
