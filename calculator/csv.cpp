@@ -341,6 +341,21 @@ void write_field(std::FILE* out, std::string_view text, bool quoted) {
   std::fputc('"', out);
 }
 
+void append_field(std::string& record, std::string_view text, bool quoted) {
+  if (!quoted && !needs_quotes(text)) {
+    record += text;
+    return;
+  }
+  record += '"';
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    record += text.substr(0, quote + 1);
+    record += '"';
+    text.remove_prefix(quote + 1);
+  }
+  record += text;
+  record += '"';
+}
+
 void write_separator(std::FILE* out) { std::fputc(',', out); }
 
 void end_record(std::FILE* out) { put(out, kLineEnd); }

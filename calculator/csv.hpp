@@ -123,6 +123,9 @@ class Reader {
 // which reads back as no record: write that field quoted. A failed write
 // shows on the stream, as with fputs.
 void write_field(std::FILE* out, std::string_view text, bool quoted = false);
+// The same field appended to `record`, for a writer that hands a whole
+// record to its stream in one write.
+void append_field(std::string& record, std::string_view text, bool quoted = false);
 void write_separator(std::FILE* out);
 void end_record(std::FILE* out);
 

@@ -480,21 +480,27 @@ class InputRun {
   }
 
   // The input's fields as they stood, as many as the header has, so that
-  // no column shifts; then the computed ones.
+  // no column shifts; then the computed ones. The record is assembled and
+  // handed to the stream in one write: a million rows are a million writes,
+  // not ten million.
   void write_csv(const csv::Record& record, const Result& r) {
+    line_.clear();
     for (std::size_t i = 0; i < columns_->count; ++i) {
-      if (i < record.fields.size())
-        csv::write_field(out_, record.fields[i].text, record.fields[i].quoted);
-      else
-        csv::write_field(out_, "");
-      csv::write_separator(out_);
+      if (i < record.fields.size()) csv::append_field(line_, record.fields[i].text, record.fields[i].quoted);
+      line_ += ',';
     }
-    csv::write_field(out_, r.computed() ? f_.fixed(r.wall.thickness) : "");
-    csv::write_separator(out_);
-    csv::write_field(out_, r.computed() ? f_.fixed(r.wall.inside_diameter) : "");
-    csv::write_separator(out_);
-    csv::write_field(out_, status_of(r));
-    csv::end_record(out_);
+    if (r.computed()) {
+      append_fixed(line_, r.wall.thickness, f_.decimals, f_.mark);
+      line_ += ',';
+      append_fixed(line_, r.wall.inside_diameter, f_.decimals, f_.mark);
+      line_ += ',';
+      line_ += r.status;
+    } else {
+      line_ += ",,";
+      csv::append_field(line_, "error: " + r.fault);
+    }
+    line_ += csv::kLineEnd;
+    std::fwrite(line_.data(), 1, line_.size(), out_);
   }
 
   // One tube is the consecutive rows with the same tube field.
@@ -521,6 +527,7 @@ class InputRun {
   Outcome outcome_;
   Summary summary_;
   bool summarising_ = false;
+  std::string line_;  // the output record being assembled, its storage kept
 };
 
 int run_input(const Options& o, const Limits& limits, const Format& f, std::FILE* in, std::FILE* out, std::FILE* err) {
