@@ -229,16 +229,21 @@ int finish(std::FILE* out, std::FILE* err, const Outcome& outcome) {
   return outcome.status();
 }
 
+// A tube or limits given on the command line that break the rules leave
+// nothing to compute: true after the one line that says why.
+bool breaks_the_rules(const Tube& tube, const Limits& limits, const Format& f, std::FILE* err) {
+  std::string fault = tube_fault(tube, f.mark);
+  if (fault.empty()) fault = limits_fault(tube, limits, f.mark);
+  if (fault.empty()) return false;
+  std::fprintf(err, "tubewall: %s\n", fault.c_str());
+  return true;
+}
+
 // ---------------------------------------------------------------- the window
 
 int run_window(const Options& o, const Tube& tube, const Limits& limits, const Format& f, std::FILE* out,
                std::FILE* err) {
-  std::string fault = tube_fault(tube, f.mark);
-  if (fault.empty()) fault = limits_fault(tube, limits, f.mark);
-  if (!fault.empty()) {
-    std::fprintf(err, "tubewall: %s\n", fault.c_str());
-    return kFailed;
-  }
+  if (breaks_the_rules(tube, limits, f, err)) return kFailed;
   const auto reading = [&](const std::optional<double>& wall) {
     return wall ? f.fixed(reading_from_wall(tube, *wall)) : std::string();
   };
@@ -262,13 +267,7 @@ int run_window(const Options& o, const Tube& tube, const Limits& limits, const F
 
 int run_readings(const Options& o, const Tube& tube, const Limits& limits, const Format& f, std::FILE* out,
                  std::FILE* err) {
-  // A tube or limits that break the rules leave nothing to compute.
-  std::string fault = tube_fault(tube, f.mark);
-  if (fault.empty()) fault = limits_fault(tube, limits, f.mark);
-  if (!fault.empty()) {
-    std::fprintf(err, "tubewall: %s\n", fault.c_str());
-    return kFailed;
-  }
+  if (breaks_the_rules(tube, limits, f, err)) return kFailed;
   const std::string titles[] = {f.title("reading"), f.title("wall"), f.title("inside diameter")};
   if (!o.summary) {
     if (f.csv) {

@@ -85,6 +85,18 @@ int exit_status(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// What the program at `pid` wrote on the pipes `out` and `err`, read to
+// their ends, and how it exited.
+Finished collect(pid_t pid, int out, int err) {
+  Finished run;
+  run.out = drain(out);
+  run.err = drain(err);
+  close(out);
+  close(err);
+  run.status = exit_status(pid);
+  return run;
+}
+
 // Runs the program with `input` on a pipe, or with no standard input at
 // all, and with `args` on its command line.
 Finished run_piped(const std::string* input, std::vector<const char*> args = {}) {
@@ -115,13 +127,7 @@ Finished run_piped(const std::string* input, std::vector<const char*> args = {})
     }
   }
   close(in[1]);
-  Finished run;
-  run.out = drain(out[0]);
-  run.err = drain(err[0]);
-  close(out[0]);
-  close(err[0]);
-  run.status = exit_status(pid);
-  return run;
+  return collect(pid, out[0], err[0]);
 }
 
 #endif
@@ -606,13 +612,7 @@ Finished run_on_files(const char* in_path, const char* out_path, std::vector<con
   }
   close(out[1]);
   close(err[1]);
-  Finished run;
-  run.out = drain(out[0]);
-  run.err = drain(err[0]);
-  close(out[0]);
-  close(err[0]);
-  run.status = exit_status(pid);
-  return run;
+  return collect(pid, out[0], err[0]);
 }
 
 #endif
