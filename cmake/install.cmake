@@ -40,9 +40,9 @@ install(TARGETS valueio EXPORT valueioTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-# The header and the ones it includes from valueio/detail.
+# The headers, C++ and C, and the ones the C++ header includes from valueio/detail.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/valueio/include/valueio DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        COMPONENT development FILES_MATCHING PATTERN "*.hpp")
+        COMPONENT development FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
 install(EXPORT valueioTargets NAMESPACE valueio:: DESTINATION ${VALUEIO_CMAKE_DIR} COMPONENT development)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/valueioConfig.cmake.in
@@ -70,9 +70,13 @@ foreach(dir LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 # A shared library's users define VALUEIO_SHARED (it matters to a DLL); a
-# static one's need the C++ runtime when a C compiler links them.
+# static one's need the C++ runtime when a C compiler links them, the same
+# libraries that the CMake target names for them.
 if(BUILD_SHARED_LIBS)
   set(VALUEIO_PC_CFLAGS " -DVALUEIO_SHARED")
 endif()
+get_target_property(cxx_runtime valueio VALUEIO_CXX_RUNTIME)
+list(TRANSFORM cxx_runtime PREPEND -l)
+list(JOIN cxx_runtime " " VALUEIO_PC_LIBS_PRIVATE)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/valueio.pc.in ${PROJECT_BINARY_DIR}/valueio.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/valueio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -1,0 +1,66 @@
+/* The table of calls.h over the C names of valueio.h. Built twice: as C99
+ * with the valueio_ names, and as C11 with the short names for the four
+ * that have them and with the _Generic forms, which C99 lacks. Run as
+ * `calls_test STEM`: its files are named after STEM. */
+#include <math.h>
+#include <stdio.h>
+
+#if __STDC_VERSION__ >= 201112L
+#define VALUEIO_SHORT_NAMES
+#endif
+#include "valueio/valueio.h"
+
+struct calls_rules;
+static valueio_answer c_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
+                            double fallback, const char* units, const struct calls_rules* rules);
+
+#if __STDC_VERSION__ >= 201112L
+#define CALL_CF(conversion) cf(conversion)
+#define CALL_NDIG(value, conversion) ndig(value, conversion)
+#define CALL_VPR(name, variable, conversion) vpr(name, variable, conversion)
+#define CALL_VIN(prompt, variable, conversion, fallback, units) vin(prompt, variable, conversion, fallback, units)
+#define CALL_PRINT(name, pointer) valueio_print(name, pointer)
+#define CALL_PROMPT(prompt, pointer, fallback, units) valueio_prompt(prompt, pointer, fallback, units)
+#else
+#define CALL_CF(conversion) valueio_cf(conversion)
+#define CALL_NDIG(value, conversion) valueio_ndig(value, conversion)
+#define CALL_VPR(name, variable, conversion) valueio_vpr(name, variable, conversion)
+#define CALL_VIN(prompt, variable, conversion, fallback, units) \
+  valueio_vin(prompt, variable, conversion, fallback, units)
+#endif
+#define CALL_FVPR(out, name, variable, conversion) valueio_fvpr(out, name, variable, conversion)
+#define CALL_FVIN(in, out, prompt, variable, conversion, fallback, units) \
+  valueio_fvin(in, out, prompt, variable, conversion, fallback, units)
+#define CALL_SNVPR(buffer, size, name, variable, conversion) valueio_snvpr(buffer, size, name, variable, conversion)
+#define CALL_SNVIN(text, length, variable, conversion) valueio_snvin(text, length, variable, conversion)
+#define CALL_ASK(in, out, prompt, variable, conversion, fallback, units, rules) \
+  (int)c_ask(in, out, prompt, variable, conversion, fallback, units, rules)
+
+#include "calls.h"
+
+/* A row's rules as C passes them: none as a null pointer, the defaults as
+ * the library hands them out, others field by field. */
+static valueio_answer c_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
+                            double fallback, const char* units, const struct calls_rules* rules) {
+  valueio_options options = valueio_default_options();
+  if (rules != NULL && rules != &calls_defaults) {
+    options.min = rules->min;
+    options.max = rules->max;
+    options.attempts = rules->attempts;
+    options.decimal = rules->decimal;
+  }
+  return valueio_ask(in, out, prompt, variable, conversion, fallback, units, rules ? &options : NULL);
+}
+
+int main(int argc, char** argv) {
+  const valueio_options defaults = valueio_default_options();
+  int failed = 0;
+  /* valueio::options{}, field by field: a field copied into another, or
+   * left out, would show here before it shows in an ask. */
+  if (!(defaults.min == -HUGE_VAL && defaults.max == HUGE_VAL && defaults.attempts == 1 && defaults.decimal == '.')) {
+    fprintf(stderr, "valueio_default_options gives min %g, max %g, attempts %d, decimal '%c'\n", defaults.min,
+            defaults.max, defaults.attempts, defaults.decimal);
+    failed = 1;
+  }
+  return calls_run(__STDC_VERSION__ >= 201112L ? "C11" : "C99", argc > 1 ? argv[1] : "calls-c") || failed;
+}

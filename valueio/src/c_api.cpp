@@ -1,0 +1,80 @@
+// The C names of the public operations: each is one call of its C++ form,
+// so that C programs run the very code that C++ programs do. Both headers
+// come in here, which makes the compiler hold their two definitions of
+// VALUEIO_API to be the same.
+#include "valueio/valueio.h"
+#include "valueio/valueio.hpp"
+
+namespace {
+
+// The C enumerators are the C++ answers' values, in their order.
+static_assert(VALUEIO_TYPED == static_cast<int>(valueio::answer::typed));
+static_assert(VALUEIO_DEFAULTED == static_cast<int>(valueio::answer::defaulted));
+static_assert(VALUEIO_REFUSED == static_cast<int>(valueio::answer::refused));
+static_assert(VALUEIO_ENDED == static_cast<int>(valueio::answer::ended));
+static_assert(VALUEIO_FAILED == static_cast<int>(valueio::answer::failed));
+
+// The C struct has the C++ one's fields, copied one by one, so that
+// neither depends on the other's layout.
+valueio::options from_c(const valueio_options* c) noexcept {
+  valueio::options o;
+  if (c == nullptr) return o;
+  o.min = c->min;
+  o.max = c->max;
+  o.attempts = c->attempts;
+  o.decimal = c->decimal;
+  return o;
+}
+
+}  // namespace
+
+extern "C" {
+
+valueio_options valueio_default_options(void) noexcept {
+  const valueio::options o;
+  valueio_options c;
+  c.min = o.min;
+  c.max = o.max;
+  c.attempts = o.attempts;
+  c.decimal = o.decimal;
+  return c;
+}
+
+signed char valueio_cf(const char* conversion) noexcept { return valueio::cf(conversion); }
+
+int valueio_ndig(const void* value, const char* conversion) noexcept { return valueio::ndig(value, conversion); }
+
+void valueio_vpr(const char* name, const void* variable, const char* conversion) noexcept {
+  valueio::vpr(name, variable, conversion);
+}
+
+void valueio_vin(const char* prompt, void* variable, const char* conversion, double fallback,
+                 const char* units) noexcept {
+  valueio::vin(prompt, variable, conversion, fallback, units);
+}
+
+void valueio_fvpr(FILE* out, const char* name, const void* variable, const char* conversion) noexcept {
+  valueio::vpr(out, name, variable, conversion);
+}
+
+void valueio_fvin(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
+                  const char* units) noexcept {
+  valueio::vin(in, out, prompt, variable, conversion, fallback, units);
+}
+
+size_t valueio_snvpr(char* buffer, size_t size, const char* name, const void* variable,
+                     const char* conversion) noexcept {
+  return valueio::snvpr(buffer, size, name, variable, conversion);
+}
+
+size_t valueio_snvin(const char* text, size_t length, void* variable, const char* conversion) noexcept {
+  return valueio::snvin(text, length, variable, conversion);
+}
+
+valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
+                           double fallback, const char* units, const valueio_options* options) noexcept {
+  const valueio::answer a = valueio::ask(in, out, prompt, variable, conversion, fallback, units, from_c(options));
+  return static_cast<valueio_answer>(a);
+}
+
+}  // extern "C"
