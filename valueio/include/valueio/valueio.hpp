@@ -139,8 +139,9 @@ VALUEIO_API void vpr(const char* name, const void* variable, const char* convers
 // and ignores `fallback` and `units`; a non-empty answer replaces the text
 // with its first 39 characters (up to any NUL byte), an empty one keeps it.
 //
-// An invalid text or a null variable prints "VIN ERROR" and a newline,
-// reads nothing and leaves the variable untouched.
+// An invalid text or a null variable prints the prompt and " [", then, after
+// cf's own line for an invalid text, "VIN ERROR" and a newline; it reads
+// nothing and leaves the variable untouched.
 VALUEIO_API void vin(const char* prompt, void* variable, const char* conversion, double fallback,
                      const char* units) noexcept;
 
