@@ -60,7 +60,7 @@ enum class Id {
   kVersion
 };
 
-struct Spec {
+struct OptionDef {
   const char* name;
   char short_name;  // 0: none
   bool takes_value;
@@ -68,7 +68,7 @@ struct Spec {
 };
 
 // clang-format off
-constexpr Spec kSpecs[] = {
+constexpr OptionDef kOptionDefs[] = {
     {"anvil", 'a', true, Id::kAnvil},
     {"od", 'o', true, Id::kOutside},
     {"wall", 0, true, Id::kWall},
@@ -90,10 +90,10 @@ constexpr Spec kSpecs[] = {
 // The option a long name stands for: its own, or, as GNU tools allow, the
 // one option whose name it begins (--tol for --tolerance). `ambiguous`
 // lists the names it begins when it begins more than one.
-const Spec* find_long(std::string_view name, std::string& ambiguous) {
-  const Spec* found = nullptr;
+const OptionDef* find_long(std::string_view name, std::string& ambiguous) {
+  const OptionDef* found = nullptr;
   int count = 0;
-  for (const Spec& s : kSpecs) {
+  for (const OptionDef& s : kOptionDefs) {
     if (name == s.name) return &s;
     if (!name.empty() && std::string_view(s.name).starts_with(name)) {
       found = &s;
@@ -104,8 +104,8 @@ const Spec* find_long(std::string_view name, std::string& ambiguous) {
   return count == 1 ? found : nullptr;
 }
 
-const Spec* find_short(char name) {
-  for (const Spec& s : kSpecs)
+const OptionDef* find_short(char name) {
+  for (const OptionDef& s : kOptionDefs)
     if (s.short_name != 0 && s.short_name == name) return &s;
   return nullptr;
 }
@@ -131,7 +131,7 @@ int print_and_exit(const char* text, const char* what) {
   return kFailed;
 }
 
-std::string option_name(const Spec& spec) { return std::string("--") + spec.name; }
+std::string option_name(const OptionDef& def) { return std::string("--") + def.name; }
 
 // ---------------------------------------------------------------- values
 
@@ -177,10 +177,10 @@ bool read_tolerance(std::string_view text, Options& options) {
 
 // Stores the value of one option; nothing, or the exit status of a value
 // that is wrong. Flags were set as the command line was read.
-std::optional<int> apply(const Spec& spec, const std::string& text, Options& options) {
-  const std::string what = option_name(spec) + ": " + quoted(text);
+std::optional<int> apply(const OptionDef& def, const std::string& text, Options& options) {
+  const std::string what = option_name(def) + ": " + quoted(text);
   std::optional<double>* length = nullptr;
-  switch (spec.id) {
+  switch (def.id) {
     case Id::kHelp:
     case Id::kVersion:
     case Id::kCsv:
@@ -257,7 +257,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   // The values wait until the whole line is read: --decimal-comma, wherever
   // it stands, decides how every number on it reads.
   struct Pending {
-    const Spec* spec;  // nullptr: a reading
+    const OptionDef* def;  // nullptr: a reading
     std::string text;
   };
   std::vector<Pending> pending;
@@ -269,50 +269,50 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       options_ended = true;
       continue;
     }
-    const Spec* spec = nullptr;
+    const OptionDef* def = nullptr;
     const char* value = nullptr;
     if (!options_ended && view.starts_with("--")) {
       const std::size_t equals = view.find('=');
       const std::string_view name =
           view.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
       std::string candidates;
-      spec = find_long(name, candidates);
-      if (spec == nullptr && !candidates.empty())
+      def = find_long(name, candidates);
+      if (def == nullptr && !candidates.empty())
         return usage("option " + quoted(std::string("--") + std::string(name)) +
                      " is ambiguous; possibilities:" + candidates);
-      if (spec == nullptr) return unrecognized(arg);
+      if (def == nullptr) return unrecognized(arg);
       if (equals != std::string_view::npos) {
-        if (!spec->takes_value) return usage("option '" + option_name(*spec) + "' takes no value");
+        if (!def->takes_value) return usage("option '" + option_name(*def) + "' takes no value");
         value = arg + equals + 1;
       }
     } else if (!options_ended && view.size() > 1 && view[0] == '-') {
-      spec = find_short(view[1]);
-      if (spec == nullptr) return unrecognized(arg);
+      def = find_short(view[1]);
+      if (def == nullptr) return unrecognized(arg);
       if (view.size() > 2) value = arg + 2;  // -a6.35
     } else {
       pending.push_back({nullptr, std::string(view)});
       continue;
     }
-    if (spec->takes_value && value == nullptr) {
+    if (def->takes_value && value == nullptr) {
       if (i + 1 == argc) {
-        const std::string typed = view.starts_with("--") ? option_name(*spec) : std::string(view.substr(0, 2));
+        const std::string typed = view.starts_with("--") ? option_name(*def) : std::string(view.substr(0, 2));
         return usage("option '" + typed + "' needs a value; 'tubewall --help' lists them");
       }
       value = argv[++i];
     }
-    switch (spec->id) {
+    switch (def->id) {
       case Id::kHelp: return print_and_exit(kHelpText, "help");
       case Id::kVersion: return print_and_exit("tubewall " TUBEWALL_VERSION "\n", "version");
       case Id::kCsv: options.csv = true; break;
       case Id::kSummary: options.summary = true; break;
       case Id::kDecimalComma: options.decimal = ','; break;
       case Id::kStrict: options.strict = true; break;
-      default: pending.push_back({spec, value});
+      default: pending.push_back({def, value});
     }
   }
   for (const Pending& p : pending) {
-    if (p.spec != nullptr) {
-      if (const auto status = apply(*p.spec, p.text, options)) return status;
+    if (p.def != nullptr) {
+      if (const auto status = apply(*p.def, p.text, options)) return status;
       continue;
     }
     const std::optional<double> reading = parse_length(p.text, options.decimal);
