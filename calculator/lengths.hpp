@@ -1,4 +1,4 @@
-// Lengths as the inspection modes take and give them: a command-line
+// Lengths as the batch modes take and give them: a command-line
 // operand or a CSV field read strictly, as one whole value, and results
 // written at a fixed number of decimals with '.' and no grouping, as
 // spreadsheets read them.

@@ -1,10 +1,10 @@
 // tubewall: the true wall thickness of a tube measured with an outside
-// micrometer whose flat anvil rests inside it. With nothing to inspect on
-// the command line it asks for the lengths; otherwise it inspects.
+// micrometer whose flat anvil rests inside it. With nothing to work on from
+// the command line it asks for the lengths; otherwise it runs a batch mode.
 #include <cstdio>
 
+#include "batch.hpp"
 #include "dialogue.hpp"
-#include "inspect.hpp"
 #include "options.hpp"
 
 int main(int argc, char** argv) {
@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
                                               options.decimals, options.decimal, options.strict};
     return tubewall::run_dialogue(stdin, stdout, stderr, settings);
   }
-  return tubewall::run_inspection(options, stdin, stdout, stderr);
+  return tubewall::run_batch(options, stdin, stdout, stderr);
 }

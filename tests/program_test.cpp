@@ -234,10 +234,10 @@ std::string csv_text(std::string text) {
   return text;
 }
 
-// The inspection modes on the example of a 50 x 2 mm tube measured with a
+// The batch modes on the example of a 50 x 2 mm tube measured with a
 // 6.35 mm anvil: a 2.220 reading is 11 % over the wall, and the readings
 // that a wall within +-10 % gives are 2.0183 to 2.4221.
-TEST(Program, InspectsReadingsAndLimits) {
+TEST(Program, JudgesReadingsAndLimits) {
   struct Case {
     const char* what;
     std::vector<const char*> args;

@@ -1,4 +1,4 @@
-// The CSV inspection mode on arbitrary bytes as its input file, under
+// The CSV batch mode on arbitrary bytes as its input file, under
 // options drawn from the input: CSV or text, rows or a summary per tube,
 // 0 to 9 decimals, wall limits or none, and the anvil and outside diameters
 // given or left to the file's columns. Every input runs as CSV rows, whose
@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "batch.hpp"
 #include "csv.hpp"
-#include "inspect.hpp"
 #include "memory_streams.hpp"
 #include "options.hpp"
 
@@ -72,18 +72,18 @@ struct Run {
   std::string err;
 };
 
-Run inspect(const tubewall::Options& options, std::string_view input) {
+Run run_rows(const tubewall::Options& options, std::string_view input) {
   Run run;
   fuzzing::ByteRange range{reinterpret_cast<const unsigned char*>(input.data()), input.size()};
   std::FILE* in = fuzzing::open_reading(range);
   std::FILE* out = fuzzing::open_writing(run.out);
   std::FILE* err = fuzzing::open_writing(run.err);
-  run.status = tubewall::run_inspection(options, in, out, err);
+  run.status = tubewall::run_batch(options, in, out, err);
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);
   require(run.status == tubewall::kDone || run.status == tubewall::kFailed || run.status == tubewall::kOutside,
-          "an inspection exits with 0, 1 or 3");
+          "a batch run exits with 0, 1 or 3");
   return run;
 }
 
@@ -284,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tubewall::Options as_rows = options;
   as_rows.csv = true;
   as_rows.summary = false;
-  const Run rows_run = inspect(as_rows, input);
+  const Run rows_run = run_rows(as_rows, input);
   std::vector<Row> rows;
   if (header.usable)
     rows = check_rows(records, header, as_rows, rows_run);
@@ -294,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Text, or a summary: the same faults, the same lines on stderr, the same
   // exit status.
-  const Run run = inspect(options, input);
+  const Run run = run_rows(options, input);
   if (!header.usable) {
     check_refused(records, run);
     return 0;

@@ -1,8 +1,8 @@
-// The inspection modes. Each computes one row at a time and writes it at
+// The batch modes, which ask nothing. Each computes one row at a time and writes it at
 // once, so that memory does not grow with the number of rows, and no fault
 // stops the rows after it: a row that cannot be computed is written with
 // its reason, the reason also goes to stderr, and the run goes on.
-#include "inspect.hpp"
+#include "batch.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -547,7 +547,7 @@ int run_input(const Options& o, const Limits& limits, const Format& f, std::FILE
 
 }  // namespace
 
-int run_inspection(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
+int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   const Limits limits{o.min_wall, o.max_wall};
   // CSV keeps '.', as RFC 4180 files do; text takes the mark of the command line.
   const Format format{o.csv, o.decimals, o.csv ? '.' : o.decimal, o.units.empty() ? std::string() : " " + o.units};

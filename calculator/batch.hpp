@@ -1,4 +1,4 @@
-// The inspection modes: the reading window of a tolerance, readings given
+// The batch modes, which ask nothing: the reading window of a tolerance, readings given
 // on the command line, and rows of a CSV file, each as aligned text or as
 // CSV, row by row or summarised per tube.
 #pragma once
@@ -14,6 +14,6 @@ namespace tubewall {
 // `err`. Returns the exit status: kDone, kOutside when every value was
 // computed but some wall is outside its limits, or kFailed when something
 // could not be read, computed or written, which wins over kOutside.
-int run_inspection(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
+int run_batch(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace tubewall
