@@ -1,7 +1,5 @@
 // The C names of the public operations: each is one call of its C++ form,
-// so that C programs run the very code that C++ programs do. Both headers
-// come in here, which makes the compiler hold their two definitions of
-// VALUEIO_API to be the same.
+// so that C programs run the very code that C++ programs do.
 #include "valueio/valueio.h"
 #include "valueio/valueio.hpp"
 

@@ -24,20 +24,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-/* VALUEIO_API marks what a shared build of the library exports. Its
- * definition is valueio.hpp's, token for token: the library compiles both
- * headers into one file, where the compiler reports any difference. */
-#if defined(_WIN32) && defined(VALUEIO_SHARED)
-#if defined(VALUEIO_BUILDING)
-#define VALUEIO_API __declspec(dllexport)
-#else
-#define VALUEIO_API __declspec(dllimport)
-#endif
-#elif defined(__GNUC__)
-#define VALUEIO_API __attribute__((visibility("default")))
-#else
-#define VALUEIO_API
-#endif
+/* VALUEIO_API marks the functions that a shared build exports. */
+#include "valueio/detail/export.h"
 
 /* Nothing here throws: the functions are the C++ forms, which are noexcept. */
 #ifdef __cplusplus

@@ -34,20 +34,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// VALUEIO_API marks what a shared build of the library exports; everything
-// else in it is hidden. A Windows DLL also needs its users to import it, so
-// a shared build defines VALUEIO_SHARED for them (CMake and pkg-config do).
-#if defined(_WIN32) && defined(VALUEIO_SHARED)
-#if defined(VALUEIO_BUILDING)
-#define VALUEIO_API __declspec(dllexport)
-#else
-#define VALUEIO_API __declspec(dllimport)
-#endif
-#elif defined(__GNUC__)
-#define VALUEIO_API __attribute__((visibility("default")))
-#else
-#define VALUEIO_API
-#endif
+// VALUEIO_API marks the operations that a shared build exports.
+#include "valueio/detail/export.h"
 
 namespace valueio {
 
