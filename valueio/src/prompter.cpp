@@ -44,7 +44,8 @@ void store_bits(void* variable, Code code, std::uint32_t bits) noexcept {
   }
 }
 
-// Stores the default, converted to the variable's type.
+// Stores the default, converted to the variable's type; a text variable
+// keeps its own text, which is its default.
 void store_default(void* variable, Code code, double fallback) noexcept {
   if (code == kDouble)
     store(variable, fallback);
@@ -167,11 +168,11 @@ Reading read_whole(Line& line, void* value, Code code, const options& o) noexcep
     store_value(line, value, code);
     return line.at_end() ? Reading::kValue : Reading::kTooLong;
   }
-  while (line.peek() == ' ' || (line.peek() >= '\t' && line.peek() <= '\r')) line.advance();
+  skip_blanks(line);
   if (line.at_end()) return Reading::kEmpty;
   if (!store_value(line, value, code, marks_for(o.decimal))) return Reading::kNoValue;
   const bool looked_past = line.looked_past();
-  while (line.peek() == ' ' || (line.peek() >= '\t' && line.peek() <= '\r')) line.advance();
+  skip_blanks(line);
   if (looked_past || !line.at_end()) return Reading::kTrailing;
   const double v = numeric_value(value, code);
   return v >= o.min && v <= o.max ? Reading::kValue : Reading::kOutOfRange;
@@ -231,7 +232,7 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
   if (!send_prompt(out, prompt, variable, conversion, fallback, units, decimal)) return;
   const Code code = conversion.type();
   Line line(in);
-  if (!store_value(line, variable, code, marks_for(decimal)) && code != kText) store_default(variable, code, fallback);
+  if (!store_value(line, variable, code, marks_for(decimal))) store_default(variable, code, fallback);
 }
 
 std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion, char decimal) noexcept {
@@ -243,9 +244,7 @@ std::size_t read_value(std::string_view text, void* variable, const Conversion& 
 answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
                  double fallback, std::string_view units, const options& o) noexcept {
   const Code code = conversion.type();
-  const auto keep_default = [&] {
-    if (code != kText) store_default(variable, code, fallback);
-  };
+  const auto keep_default = [&] { store_default(variable, code, fallback); };
   for (int attempt = 1;; ++attempt) {
     if (!send_prompt(out, prompt, variable, conversion, fallback, units, o.decimal)) return answer::failed;
     alignas(double) unsigned char value[kTextLength + 1];

@@ -75,13 +75,7 @@ class TextSource {
   std::size_t at_ = 0;
 };
 
-bool is_blank(int ch) noexcept { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
-
-template <class Source>
-void skip_blanks(Source& in) noexcept {
-  while (is_blank(in.peek())) in.advance();
-}
 
 template <class Source>
 bool read_sign(Source& in) noexcept {

@@ -85,6 +85,14 @@ class TextLine {
   std::size_t taken_ = 0;
 };
 
+// The blanks that may stand before a value, and after one that is whole.
+constexpr bool is_blank(int ch) noexcept { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+template <class Source>
+void skip_blanks(Source& in) noexcept {
+  while (is_blank(in.peek())) in.advance();
+}
+
 // Reads a whole line and returns up to `capacity` of its first bytes, up to
 // the first NUL byte, into `out`; returns how many.
 std::size_t read_text(Line& line, char* out, std::size_t capacity) noexcept;
