@@ -45,21 +45,24 @@ void vin(const char* prompt, void* variable, const char* conversion, double fall
   vin(stdin, stdout, prompt, variable, conversion, fallback, units);
 }
 
+// The forms without options are those with the plain ones.
+
 void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion) noexcept {
-  detail::PrintBuffer text(out);
-  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)));
-  detail::finish_print(text);
+  vpr(out, name, variable, conversion, options());
 }
 
 void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
          const char* units) noexcept {
-  detail::prompt_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
-                       fallback, detail::text_of(units));
+  vin(in, out, prompt, variable, conversion, fallback, units, options());
+}
+
+std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
+                  const char* conversion) noexcept {
+  return snvpr(buffer, size, name, variable, conversion, options());
 }
 
 std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion) noexcept {
-  const std::string_view line = text ? std::string_view(text, length) : std::string_view();
-  return detail::read_value(line, variable, detail::describe(detail::text_of(conversion)));
+  return snvin(text, length, variable, conversion, options());
 }
 
 void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion, const options& opts) noexcept {
@@ -93,13 +96,6 @@ answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, co
            const char* units, const options& opts) noexcept {
   return detail::ask_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
                            fallback, detail::text_of(units), opts);
-}
-
-std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
-                  const char* conversion) noexcept {
-  detail::PrintBuffer text(buffer, size);
-  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)));
-  return text.finish();
 }
 
 }  // namespace valueio
