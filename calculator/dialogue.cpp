@@ -44,8 +44,8 @@ bool ask_plainly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prom
   return false;
 }
 
-// Asks one length through ask, within [min, max]; a given length, and the
-// default, must keep the range too. Returns false after a line on `err`
+// Asks one length through ask, within [min, max]; the length taken, given
+// or defaulted must keep the range too, and be finite. Returns false after a line on `err`
 // that names the question when none does.
 bool ask_strictly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const DialogueSettings& s,
                   std::optional<double> given, double& length, double fallback, double min, double max) noexcept {
@@ -66,7 +66,8 @@ bool ask_strictly(std::FILE* in, std::FILE* out, std::FILE* err, const char* pro
     cannot_read(out, err, errno);
     return false;
   }
-  if (result != valueio::answer::refused && length >= min && length <= max) return true;
+  // ask takes 1e999 as a number within an open-ended range: infinity.
+  if (result != valueio::answer::refused && length >= min && length <= max && std::isfinite(length)) return true;
   std::fflush(out);
   if (result == valueio::answer::refused)
     std::fprintf(err, "tubewall: %s: no answer that this tube can have\n", prompt);
@@ -85,7 +86,7 @@ bool ask_lengths(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSe
            ask_plainly(in, out, err, kReadingQuestion, s, std::nullopt, reading, 0.0625);
   // The rules of the geometry, each from the answers before it: an anvil of
   // at least 0, a tube wider than it, a reading from the anvil's sagitta to
-  // the outer radius.
+  // the outer radius; and every length finite.
   if (!ask_strictly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249, 0, HUGE_VAL)) return false;
   if (!ask_strictly(in, out, err, kOutsideQuestion, s, s.outside, outside, 0.879,
                     std::nextafter(std::fmax(anvil, 0.0), HUGE_VAL), HUGE_VAL))
