@@ -165,14 +165,17 @@ class TextRow {
 
 std::size_t width_of(const std::string& title) { return title.size() < 10 ? 10 : title.size(); }
 
+// One CSV record, assembled and handed to the stream in one write.
 void write_csv_row(std::FILE* out, std::initializer_list<std::string_view> fields) {
+  std::string record;
   bool first = true;
   for (std::string_view f : fields) {
-    if (!first) csv::write_separator(out);
-    csv::write_field(out, f);
+    if (!first) record += ',';
+    csv::append_field(record, f);
     first = false;
   }
-  csv::end_record(out);
+  record += csv::kLineEnd;
+  std::fwrite(record.data(), 1, record.size(), out);
 }
 
 std::string status_of(const Result& r) { return r.computed() ? r.status : "error: " + r.fault; }
@@ -208,17 +211,9 @@ void write_summary(std::FILE* out, const Format& f, const Summary& s, const Limi
   line("Status", status, "");
 }
 
-constexpr const char* kSummaryColumns[] = {"tube",      "readings",          "mean_wall",       "min_wall", "max_wall",
-                                           "variation", "variation_percent", "inside_diameter", "status"};
-
 void write_summary_header(std::FILE* out) {
-  bool first = true;
-  for (const char* name : kSummaryColumns) {
-    if (!first) csv::write_separator(out);
-    csv::write_field(out, name);
-    first = false;
-  }
-  csv::end_record(out);
+  write_csv_row(out, {"tube", "readings", "mean_wall", "min_wall", "max_wall", "variation", "variation_percent",
+                      "inside_diameter", "status"});
 }
 
 int finish(std::FILE* out, std::FILE* err, const Outcome& outcome) {
@@ -434,16 +429,14 @@ class InputRun {
       return;
     }
     if (f_.csv) {
+      line_.clear();
       for (const csv::Field& fd : header.fields) {
-        csv::write_field(out_, fd.text, fd.quoted);
-        csv::write_separator(out_);
+        csv::append_field(line_, fd.text, fd.quoted);
+        line_ += ',';
       }
-      csv::write_field(out_, "wall");
-      csv::write_separator(out_);
-      csv::write_field(out_, "inside_diameter");
-      csv::write_separator(out_);
-      csv::write_field(out_, "status");
-      csv::end_record(out_);
+      line_ += "wall,inside_diameter,status";
+      line_ += csv::kLineEnd;
+      std::fwrite(line_.data(), 1, line_.size(), out_);
       return;
     }
     titles_[0] = f_.title("reading");

@@ -319,27 +319,7 @@ bool needs_quotes(std::string_view text) {
   return false;
 }
 
-void put(std::FILE* out, std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
-}
-
 }  // namespace
-
-void write_field(std::FILE* out, std::string_view text, bool quoted) {
-  if (!quoted && !needs_quotes(text)) {
-    put(out, text);
-    return;
-  }
-  std::fputc('"', out);
-  // Each quote is written twice: once ending the run before it, once alone.
-  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-    put(out, text.substr(0, quote + 1));
-    std::fputc('"', out);
-    text.remove_prefix(quote + 1);
-  }
-  put(out, text);
-  std::fputc('"', out);
-}
 
 void append_field(std::string& record, std::string_view text, bool quoted) {
   if (!quoted && !needs_quotes(text)) {
@@ -347,6 +327,7 @@ void append_field(std::string& record, std::string_view text, bool quoted) {
     return;
   }
   record += '"';
+  // Each quote goes in twice: once ending the run before it, once alone.
   for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
     record += text.substr(0, quote + 1);
     record += '"';
@@ -355,9 +336,5 @@ void append_field(std::string& record, std::string_view text, bool quoted) {
   record += text;
   record += '"';
 }
-
-void write_separator(std::FILE* out) { std::fputc(',', out); }
-
-void end_record(std::FILE* out) { put(out, kLineEnd); }
 
 }  // namespace tubewall::csv

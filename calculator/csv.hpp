@@ -117,16 +117,12 @@ class Reader {
   std::size_t cut_size_ = 0;
 };
 
-// Writers: fields separated by ',', records ended by kLineEnd. A field is
-// quoted when asked or when its text holds ',', '"', CR or LF, its quotes
-// then doubled. A record of one empty unquoted field would be an empty line,
-// which reads back as no record: write that field quoted. A failed write
-// shows on the stream, as with fputs.
-void write_field(std::FILE* out, std::string_view text, bool quoted = false);
-// The same field appended to `record`, for a writer that hands a whole
-// record to its stream in one write.
+// The writer: a field appended to the record being assembled, which its
+// caller hands to the stream in one write. Fields are separated by ',' and
+// records ended by kLineEnd. A field is quoted when asked, or when its text
+// holds ',', '"', CR or LF or opens with a byte order mark, its quotes then
+// doubled. A record of one empty unquoted field would be an empty line,
+// which reads back as no record: append that field quoted.
 void append_field(std::string& record, std::string_view text, bool quoted = false);
-void write_separator(std::FILE* out);
-void end_record(std::FILE* out);
 
 }  // namespace tubewall::csv

@@ -321,9 +321,9 @@ TEST(CsvWriter, QuotesAFieldWhenAskedOrWhenItMust) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OutputFile out;
-    write_field(out.get(), c.text, c.quoted);
-    EXPECT_EQ(out.text(), c.written);
+    std::string record = "x,";  // what the record already holds stays
+    append_field(record, c.text, c.quoted);
+    EXPECT_EQ(record, "x," + c.written);
   }
 }
 
@@ -336,21 +336,21 @@ TEST(CsvWriter, WrittenRecordsReadBackTheSame) {
       {quoted("quoted though plain"), {"-0.0625"}},
       {{""}, {""}},
   };
-  OutputFile out;
+  std::string written;
   for (const std::vector<Field>& record : records) {
     for (std::size_t i = 0; i < record.size(); ++i) {
-      if (i > 0) write_separator(out.get());
-      write_field(out.get(), record[i].text, record[i].quoted);
+      if (i > 0) written += ',';
+      append_field(written, record[i].text, record[i].quoted);
     }
-    end_record(out.get());
+    written += kLineEnd;
   }
   const std::string end(kLineEnd);
-  EXPECT_EQ(out.text(), "1,2.5,,x y" + end + "\"\"" + end +
-                            "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"two\r\nlines\",\"cr\r\",\"\"\"\"" + end +
-                            "\"quoted though plain\",-0.0625" + end + "," + end);
+  EXPECT_EQ(written, "1,2.5,,x y" + end + "\"\"" + end +
+                         "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"two\r\nlines\",\"cr\r\",\"\"\"\"" + end +
+                         "\"quoted though plain\",-0.0625" + end + "," + end);
 
   std::vector<std::vector<Field>> read_back;
-  for (const Got& got : read_all(out.text())) {
+  for (const Got& got : read_all(written)) {
     EXPECT_EQ(got.error, "");
     read_back.push_back(got.fields);
   }
