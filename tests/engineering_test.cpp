@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "grouping.hpp"
+#include "laid_out.hpp"
 #include "precision.hpp"
 #include "printed.hpp"
 
@@ -121,17 +121,15 @@ TEST(EngineeringForm, HoldsItsPropertiesOverASweep) {
       if (v == 0 || !std::isfinite(v)) continue;
       SCOPED_TRACE(as_float);
       SCOPED_TRACE(v);
-      Field text;
-      engineering_text(text, v, as_float);
-      const std::string s(text.view());
+      Formatted text;
+      format_engineering(text, v, as_float);
+      const std::string s = testing_laid_out::laid_out(text);
       const std::size_t e_at = s.find(" E");
       ASSERT_NE(e_at, std::string::npos);
       const int exponent = std::stoi(s.substr(e_at + 2));
       EXPECT_EQ(exponent % 3, 0);
 
-      Field grouped = text;
-      group_digits(grouped);
-      const std::string g(grouped.view());
+      const std::string g = testing_laid_out::laid_out(text, {}, true);
       EXPECT_EQ(without_separators(g), s);
 
       const std::string mantissa = s.substr(0, e_at);

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "laid_out.hpp"
+
 namespace valueio::detail {
 namespace {
+
+using testing_laid_out::laid_out;
 
 constexpr const char* kFlagSets[] = {"", "-", "+", " ", "#", "0", "-0", "+0", " #", "+ ", "#0", "-+#0 "};
 constexpr int kWidths[] = {0, 1, 5, 12, 40};
@@ -70,28 +74,29 @@ TEST(FormatFloating, MatchesPrintf) {
             const std::string format = printf_format(flags, width, precision, std::string(1, letter));
             SCOPED_TRACE(format);
             SCOPED_TRACE(v);
-            Field out;
-            format_floating(out, v, directive_for(flags, width, precision, letter));
+            Formatted out;
+            const Directive d = directive_for(flags, width, precision, letter);
+            format_floating(out, v, d);
             // glibc drops the zeros of "%#g" when rounding carries into the
             // next power of ten; that row has a test of its own below.
             if (v == 999999.5 && (letter == 'g' || letter == 'G') &&
                 std::string_view(flags).find('#') != std::string_view::npos)
               continue;
-            ASSERT_EQ(out.view(), c_printf(format, v));
+            ASSERT_EQ(laid_out(out, d), c_printf(format, v));
           }
 }
 
 // "%#g" keeps P significant digits whichever form it picks.
 TEST(FormatFloating, AlternateGeneralKeepsItsZerosWhenRoundingCarries) {
-  Field out;
-  format_floating(out, 999999.5, directive_for("#", 0, -1, 'g'));
-  EXPECT_EQ(out.view(), "1.00000e+06");
+  Formatted out;
+  EXPECT_TRUE(format_floating(out, 999999.5, directive_for("#", 0, -1, 'g')));
+  EXPECT_EQ(laid_out(out), "1.00000e+06");
 }
 
 TEST(FormatFloating, LargestDoubleAtLargestPrecisionFits) {
-  Field out;
+  Formatted out;
   format_floating(out, -DBL_MAX, directive_for("", 0, Directive::kMaxField, 'f'));
-  EXPECT_EQ(out.view(), c_printf("%.99f", -DBL_MAX));
+  EXPECT_EQ(laid_out(out), c_printf("%.99f", -DBL_MAX));
 }
 
 // Fixed notation at the precisions that values are shown with is worked out
@@ -114,9 +119,9 @@ TEST(FormatFloating, FixedNotationRoundsAsPrintfOverASweep) {
       for (int precision = 0; precision <= 17; ++precision) {
         SCOPED_TRACE(precision);
         SCOPED_TRACE(signed_v);
-        Field out;
+        Formatted out;
         format_floating(out, signed_v, directive_for("", 0, precision, 'f'));
-        ASSERT_EQ(out.view(), c_printf(printf_format("", 0, precision, "f"), signed_v));
+        ASSERT_EQ(laid_out(out), c_printf(printf_format("", 0, precision, "f"), signed_v));
       }
 }
 
@@ -133,9 +138,10 @@ TEST(FormatInteger, MatchesPrintf) {
             const std::string format = printf_format(flags, width, precision, is_signed ? letters : letters + 2);
             SCOPED_TRACE(format);
             SCOPED_TRACE(v);
-            Field out;
+            Formatted out;
             const unsigned promoted = static_cast<unsigned>(v);
-            format_integer(out, v, promoted, directive_for(flags, width, precision, letter));
+            const Directive d = directive_for(flags, width, precision, letter);
+            format_integer(out, v, promoted, d);
             // The reference is written as C defines it, where some C
             // libraries depart from it (mingw-w64's and Microsoft's): "%#.0o"
             // of 0 prints "0", as at precision 1, and the blank and '+'
@@ -145,7 +151,7 @@ TEST(FormatInteger, MatchesPrintf) {
             const bool octal_zero = letter == 'o' && v == 0 && precision == 0 && std::strchr(flags, '#');
             const std::string reference =
                 printf_format(reference_flags, width, octal_zero ? 1 : precision, is_signed ? letters : letters + 2);
-            ASSERT_EQ(out.view(), is_signed ? c_printf(reference, v) : c_printf(reference, promoted));
+            ASSERT_EQ(laid_out(out, d), is_signed ? c_printf(reference, v) : c_printf(reference, promoted));
           }
 }
 
@@ -155,30 +161,19 @@ TEST(FormatCharacterAndText, MatchPrintf) {
     for (int width : kWidths) {
       const std::string c_format = printf_format(flags, width, -1, "c");
       SCOPED_TRACE(c_format);
-      Field c;
-      format_integer(c, 'Y', 'Y', directive_for(flags, width, -1, 'c'));
-      EXPECT_EQ(c.view(), c_printf(c_format, 'Y'));
+      Formatted c;
+      const Directive cd = directive_for(flags, width, -1, 'c');
+      format_integer(c, 'Y', 'Y', cd);
+      EXPECT_EQ(laid_out(c, cd), c_printf(c_format, 'Y'));
       for (int precision : kPrecisions) {
         const std::string s_format = printf_format(flags, width, precision, "s");
         SCOPED_TRACE(s_format);
-        Field s;
-        format_text(s, "inner blanks", directive_for(flags, width, precision, 's'));
-        EXPECT_EQ(s.view(), c_printf(s_format, "inner blanks"));
+        Formatted s;
+        const Directive sd = directive_for(flags, width, precision, 's');
+        format_text(s, "inner blanks", sd);
+        EXPECT_EQ(laid_out(s, sd), c_printf(s_format, "inner blanks"));
       }
     }
-}
-
-TEST(Field, NeverGrowsPastItsCapacity) {
-  Field text;
-  text.append(Field::kCapacity + 10, 'x');
-  text.append("more");
-  text.insert(0, ',');
-  EXPECT_EQ(text.size(), Field::kCapacity);
-  text.clear();
-  text.append("1234");
-  text.insert(1, ',');
-  text.insert(99, ',');  // past the end: ignored
-  EXPECT_EQ(text.view(), "1,234");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Engineering form: the exponent from the decade, the mantissa rounded at
-// the value's own precision at every step, then its text.
+// the value's own precision at every step, then its text from the
+// mantissa's shortest digits.
 #include "engineering.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "pow10.hpp"
 #include "precision.hpp"
@@ -21,7 +23,9 @@ EngineeringParts engineering_parts(double value, bool as_float) noexcept {
   const double magnitude = std::fabs(value);
   int e = decade(magnitude);
   // m >= 1 here, so only the exponent decides when to stop: at most two
-  // passes. A mantissa that rounding carried to 10 thus ends at 1000.
+  // passes. A mantissa that rounding carried to 10 thus ends at 1000. The
+  // one division rounds as the mantissa has always been rounded, which is
+  // what its text shows.
   double m = at_precision(over_pow10(magnitude, e), as_float);
   while (e % 3 != 0) {
     m = at_precision(m * 10, as_float);
@@ -30,21 +34,23 @@ EngineeringParts engineering_parts(double value, bool as_float) noexcept {
   return {value < 0 ? -m : m, e};
 }
 
-void engineering_text(Field& out, double value, bool as_float) noexcept {
-  out.clear();
+void format_engineering(Formatted& out, double value, bool as_float) noexcept {
+  int exponent = 0;
   if (value == 0) {
-    out.append("0 E0");
-    return;
+    out.number = Number();
+    out.number.integer = "0";
+  } else {
+    const EngineeringParts parts = engineering_parts(value, as_float);
+    const double m = parts.mantissa;
+    const Shortest s = shortest_digits(std::fabs(m), as_float);
+    format_shortest(out, s, m, as_float, 'f', round_trip_decimals(s, m, as_float, 'f'));
+    exponent = parts.exponent;
   }
-  const EngineeringParts parts = engineering_parts(value, as_float);
-  Directive fixed;
-  fixed.letter = 'f';
-  fixed.precision = round_trip_decimals(parts.mantissa, as_float, 'f');
-  format_floating(out, parts.mantissa, fixed);
-  out.append(" E");
-  char exponent[8];  // "-324" at most
-  const char* end = std::to_chars(exponent, exponent + sizeof exponent, parts.exponent).ptr;
-  out.append(std::string_view(exponent, static_cast<std::size_t>(end - exponent)));
+  char* e = out.exponent;
+  *e++ = ' ';
+  *e++ = 'E';
+  e = std::to_chars(e, out.exponent + sizeof out.exponent, exponent).ptr;
+  out.number.exponent = std::string_view(out.exponent, static_cast<std::size_t>(e - out.exponent));
 }
 
 }  // namespace valueio::detail

@@ -20,9 +20,9 @@ struct EngineeringParts {
 // float at every step.
 EngineeringParts engineering_parts(double value, bool as_float) noexcept;
 
-// Writes the mantissa at its own round-trip precision in fixed notation, a
-// blank, 'E' and the exponent in plain decimal: "123.456 E-6", "5 E3".
-// A zero or negative zero value writes "0 E0".
-void engineering_text(Field& out, double value, bool as_float) noexcept;
+// The mantissa at its own round-trip precision in fixed notation, a blank,
+// 'E' and the exponent in plain decimal: "123.456 E-6", "5 E3". A zero or
+// negative zero value gives "0 E0".
+void format_engineering(Formatted& out, double value, bool as_float) noexcept;
 
 }  // namespace valueio::detail

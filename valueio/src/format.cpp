@@ -1,5 +1,6 @@
-// printf's layout around digits from <charconv>, with an exact fast path
-// for fixed notation at the precisions values are usually shown with.
+// printf's layout around digits from <charconv> or a value's shortest
+// digits, with an exact fast path for fixed notation at the precisions
+// values are usually shown with.
 #include "format.hpp"
 
 #include <algorithm>
@@ -13,52 +14,79 @@
 
 namespace valueio::detail {
 
-// ---------------------------------------------------------------- text buffer
-
-// Every count is checked before the text grows: a caller can widen a field,
-// but never past the buffer.
-void Field::append(std::string_view s) noexcept {
-  const std::size_t n = s.size() < kCapacity - size_ ? s.size() : kCapacity - size_;
-  if (n == 0) return;  // an empty view may hold no pointer at all, which memcpy may not take
-  std::memcpy(data_ + size_, s.data(), n);
-  size_ += n;
-}
-
-void Field::append(std::size_t count, char ch) noexcept {
-  const std::size_t n = count < kCapacity - size_ ? count : kCapacity - size_;
-  std::memset(data_ + size_, ch, n);
-  size_ += n;
-}
-
-void Field::insert(std::size_t at, char ch) noexcept {
-  if (size_ == kCapacity || at > size_) return;
-  std::memmove(data_ + at + 1, data_ + at, size_ - at);
-  data_[at] = ch;
-  ++size_;
-}
-
 // ---------------------------------------------------------------- layout
+
+std::size_t Number::length() const noexcept {
+  return (sign ? 1 : 0) + prefix.size() + zeros + integer.size() + integer_zeros + (point ? 1 : 0) + fraction_zeros +
+         fraction.size() + fraction_pad + exponent.size();
+}
 
 namespace {
 
-// Lays out [blanks][sign and prefix][zeros][body][blanks] to the field width,
-// as printf does: '-' pads on the right, '0' pads between sign and digits.
-void lay_out(Field& out, std::string_view lead, std::size_t zeros, std::string_view body, const Directive& d,
-             bool zero_pad) noexcept {
-  const std::size_t width = static_cast<std::size_t>(d.width);
-  std::size_t length = lead.size() + zeros + body.size();
-  std::size_t fill = width > length ? width - length : 0;
-  const bool left = d.has(Directive::kMinus);
-  if (zero_pad && !left) {
+char* put(char* out, std::string_view s) noexcept {
+  if (!s.empty()) std::memcpy(out, s.data(), s.size());
+  return out + s.size();
+}
+
+char* put(char* out, std::size_t count, char ch) noexcept {
+  std::memset(out, ch, count);
+  return out + count;
+}
+
+// The integer digits, `zeros` zeros, `digits`, then `trailing` zeros, with a
+// separator before every third digit from the units leftwards. The first
+// group is as long as what the threes leave over, so each separator is
+// known when its place is reached.
+char* put_grouped(char* out, std::size_t zeros, std::string_view digits, std::size_t trailing,
+                  char separator) noexcept {
+  const std::size_t run = zeros + digits.size() + trailing;
+  std::size_t left = run % 3 == 0 ? 3 : run % 3;  // digits still to go in this group
+  const auto digit = [&](char ch) noexcept {
+    if (left == 0) {
+      *out++ = separator;
+      left = 3;
+    }
+    *out++ = ch;
+    --left;
+  };
+  for (std::size_t i = 0; i < zeros; ++i) digit('0');
+  for (char ch : digits) digit(ch);
+  for (std::size_t i = 0; i < trailing; ++i) digit('0');
+  return out;
+}
+
+}  // namespace
+
+char* lay_out(char* out, const Number& n, const Layout& layout) noexcept {
+  const std::size_t length = n.length();
+  std::size_t fill = layout.width > length ? layout.width - length : 0;
+  std::size_t zeros = n.zeros;
+  if (n.zero_fill && !layout.left) {
     zeros += fill;
     fill = 0;
   }
-  if (!left) out.append(fill, ' ');
-  out.append(lead);
-  out.append(zeros, '0');
-  out.append(body);
-  if (left) out.append(fill, ' ');
+  if (!layout.left) out = put(out, fill, ' ');
+  if (n.sign) *out++ = n.sign;
+  out = put(out, n.prefix);
+  if (layout.grouped && n.number) {
+    out = put_grouped(out, zeros, n.integer, n.integer_zeros, layout.comma ? '.' : ',');
+  } else {
+    out = put(out, zeros, '0');
+    out = put(out, n.integer);
+    out = put(out, n.integer_zeros, '0');
+  }
+  if (n.point) *out++ = layout.comma && n.number ? ',' : '.';
+  out = put(out, n.fraction_zeros, '0');
+  out = put(out, n.fraction);
+  out = put(out, n.fraction_pad, '0');
+  out = put(out, n.exponent);
+  if (layout.left) out = put(out, fill, ' ');
+  return out;
 }
+
+// ---------------------------------------------------------------- integers
+
+namespace {
 
 char sign_for(bool negative, const Directive& d) noexcept {
   if (negative) return '-';
@@ -69,51 +97,45 @@ char sign_for(bool negative, const Directive& d) noexcept {
 
 }  // namespace
 
-// ---------------------------------------------------------------- integers
-
-void format_integer(Field& out, long long value, unsigned promoted, const Directive& d) noexcept {
+void format_integer(Formatted& out, long long value, unsigned promoted, const Directive& d) noexcept {
+  Number& n = out.number;
+  n = Number();
+  char* digits = out.digits;
   if (d.letter == 'c') {
-    const char ch = static_cast<char>(promoted & 0xFFu);
-    lay_out(out, {}, 0, std::string_view(&ch, 1), d, false);
+    digits[0] = static_cast<char>(promoted & 0xFFu);
+    n.integer = std::string_view(digits, 1);
+    n.number = false;
     return;
   }
 
-  char lead[3] = {};
-  std::size_t lead_size = 0;
-  char digits[24];
   char* end = digits;
   const bool is_signed = d.letter == 'd' || d.letter == 'i';
   if (is_signed) {
     const unsigned long long magnitude =
         value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    if (const char sign = sign_for(value < 0, d)) lead[lead_size++] = sign;
-    end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    n.sign = sign_for(value < 0, d);
+    end = std::to_chars(digits, digits + 24, magnitude).ptr;
   } else {
     const int base = d.letter == 'o' ? 8 : (d.letter == 'u' ? 10 : 16);
-    end = std::to_chars(digits, digits + sizeof digits, promoted, base).ptr;
+    end = std::to_chars(digits, digits + 24, promoted, base).ptr;
     if (d.letter == 'X')
       for (char* p = digits; p != end; ++p)
         if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-    if (d.has(Directive::kAlt) && promoted != 0 && base == 16) {
-      lead[lead_size++] = '0';
-      lead[lead_size++] = d.letter;
-    }
+    if (d.has(Directive::kAlt) && promoted != 0 && base == 16) n.prefix = d.letter == 'X' ? "0X" : "0x";
   }
 
   std::size_t count = static_cast<std::size_t>(end - digits);
   // printf prints no digit at all for a zero at precision zero.
   if (d.precision == 0 && count == 1 && digits[0] == '0') count = 0;
-  std::size_t zeros = 0;
   if (d.precision > 0 && static_cast<std::size_t>(d.precision) > count)
-    zeros = static_cast<std::size_t>(d.precision) - count;
+    n.zeros = static_cast<std::size_t>(d.precision) - count;
   // '#' with o makes the first digit a zero.
-  if (d.letter == 'o' && d.has(Directive::kAlt) && zeros == 0 && (count == 0 || digits[0] != '0')) zeros = 1;
-
-  const bool zero_pad = d.has(Directive::kZero) && d.precision < 0;
-  lay_out(out, std::string_view(lead, lead_size), zeros, std::string_view(digits, count), d, zero_pad);
+  if (d.letter == 'o' && d.has(Directive::kAlt) && n.zeros == 0 && (count == 0 || digits[0] != '0')) n.zeros = 1;
+  n.integer = std::string_view(digits, count);
+  n.zero_fill = d.has(Directive::kZero) && d.precision < 0;
 }
 
-// ---------------------------------------------------------------- floating point
+// ---------------------------------------------------------------- floating point, exactly
 
 namespace {
 
@@ -127,13 +149,9 @@ std::chars_format format_for(char letter) noexcept {
   }
 }
 
-// The longest text floating_digits makes: 309 integer digits, a point and
-// the largest precision.
-constexpr std::size_t kDigitsCapacity = 309 + 1 + Directive::kMaxField + 16;
-
 // The decimal exponent that "%.*e" shows for `value` at `precision`.
 int scientific_exponent(double value, int precision) noexcept {
-  char buf[kDigitsCapacity];
+  char buf[Formatted::kDigitsCapacity];
   char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision).ptr;
   int exponent = 0;
   const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(end - buf)));
@@ -142,22 +160,12 @@ int scientific_exponent(double value, int precision) noexcept {
 }
 
 // "%#.*g": g's choice between fixed and exponent form, with its trailing
-// zeros and its decimal point kept.
+// zeros kept.
 char* alternate_general(char* first, char* last, double value, int precision) noexcept {
   const int p = precision == 0 ? 1 : precision;
   const int x = scientific_exponent(value, p - 1);
   if (p > x && x >= -4) return std::to_chars(first, last, value, std::chars_format::fixed, p - 1 - x).ptr;
   return std::to_chars(first, last, value, std::chars_format::scientific, p - 1).ptr;
-}
-
-// Puts the decimal point that '#' promises into a text that has none.
-char* add_point(char* first, char* end, char* last) noexcept {
-  if (std::memchr(first, '.', static_cast<std::size_t>(end - first)) != nullptr || end == last) return end;
-  char* e = static_cast<char*>(std::memchr(first, 'e', static_cast<std::size_t>(end - first)));
-  char* at = e ? e : end;
-  std::memmove(at + 1, at, static_cast<std::size_t>(end - at));
-  *at = '.';
-  return end + 1;
 }
 
 // The powers of ten that a double holds exactly, for the fixed-point path.
@@ -200,6 +208,23 @@ char* fixed_digits(char* first, char* last, double value, int precision) noexcep
   return out + 1;
 }
 
+// The parts of a printf text of a magnitude, "1234.500" or "1.5e+07":
+// the digits before the point, those after it, and the exponent, if one
+// follows.
+bool split(Number& n, std::string_view text) noexcept {
+  const std::size_t e = text.find('e');
+  const std::string_view digits = text.substr(0, e);
+  const std::size_t point = digits.find('.');
+  n.integer = digits.substr(0, point);
+  if (point != std::string_view::npos) {
+    n.point = true;
+    n.fraction = digits.substr(point + 1);
+  }
+  if (e == std::string_view::npos) return false;
+  n.exponent = text.substr(e);
+  return true;
+}
+
 }  // namespace
 
 char* floating_digits(char* first, char* last, double value, char letter, int precision) noexcept {
@@ -208,44 +233,155 @@ char* floating_digits(char* first, char* last, double value, char letter, int pr
   return std::to_chars(first, last, value, format_for(letter), precision).ptr;
 }
 
-void format_floating(Field& out, double value, const Directive& d) noexcept {
-  const bool negative = std::signbit(value);
+bool format_floating(Formatted& out, double value, const Directive& d) noexcept {
+  Number& n = out.number;
+  n = Number();
+  n.sign = sign_for(std::signbit(value), d);
   const double magnitude = std::fabs(value);
   const int precision = d.precision < 0 ? 6 : d.precision;
-  const bool finite = std::isfinite(value);
+  const bool upper = d.letter >= 'A' && d.letter <= 'Z';
 
-  char body[kDigitsCapacity];
-  char* last = body + sizeof body;
-  char* end;
-  if (!finite) {
-    const std::string_view word = std::isnan(value) ? "nan" : "inf";
-    end = std::copy(word.begin(), word.end(), body);
-  } else if (d.has(Directive::kAlt)) {
-    const bool general = d.letter == 'g' || d.letter == 'G';
-    end = general ? alternate_general(body, last, magnitude, precision)
-                  : floating_digits(body, last, magnitude, d.letter, precision);
-    end = add_point(body, end, last);
-  } else {
-    end = floating_digits(body, last, magnitude, d.letter, precision);
+  if (!std::isfinite(value)) {
+    const bool nan = std::isnan(value);
+    n.integer = nan ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+    n.number = false;
+    return false;
   }
-  if (d.letter >= 'A' && d.letter <= 'Z')
-    for (char* p = body; p != end; ++p)
-      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  char* first = out.digits;
+  char* last = first + sizeof out.digits;
+  const bool alternate = d.has(Directive::kAlt);
+  char* end = alternate && (d.letter == 'g' || d.letter == 'G')
+                  ? alternate_general(first, last, magnitude, precision)
+                  : floating_digits(first, last, magnitude, d.letter, precision);
+  const bool exponent = split(n, std::string_view(first, static_cast<std::size_t>(end - first)));
+  if (exponent && upper) first[n.exponent.data() - first] = 'E';
+  if (alternate) n.point = true;  // '#' promises the point
+  n.zero_fill = d.has(Directive::kZero);
+  return exponent;
+}
 
-  char lead[1];
-  std::size_t lead_size = 0;
-  if (const char sign = sign_for(negative, d)) lead[lead_size++] = sign;
-  const bool zero_pad = d.has(Directive::kZero) && finite;
-  lay_out(out, std::string_view(lead, lead_size), 0, std::string_view(body, static_cast<std::size_t>(end - body)), d,
-          zero_pad);
+// ---------------------------------------------------------------- floating point, from the shortest digits
+
+namespace {
+
+// Digits d1 d2 ... standing for 0.d1 d2 ... times 10^(decade + 1), the
+// last not a zero; none for zero.
+struct Digits {
+  char* digits;
+  int count;
+  int decade;
+};
+
+// `s` rounded at the digit of weight 10^grid, above its last digit, into
+// `out`. The dropped digits decide as the value's own would, unless they are
+// a lone 5: s then lies exactly between the two candidates, and only the
+// value, on one side of s or on it, can tell which printf picks.
+bool round_digits(const Shortest& s, int grid, Digits& out) noexcept {
+  const int k = grid - s.last();
+  out.decade = s.decade;
+  if (k > s.count) {
+    out.count = 0;
+    return true;
+  }
+  const int keep = s.count - k;
+  const char first_dropped = s.digits[keep];
+  if (k == 1 && first_dropped == '5') return false;
+  std::memcpy(out.digits, s.digits, static_cast<std::size_t>(keep));
+  int count = keep;
+  if (first_dropped >= '5') {
+    while (count > 0 && out.digits[count - 1] == '9') --count;
+    if (count == 0) {  // all nines, or none kept: the next power of ten
+      out.digits[0] = '1';
+      count = 1;
+      ++out.decade;
+    } else {
+      ++out.digits[count - 1];
+    }
+  }
+  while (count > 0 && out.digits[count - 1] == '0') --count;
+  out.count = count;
+  return true;
+}
+
+// Fixed notation of `digits` at `decimals` decimals, which hold them all.
+void fixed_parts(Number& n, const Digits& digits, int decimals) noexcept {
+  const int count = digits.count;
+  const int decade = digits.decade;
+  if (count == 0) {
+    n.integer = "0";
+    n.fraction_zeros = static_cast<std::size_t>(decimals);
+  } else if (decade >= 0) {
+    const int whole = count < decade + 1 ? count : decade + 1;
+    n.integer = std::string_view(digits.digits, static_cast<std::size_t>(whole));
+    n.integer_zeros = static_cast<std::size_t>(decade + 1 - whole);
+    n.fraction = std::string_view(digits.digits + whole, static_cast<std::size_t>(count - whole));
+  } else {
+    n.integer = "0";
+    n.fraction_zeros = static_cast<std::size_t>(-decade - 1);
+    n.fraction = std::string_view(digits.digits, static_cast<std::size_t>(count));
+  }
+  n.point = decimals > 0;
+  n.fraction_pad = static_cast<std::size_t>(decimals) - n.fraction_zeros - n.fraction.size();
+}
+
+// Whether the value lies nearer to its shortest digits than half a unit
+// of 10^grid, so that they are its text rounded at that digit too: the
+// value lies within half an ulp of them.
+bool settles(double magnitude, bool as_float, int grid) noexcept {
+  if (grid < kPow10Min || grid > kPow10Max) return false;
+  return magnitude * (as_float ? 0x1p-23 : 0x1p-52) < pow10(grid);
+}
+
+}  // namespace
+
+bool format_shortest(Formatted& out, const Shortest& s, double value, bool as_float, char letter,
+                     int decimals) noexcept {
+  const bool general = letter == 'g' || letter == 'G';
+  const int grid = general ? s.decade - (decimals == 0 ? 1 : decimals) + 1 : -decimals;
+  const double magnitude = std::fabs(value);
+  Digits digits{out.digits, s.count, s.decade};
+  bool made;
+  if (grid > s.last()) {
+    made = round_digits(s, grid, digits);
+  } else {
+    // The shortest digits are the text's own, padded with zeros, unless a
+    // nearer text at the same digit lies below a power of two (whose lower
+    // neighbour is nearer) or the zeros stand where the value has bits.
+    made = (grid == s.last() && !s.power_of_two) || settles(magnitude, as_float, grid);
+    std::memcpy(out.digits, s.digits, static_cast<std::size_t>(s.count));
+  }
+  if (!made) {
+    Directive d;
+    d.letter = letter;
+    d.precision = decimals;
+    return format_floating(out, value, d);
+  }
+
+  Number& n = out.number;
+  n = Number();
+  n.sign = std::signbit(value) ? '-' : 0;
+  if (general) {
+    // g takes fixed notation for a decade from -4 to below its digits, and
+    // drops the trailing zeros that rounding left.
+    const int p = decimals == 0 ? 1 : decimals;
+    const int x = digits.decade;
+    if (x < -4 || x >= p) return true;
+    const int shown = digits.count - (x + 1);
+    fixed_parts(n, digits, shown > 0 ? shown : 0);
+    return false;
+  }
+  fixed_parts(n, digits, decimals);
+  return false;
 }
 
 // ---------------------------------------------------------------- text
 
-void format_text(Field& out, std::string_view text, const Directive& d) noexcept {
+void format_text(Formatted& out, std::string_view text, const Directive& d) noexcept {
   if (d.precision >= 0 && static_cast<std::size_t>(d.precision) < text.size())
     text = std::string_view(text.data(), static_cast<std::size_t>(d.precision));
-  lay_out(out, {}, 0, text, d, false);
+  out.number = Number();
+  out.number.integer = text;
+  out.number.number = false;
 }
 
 }  // namespace valueio::detail

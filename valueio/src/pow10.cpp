@@ -1,7 +1,9 @@
 // The decade of a double, checked against the table of powers of ten.
 #include "pow10.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace valueio::detail {
 
@@ -25,11 +27,16 @@ double over_pow10(double magnitude, int e) noexcept {
 }
 
 int decade(double magnitude) noexcept {
-  int e = static_cast<int>(std::floor(std::log10(magnitude)));
-  if (below_pow10(magnitude, e))
-    --e;
-  else if (!below_pow10(magnitude, e + 1))
-    ++e;
+  // The binary exponent b, 2^b <= magnitude < 2^(b+1), puts the decade at
+  // floor(b * log10(2)) or a little above: 78913 / 2^18 is log10(2) closely
+  // enough for every b a double has, and the shift floors. The table then
+  // settles it, at most two steps up.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const int b = biased != 0 ? biased - 1023 : -1011 - std::countl_zero(bits);  // a subnormal's leading bit
+  int e = (b * 78913) >> 18;
+  while (below_pow10(magnitude, e)) --e;
+  while (!below_pow10(magnitude, e + 1)) ++e;
   return e;
 }
 

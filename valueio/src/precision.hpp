@@ -2,6 +2,8 @@
 // read back, stays within the tolerance of itself.
 #pragma once
 
+#include "shortest.hpp"
+
 namespace valueio::detail {
 
 inline constexpr double kRoundTripTolerance = 1e-9;
@@ -13,5 +15,9 @@ inline constexpr int kMaxDecimals = 10;
 // to double; it is read back as a double rounded to float, and compared as
 // a float.
 int round_trip_decimals(double value, bool as_float, char letter) noexcept;
+
+// The same for a finite non-zero `value` whose shortest digits `s` the
+// caller has already taken (for a fixed letter, below 2^53).
+int round_trip_decimals(const Shortest& s, double value, bool as_float, char letter) noexcept;
 
 }  // namespace valueio::detail

@@ -31,6 +31,14 @@ class PrintBuffer {
   // Literal text of a conversion, in which "%%" stands for one '%'.
   void put_literal(std::string_view s) noexcept;
 
+  // Room for `n` more bytes in one piece, n <= kCapacity, for a caller
+  // that writes them itself and then says where it stopped with commit().
+  char* room(std::size_t n) noexcept {
+    if (kCapacity - used_ < n) spill();
+    return data_ + used_;
+  }
+  void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - data_); }
+
   // Hands on everything still held and returns the length of all the text
   // put, whether or not a buffer had room for it.
   std::size_t finish() noexcept;

@@ -1,7 +1,8 @@
-// The printer. A print is formed in three steps: the value text (literal
-// text, field, literal text) by type code; the refinements, engineering
-// form and grouping; and the assembly of name, text and newline in one
-// PrintBuffer.
+// The printer. A print is formed in two steps: the number or text that
+// the type code and the directive make, in parts that point at its digits;
+// then the name, the literal text and the field, laid out once, straight
+// into one PrintBuffer, with the engineering form's and the grouping's
+// changes made as the digits go down.
 #include "printer.hpp"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 
 #include "engineering.hpp"
 #include "format.hpp"
-#include "grouping.hpp"
 #include "platform.hpp"
 #include "precision.hpp"
 #include "variable.hpp"
@@ -25,12 +25,13 @@ namespace {
 // field and the text after the conversion letter in `after`.
 struct ValueText {
   std::string_view before;
-  Field field;
+  Formatted field;
   std::string_view after;
   bool newline = false;
+  bool laid_out = true;  // the field takes the directive's width and '-'
 };
 
-void form_integer(Field& out, Code code, const void* variable, const Directive& d) noexcept {
+void form_integer(Formatted& out, Code code, const void* variable, const Directive& d) noexcept {
   long long value = 0;
   switch (code) {
     case kChar: value = load<signed char>(variable); break;
@@ -48,38 +49,42 @@ void form_integer(Field& out, Code code, const void* variable, const Directive& 
   format_integer(out, value, static_cast<unsigned>(value), d);
 }
 
-// The engineering form replaces the whole value text and keeps only the
-// text after the conversion letter.
+// The engineering form replaces the whole value text, takes no width, and
+// keeps only the text after the conversion letter.
 void to_engineering(ValueText& text, const Conversion& c, double value, bool as_float) noexcept {
-  engineering_text(text.field, value, as_float);
+  format_engineering(text.field, value, as_float);
   text.before = {};
   text.after = c.after_letter;
   text.newline = c.engineering_adds_newline;
-}
-
-bool holds_exponent(std::string_view field) noexcept {
-  for (char ch : field)
-    if (ch == 'e' || ch == 'E') return true;
-  return false;
+  text.laid_out = false;
 }
 
 // A float or double. Where the engineering form is sure to apply, no other
-// text is made; only g and G have to be printed to be told. Infinities and
-// NaN stay as printed.
+// text is made; only g and G have to be formed to be told. A value shown
+// at its own precision is formed from its shortest digits, taken once for
+// the precision and the text. Infinities and NaN stay as printed.
 void form_floating(ValueText& text, const Conversion& c, const void* variable) noexcept {
   const bool as_float = c.type() == kFloat;
   const double value = load_floating(variable, c.type());
   const bool finite = std::isfinite(value);
   if (finite && c.engineering_form == EngineeringForm::kAlways) return to_engineering(text, c, value, as_float);
 
-  Directive d = c.directive;
-  if (c.round_trip) d.precision = round_trip_decimals(value, as_float, d.letter);
-  format_floating(text.field, value, d);
-  if (finite && c.engineering_form == EngineeringForm::kIfExponentPrinted && holds_exponent(text.field.view()))
+  const char letter = c.directive.letter;
+  const bool fixed = letter == 'f' || letter == 'F';
+  bool exponent;
+  if (c.round_trip && finite && value != 0 && !(fixed && !(std::fabs(value) < 0x1p53))) {
+    const Shortest s = shortest_digits(std::fabs(value), as_float);
+    exponent = format_shortest(text.field, s, value, as_float, letter, round_trip_decimals(s, value, as_float, letter));
+  } else {
+    Directive d = c.directive;
+    if (c.round_trip) d.precision = round_trip_decimals(value, as_float, letter);
+    exponent = format_floating(text.field, value, d);
+  }
+  if (finite && exponent && c.engineering_form == EngineeringForm::kIfExponentPrinted)
     to_engineering(text, c, value, as_float);
 }
 
-void form_value_text(ValueText& text, const Conversion& c, const void* variable, char decimal) noexcept {
+void form_value_text(ValueText& text, const Conversion& c, const void* variable) noexcept {
   text.before = c.literal_before;
   text.after = c.literal_after;
   text.newline = c.adds_newline;
@@ -100,10 +105,9 @@ void form_value_text(ValueText& text, const Conversion& c, const void* variable,
     case kInt32:
     case kUint32: form_integer(text.field, code, variable, c.directive); break;
   }
-  if (c.grouped) group_digits(text.field);
-  if (decimal == ',' && code != kChar && code != kText) use_decimal_comma(text.field);
   // Only a character or a text can bring its own newline.
-  if (text.newline && (code == kChar || code == kText) && text.field.view().find('\n') != std::string_view::npos)
+  if (text.newline && (code == kChar || code == kText) &&
+      text.field.number.integer.find('\n') != std::string_view::npos)
     text.newline = false;
 }
 
@@ -121,13 +125,22 @@ void print_value(PrintBuffer& out, std::string_view name, const void* variable, 
   if (!conversion.valid() || variable == nullptr) return out.put("vpr ERROR\n");
 
   ValueText text;
-  form_value_text(text, conversion, variable, decimal);
+  form_value_text(text, conversion, variable);
   if (!name.empty()) {
     out.put(name);
     out.put(" = ");
   }
   out.put_literal(text.before);
-  out.put(text.field.view());
+
+  Layout layout;
+  if (text.laid_out) {
+    layout.width = static_cast<std::size_t>(conversion.directive.width);
+    layout.left = conversion.directive.has(Directive::kMinus);
+  }
+  layout.grouped = conversion.grouped;
+  layout.comma = decimal == ',';
+  out.commit(lay_out(out.room(kFieldCapacity), text.field.number, layout));
+
   out.put_literal(text.after);
   if (text.newline) out.put('\n');
 }

@@ -1,0 +1,35 @@
+// The shortest digits of a float or double: the fewest significant digits
+// that read back as the value itself, taken once per value from
+// <charconv>. The round-trip precision and the printed text both come from
+// them, so a value is converted to decimal once.
+#pragma once
+
+#include <cstdint>
+
+namespace valueio::detail {
+
+struct Shortest {
+  static constexpr int kMaxDigits = 17;  // a double's shortest digits; a float needs 9
+
+  // The digits, the first non-zero and the last too: the value is
+  // 0.d1 d2 ... dn times 10^(decade + 1), so d1 weighs 10^decade.
+  char digits[kMaxDigits + 1];
+  int count = 0;
+  int decade = 0;
+  // The value is a power of two, whose lower neighbour is nearer than its
+  // upper one: its shortest digits may then lie further above it than a
+  // shorter text at the same digit lies below it.
+  bool power_of_two = false;
+
+  // The weight of the last digit, as a power of ten.
+  int last() const noexcept { return decade - count + 1; }
+  // The digits from the `k`th from the end on, as a whole number: the part
+  // that rounding at k digits from the end drops. k <= count.
+  std::uint64_t tail(int k) const noexcept;
+};
+
+// The shortest digits of `magnitude`, a finite positive double, or, with
+// `as_float`, a float widened to double: the float's own shortest digits.
+Shortest shortest_digits(double magnitude, bool as_float) noexcept;
+
+}  // namespace valueio::detail
