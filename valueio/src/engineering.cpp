@@ -1,6 +1,6 @@
 // Engineering form: the exponent from the decade, the mantissa rounded at
 // the value's own precision at every step, then its text from the
-// mantissa's shortest digits.
+// mantissa's exact digits.
 #include "engineering.hpp"
 
 #include <charconv>
@@ -42,8 +42,8 @@ void format_engineering(Formatted& out, double value, bool as_float) noexcept {
   } else {
     const EngineeringParts parts = engineering_parts(value, as_float);
     const double m = parts.mantissa;
-    const Shortest s = shortest_digits(std::fabs(m), as_float);
-    format_shortest(out, s, m, as_float, 'f', round_trip_decimals(s, m, as_float, 'f'));
+    const FixedPoint p = fixed_point(std::fabs(m));  // 1 <= |m| <= 1000
+    format_fixed(out, p, m, round_trip_decimals(p, m, as_float));
     exponent = parts.exponent;
   }
   char* e = out.exponent;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "fixed_point.hpp"
 #include "pow10.hpp"
 
 namespace valueio::detail {
@@ -28,8 +29,9 @@ char* put(char* out, std::string_view s) noexcept {
   return out + s.size();
 }
 
+// Most counts are zero: the call is left out for them.
 char* put(char* out, std::size_t count, char ch) noexcept {
-  std::memset(out, ch, count);
+  if (count != 0) std::memset(out, ch, count);
   return out + count;
 }
 
@@ -334,44 +336,59 @@ bool settles(double magnitude, bool as_float, int grid) noexcept {
 
 }  // namespace
 
-bool format_shortest(Formatted& out, const Shortest& s, double value, bool as_float, char letter,
-                     int decimals) noexcept {
-  const bool general = letter == 'g' || letter == 'G';
-  const int grid = general ? s.decade - (decimals == 0 ? 1 : decimals) + 1 : -decimals;
-  const double magnitude = std::fabs(value);
-  Digits digits{out.digits, s.count, s.decade};
+bool format_general(Formatted& out, const Shortest& s, double value, bool as_float, int digits) noexcept {
+  const int p = digits == 0 ? 1 : digits;
+  const int grid = s.decade - p + 1;
+  Digits rounded{out.digits, s.count, s.decade};
   bool made;
   if (grid > s.last()) {
-    made = round_digits(s, grid, digits);
+    made = round_digits(s, grid, rounded);
   } else {
     // The shortest digits are the text's own, padded with zeros, unless a
     // nearer text at the same digit lies below a power of two (whose lower
     // neighbour is nearer) or the zeros stand where the value has bits.
-    made = (grid == s.last() && !s.power_of_two) || settles(magnitude, as_float, grid);
+    made = (grid == s.last() && !s.power_of_two) || settles(std::fabs(value), as_float, grid);
     std::memcpy(out.digits, s.digits, static_cast<std::size_t>(s.count));
   }
   if (!made) {
     Directive d;
-    d.letter = letter;
-    d.precision = decimals;
+    d.letter = 'g';
+    d.precision = digits;
     return format_floating(out, value, d);
   }
-
+  // g takes fixed notation for a decade from -4 to below its digits, and
+  // drops the trailing zeros that rounding left.
+  const int x = rounded.decade;
+  if (x < -4 || x >= p) return true;
   Number& n = out.number;
   n = Number();
   n.sign = std::signbit(value) ? '-' : 0;
-  if (general) {
-    // g takes fixed notation for a decade from -4 to below its digits, and
-    // drops the trailing zeros that rounding left.
-    const int p = decimals == 0 ? 1 : decimals;
-    const int x = digits.decade;
-    if (x < -4 || x >= p) return true;
-    const int shown = digits.count - (x + 1);
-    fixed_parts(n, digits, shown > 0 ? shown : 0);
-    return false;
-  }
-  fixed_parts(n, digits, decimals);
+  const int shown = rounded.count - (x + 1);
+  fixed_parts(n, rounded, shown > 0 ? shown : 0);
   return false;
+}
+
+void format_fixed(Formatted& out, const FixedPoint& p, double value, int decimals) noexcept {
+  // The kept decimals after the integer's room, rounded up with the carry
+  // running into the integer.
+  char* fraction = out.digits + 24;
+  std::memcpy(fraction, p.decimals, static_cast<std::size_t>(decimals));
+  std::uint64_t integer = p.integer;
+  if (round_at(p, decimals).up) {
+    int i = decimals - 1;
+    for (; i >= 0 && fraction[i] == '9'; --i) fraction[i] = '0';
+    if (i >= 0)
+      ++fraction[i];
+    else
+      ++integer;
+  }
+  Number& n = out.number;
+  n = Number();
+  n.sign = std::signbit(value) ? '-' : 0;
+  n.integer = std::string_view(out.digits,
+                               static_cast<std::size_t>(std::to_chars(out.digits, fraction, integer).ptr - out.digits));
+  n.point = decimals > 0;
+  n.fraction = std::string_view(fraction, static_cast<std::size_t>(decimals));
 }
 
 // ---------------------------------------------------------------- text

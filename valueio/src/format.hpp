@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "fixed_point.hpp"
 #include "shortest.hpp"
 #include "valueio/detail/conversion.hpp"
 
@@ -85,13 +86,15 @@ void format_integer(Formatted& out, long long value, unsigned promoted, const Di
 // out in exponent form.
 bool format_floating(Formatted& out, double value, const Directive& d) noexcept;
 
-// A finite non-zero float or double in fixed notation at `decimals`
-// decimals (f), or with `decimals` significant digits (g, any case; 0
-// counts as 1), as printf formats it, made from the value's shortest
-// digits `s` wherever they settle the rounding. Returns whether g came out
-// in exponent form, in which case `out` holds no number.
-bool format_shortest(Formatted& out, const Shortest& s, double value, bool as_float, char letter,
-                     int decimals) noexcept;
+// A finite non-zero float or double with `digits` significant digits
+// under g (0 counts as 1), as printf formats it, made from the value's
+// shortest digits `s` wherever they settle the rounding. Returns whether the
+// text comes out in exponent form, in which case `out` holds no number.
+bool format_general(Formatted& out, const Shortest& s, double value, bool as_float, int digits) noexcept;
+
+// A float or double in fixed notation at `decimals` decimals, 0 to 10, as
+// printf formats it, from the expansion `p` of its magnitude.
+void format_fixed(Formatted& out, const FixedPoint& p, double value, int decimals) noexcept;
 
 // A text with s, cut at the directive's precision.
 void format_text(Formatted& out, std::string_view text, const Directive& d) noexcept;

@@ -1,13 +1,16 @@
-// The round-trip precision from a value's shortest digits. A text at n
-// decimals is those digits rounded at some digit, so how far it lies from
-// the value is the dropped digits' distance to the rounding, an integer;
-// only a distance next to the tolerance is printed and read back.
+// The round-trip precision from a value's decimal digits, taken once: its
+// exact expansion in fixed notation, its shortest digits under e and g. A
+// text at n decimals is those digits rounded at some digit, so how far it
+// lies from the value is the dropped digits' distance to the rounding, a
+// whole number of units; only a distance next to the tolerance is printed
+// and read back.
 #include "precision.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
+#include "fixed_point.hpp"
 #include "format.hpp"
 #include "pow10.hpp"
 #include "reader.hpp"
@@ -16,10 +19,6 @@
 namespace valueio::detail {
 
 namespace {
-
-// From 2^53 on every double is a whole number, so its fixed text at zero
-// decimals reads back exactly; it would also be too long to print here.
-constexpr double kWholeFrom = 0x1p53;
 
 bool is_fixed(char letter) noexcept { return letter == 'f' || letter == 'F'; }
 
@@ -129,14 +128,35 @@ int round_trip_decimals(const Shortest& s, double value, bool as_float, char let
   return kMaxDecimals;
 }
 
+int round_trip_decimals(const FixedPoint& p, double value, bool as_float) noexcept {
+  const double magnitude = std::fabs(value);
+  for (int n = 0; n < kMaxDecimals; ++n) {
+    const Rounding r = round_at(p, n);
+    if (r.distance == 0) return n;  // the text is the value itself
+    switch (verdict(magnitude, r.distance * 1e-10, as_float)) {
+      case Verdict::kFails: continue;
+      case Verdict::kPasses: return n;
+      case Verdict::kUnsure:
+        if (reads_back(value, as_float, 'f', n)) return n;
+    }
+  }
+  return kMaxDecimals;
+}
+
 int round_trip_decimals(double value, bool as_float, char letter) noexcept {
   // An infinity or NaN prints as a word. strtod would read it back as
   // itself and this library's reader not at all, but either way the
   // difference is NaN or infinite, never within the tolerance.
   if (!std::isfinite(value)) return kMaxDecimals;
-  if (is_fixed(letter) && !(std::fabs(value) < kWholeFrom)) return 0;
+  const double magnitude = std::fabs(value);
+  if (is_fixed(letter)) {
+    // Below the least, the text at no decimals is a zero within the
+    // tolerance; from 2^53 on, every double is whole.
+    if (!(magnitude >= FixedPoint::kLeast && magnitude < FixedPoint::kBound)) return 0;
+    return round_trip_decimals(fixed_point(magnitude), value, as_float);
+  }
   if (value == 0) return 0;
-  return round_trip_decimals(shortest_digits(std::fabs(value), as_float), value, as_float, letter);
+  return round_trip_decimals(shortest_digits(magnitude, as_float), value, as_float, letter);
 }
 
 }  // namespace valueio::detail

@@ -2,6 +2,7 @@
 // read back, stays within the tolerance of itself.
 #pragma once
 
+#include "fixed_point.hpp"
 #include "shortest.hpp"
 
 namespace valueio::detail {
@@ -16,8 +17,10 @@ inline constexpr int kMaxDecimals = 10;
 // a float.
 int round_trip_decimals(double value, bool as_float, char letter) noexcept;
 
-// The same for a finite non-zero `value` whose shortest digits `s` the
-// caller has already taken (for a fixed letter, below 2^53).
+// The same from digits the caller has already taken: under f or F, the
+// expansion of a `value` whose magnitude FixedPoint holds; under e E g G,
+// the shortest digits of a finite non-zero `value`.
+int round_trip_decimals(const FixedPoint& p, double value, bool as_float) noexcept;
 int round_trip_decimals(const Shortest& s, double value, bool as_float, char letter) noexcept;
 
 }  // namespace valueio::detail

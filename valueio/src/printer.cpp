@@ -61,8 +61,8 @@ void to_engineering(ValueText& text, const Conversion& c, double value, bool as_
 
 // A float or double. Where the engineering form is sure to apply, no other
 // text is made; only g and G have to be formed to be told. A value shown
-// at its own precision is formed from its shortest digits, taken once for
-// the precision and the text. Infinities and NaN stay as printed.
+// at its own precision is formed from the digits its precision was found
+// with, taken once. Infinities and NaN stay as printed.
 void form_floating(ValueText& text, const Conversion& c, const void* variable) noexcept {
   const bool as_float = c.type() == kFloat;
   const double value = load_floating(variable, c.type());
@@ -70,11 +70,15 @@ void form_floating(ValueText& text, const Conversion& c, const void* variable) n
   if (finite && c.engineering_form == EngineeringForm::kAlways) return to_engineering(text, c, value, as_float);
 
   const char letter = c.directive.letter;
-  const bool fixed = letter == 'f' || letter == 'F';
-  bool exponent;
-  if (c.round_trip && finite && value != 0 && !(fixed && !(std::fabs(value) < 0x1p53))) {
-    const Shortest s = shortest_digits(std::fabs(value), as_float);
-    exponent = format_shortest(text.field, s, value, as_float, letter, round_trip_decimals(s, value, as_float, letter));
+  const double magnitude = std::fabs(value);
+  bool exponent = false;
+  if (c.round_trip && (letter == 'f' || letter == 'F') && magnitude >= FixedPoint::kLeast &&
+      magnitude < FixedPoint::kBound) {
+    const FixedPoint p = fixed_point(magnitude);
+    format_fixed(text.field, p, value, round_trip_decimals(p, value, as_float));
+  } else if (c.round_trip && (letter == 'g' || letter == 'G') && finite && value != 0) {
+    const Shortest s = shortest_digits(magnitude, as_float);
+    exponent = format_general(text.field, s, value, as_float, round_trip_decimals(s, value, as_float, letter));
   } else {
     Directive d = c.directive;
     if (c.round_trip) d.precision = round_trip_decimals(value, as_float, letter);

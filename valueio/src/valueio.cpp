@@ -1,5 +1,6 @@
 // The public operations: each describes its conversion text once, then
-// hands the description to the core with its streams or its buffer. The
+// hands the description to the core with its streams or its buffer; the
+// typed forms hand theirs, made by the compiler, to the same core. The
 // stdout and stdin forms are the stream forms on the standard streams.
 #include "valueio/valueio.hpp"
 
@@ -65,37 +66,69 @@ std::size_t snvin(const char* text, std::size_t length, void* variable, const ch
   return snvin(text, length, variable, conversion, options());
 }
 
+// The C-style forms describe their text once, when the call runs.
+
 void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion, const options& opts) noexcept {
-  detail::PrintBuffer text(out);
-  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)),
-                      opts.decimal);
-  detail::finish_print(text);
+  detail::vpr_described(out, name, variable, detail::describe(detail::text_of(conversion)), opts);
 }
 
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable, const char* conversion,
                   const options& opts) noexcept {
-  detail::PrintBuffer text(buffer, size);
-  detail::print_value(text, detail::text_of(name), variable, detail::describe(detail::text_of(conversion)),
-                      opts.decimal);
-  return text.finish();
+  return detail::snvpr_described(buffer, size, name, variable, detail::describe(detail::text_of(conversion)), opts);
 }
 
 std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion,
                   const options& opts) noexcept {
-  const std::string_view line = text ? std::string_view(text, length) : std::string_view();
-  return detail::read_value(line, variable, detail::describe(detail::text_of(conversion)), opts.decimal);
+  return detail::snvin_described(text, length, variable, detail::describe(detail::text_of(conversion)), opts);
 }
 
 void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
          const char* units, const options& opts) noexcept {
-  detail::prompt_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
-                       fallback, detail::text_of(units), opts.decimal);
+  detail::vin_described(in, out, prompt, variable, detail::describe(detail::text_of(conversion)), fallback, units,
+                        opts);
 }
 
 answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
            const char* units, const options& opts) noexcept {
-  return detail::ask_value(in, out, detail::text_of(prompt), variable, detail::describe(detail::text_of(conversion)),
-                           fallback, detail::text_of(units), opts);
+  return detail::ask_described(in, out, prompt, variable, detail::describe(detail::text_of(conversion)), fallback,
+                               units, opts);
 }
+
+// The core, on a description: from the C-style forms, or from the typed
+// forms with one the compiler made.
+
+namespace detail {
+
+void vpr_described(std::FILE* out, const char* name, const void* variable, const Conversion& conversion,
+                   const options& opts) noexcept {
+  PrintBuffer text(out);
+  print_value(text, text_of(name), variable, conversion, opts.decimal);
+  finish_print(text);
+}
+
+std::size_t snvpr_described(char* buffer, std::size_t size, const char* name, const void* variable,
+                            const Conversion& conversion, const options& opts) noexcept {
+  PrintBuffer text(buffer, size);
+  print_value(text, text_of(name), variable, conversion, opts.decimal);
+  return text.finish();
+}
+
+std::size_t snvin_described(const char* text, std::size_t length, void* variable, const Conversion& conversion,
+                            const options& opts) noexcept {
+  const std::string_view line = text ? std::string_view(text, length) : std::string_view();
+  return read_value(line, variable, conversion, opts.decimal);
+}
+
+void vin_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const Conversion& conversion,
+                   double fallback, const char* units, const options& opts) noexcept {
+  prompt_value(in, out, text_of(prompt), variable, conversion, fallback, text_of(units), opts.decimal);
+}
+
+answer ask_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const Conversion& conversion,
+                     double fallback, const char* units, const options& opts) noexcept {
+  return ask_value(in, out, text_of(prompt), variable, conversion, fallback, text_of(units), opts);
+}
+
+}  // namespace detail
 
 }  // namespace valueio

@@ -239,15 +239,36 @@ VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* 
 // ---------------------------------------------------------------- typed forms
 //
 // The typed front end checks, at compile time, that a literal conversion
-// text names the variable's own type. It is written over the stream and
-// buffer forms above and adds nothing to the library. It needs C++20;
-// C++17 code has the C-style forms.
+// text names the variable's own type, and describes it then, so that the
+// call hands the library a finished description: the text is never
+// scanned at run time. It needs C++20; C++17 code has the C-style forms.
 
 #if __cplusplus >= 202002L
 
 #include "valueio/detail/typed.hpp"
 
 namespace valueio {
+
+namespace detail {
+
+// The operations on a conversion text already described, which the typed
+// forms call, so that a literal text is described once, by the compiler,
+// and never scanned when the call runs. What each does is the C-style form
+// of the same name with the text that `conversion` describes.
+VALUEIO_API void vpr_described(std::FILE* out, const char* name, const void* variable, const Conversion& conversion,
+                               const options& opts) noexcept;
+VALUEIO_API std::size_t snvpr_described(char* buffer, std::size_t size, const char* name, const void* variable,
+                                        const Conversion& conversion, const options& opts) noexcept;
+VALUEIO_API std::size_t snvin_described(const char* text, std::size_t length, void* variable,
+                                        const Conversion& conversion, const options& opts) noexcept;
+VALUEIO_API void vin_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable,
+                               const Conversion& conversion, double fallback, const char* units,
+                               const options& opts) noexcept;
+VALUEIO_API answer ask_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable,
+                                 const Conversion& conversion, double fallback, const char* units,
+                                 const options& opts) noexcept;
+
+}  // namespace detail
 
 // A conversion text known only at run time, for the typed forms: checked
 // when the call runs. A text that names another type makes the operation
@@ -260,26 +281,39 @@ constexpr runtime_text runtime(const char* text) noexcept { return {text}; }
 
 // A conversion text checked against the variable type T: a literal text at
 // compile time, a runtime() text when the call runs.
+// A literal text is described by the compiler, once; a runtime() text
+// when the call runs, once a call, as the C-style forms describe theirs.
 template <class T>
 class conversion_for {
  public:
-  consteval conversion_for(const char* text) : text_(text) { detail::check_conversion<T>(text); }
-  conversion_for(runtime_text r) noexcept : text_(r.text), matches_(detail::may_reach(r.text, detail::kCodeOf<T>)) {}
+  consteval conversion_for(const char* text) : description_(detail::describe(text)) {
+    detail::check_conversion<T>(text);
+  }
+  conversion_for(runtime_text r) noexcept
+      : description_(detail::describe(r.text ? std::string_view(r.text) : std::string_view())),
+        matches_(description_.code < 0 || description_.code == detail::kCodeOf<T>) {}
 
   // The variable's own conversion text, which names it by construction.
   static constexpr conversion_for own() noexcept {
-    return conversion_for(detail::kTypeFacts[detail::kCodeOf<T>].conversion, true);
+    return conversion_for(detail::describe(detail::kTypeFacts[detail::kCodeOf<T>].conversion));
   }
 
-  const char* text() const noexcept { return text_; }
+  const detail::Conversion& description() const noexcept { return description_; }
   // Whether the text may reach the variable: a checked text, or an
   // invalid one, which the operations report themselves.
   bool matches() const noexcept { return matches_; }
 
- private:
-  constexpr conversion_for(const char* text, bool matches) noexcept : text_(text), matches_(matches) {}
+  // The variable when the text may reach it, else none, which the
+  // operations answer with their ERROR line.
+  template <class V>
+  V* reaching(V& variable) const noexcept {
+    return matches_ ? &variable : nullptr;
+  }
 
-  const char* text_;
+ private:
+  constexpr explicit conversion_for(const detail::Conversion& description) noexcept : description_(description) {}
+
+  detail::Conversion description_;
   bool matches_ = true;
 };
 
@@ -293,7 +327,7 @@ class conversion_for {
 
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion) noexcept {
-  vpr(out, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr, conversion.text());
+  detail::vpr_described(out, name, conversion.reaching(variable), conversion.description(), options());
 }
 
 template <detail::typed_value T>
@@ -314,8 +348,8 @@ void vpr(const char* name, T& variable) noexcept {
 template <detail::typed_value T>
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
-  return snvpr(buffer, size, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr,
-               conversion.text());
+  return detail::snvpr_described(buffer, size, name, conversion.reaching(variable), conversion.description(),
+                                 options());
 }
 
 template <detail::typed_value T>
@@ -327,7 +361,7 @@ template <detail::typed_value T>
 std::size_t snvin(const char* text, std::size_t length, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
-  return snvin(text, length, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text());
+  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(), options());
 }
 
 template <detail::typed_value T>
@@ -339,8 +373,8 @@ template <detail::typed_value T>
 void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
          conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
-  vin(in, out, prompt, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(), fallback,
-      units);
+  detail::vin_described(in, out, prompt, conversion.reaching(variable), conversion.description(), fallback, units,
+                        options());
 }
 
 template <detail::typed_value T>
@@ -365,7 +399,7 @@ void vin(const char* prompt, T& variable, double fallback, const char* units) no
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion,
          const options& opts) noexcept {
-  vpr(out, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr, conversion.text(), opts);
+  detail::vpr_described(out, name, conversion.reaching(variable), conversion.description(), opts);
 }
 
 template <detail::typed_value T>
@@ -376,8 +410,7 @@ void vpr(std::FILE* out, const char* name, T& variable, const options& opts) noe
 template <detail::typed_value T>
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable,
                   conversion_for<detail::variable_type<T>> conversion, const options& opts) noexcept {
-  return snvpr(buffer, size, name, conversion.matches() ? static_cast<const void*>(&variable) : nullptr,
-               conversion.text(), opts);
+  return detail::snvpr_described(buffer, size, name, conversion.reaching(variable), conversion.description(), opts);
 }
 
 template <detail::typed_value T>
@@ -389,7 +422,7 @@ template <detail::typed_value T>
 std::size_t snvin(const char* text, std::size_t length, T& variable,
                   conversion_for<detail::variable_type<T>> conversion, const options& opts) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
-  return snvin(text, length, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(), opts);
+  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(), opts);
 }
 
 template <detail::typed_value T>
@@ -402,8 +435,8 @@ void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
          conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units,
          const options& opts) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
-  vin(in, out, prompt, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(), fallback,
-      units, opts);
+  detail::vin_described(in, out, prompt, conversion.reaching(variable), conversion.description(), fallback, units,
+                        opts);
 }
 
 template <detail::typed_value T>
@@ -417,8 +450,8 @@ answer ask(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
            conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units,
            const options& opts) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: ask stores its answer, so the variable cannot be const");
-  return ask(in, out, prompt, conversion.matches() ? static_cast<void*>(&variable) : nullptr, conversion.text(),
-             fallback, units, opts);
+  return detail::ask_described(in, out, prompt, conversion.reaching(variable), conversion.description(), fallback,
+                               units, opts);
 }
 
 template <detail::typed_value T>

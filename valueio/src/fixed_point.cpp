@@ -1,0 +1,98 @@
+// The exact expansion: a double is M * 2^-s, so its integer part is M
+// shifted right by s, and its first ten decimals are the fraction's bits
+// times 10^10, shifted right by s, with the bits shifted out as the rest.
+// For magnitudes from 1e-10 on, s is at most 86 and the product of a 53-bit
+// fraction and 10^10 fits in 128 bits, written here as two 64-bit halves so
+// that no compiler extension is needed.
+#include "fixed_point.hpp"
+
+#include <bit>
+
+namespace valueio::detail {
+
+namespace {
+
+struct Wide {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+Wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
+  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
+  const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// 2^e as a double, for e in the normal range.
+double power_of_two(int e) noexcept { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
+
+constexpr std::uint64_t kPowersOfTen[] = {1,       10,       100,       1000,       10000,      100000,
+                                          1000000, 10000000, 100000000, 1000000000, 10000000000};
+constexpr std::uint64_t kTenDecimals = kPowersOfTen[FixedPoint::kDecimals];
+
+}  // namespace
+
+FixedPoint fixed_point(double magnitude) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);  // a magnitude from 1e-10 on is normal
+  const std::uint64_t m = (bits & 0xFFFFFFFFFFFFFull) | (std::uint64_t{1} << 52);
+  const int s = 1075 - biased;  // magnitude = m * 2^-s
+
+  FixedPoint p;
+  std::uint64_t decimals = 0;
+  if (s <= 0) {
+    p.integer = m << -s;
+  } else {
+    const std::uint64_t fraction = s < 64 ? m & ((std::uint64_t{1} << s) - 1) : m;
+    p.integer = s < 64 ? m >> s : 0;
+    // fraction * 10^10 = high * 2^64 + low, below 2^87, then split at bit s.
+    const Wide x = multiply(fraction, kTenDecimals);
+    Wide rest;
+    if (s < 64) {
+      decimals = (x.low >> s) | (x.high << (64 - s));
+      rest = {0, x.low & ((std::uint64_t{1} << s) - 1)};
+    } else {
+      decimals = x.high >> (s - 64);
+      rest = {x.high & ((std::uint64_t{1} << (s - 64)) - 1), x.low};
+    }
+    p.rest_zero = rest.high == 0 && rest.low == 0;
+    // The half is bit s - 1.
+    const Wide half = s - 1 < 64 ? Wide{0, std::uint64_t{1} << (s - 1)} : Wide{std::uint64_t{1} << (s - 65), 0};
+    if (rest.high != half.high)
+      p.rest_against_half = rest.high < half.high ? -1 : 1;
+    else
+      p.rest_against_half = rest.low < half.low ? -1 : (rest.low == half.low ? 0 : 1);
+    p.rest = static_cast<double>(rest.high) * power_of_two(64 - s) + static_cast<double>(rest.low) * power_of_two(-s);
+  }
+  std::uint64_t unit = 1;
+  p.tails[0] = 0;
+  for (int i = FixedPoint::kDecimals - 1; i >= 0; --i) {
+    const std::uint64_t digit = decimals % 10;
+    decimals /= 10;
+    p.decimals[i] = static_cast<char>('0' + digit);
+    p.tails[FixedPoint::kDecimals - i] = p.tails[FixedPoint::kDecimals - 1 - i] + digit * unit;
+    unit *= 10;
+  }
+  return p;
+}
+
+Rounding round_at(const FixedPoint& p, int decimals) noexcept {
+  const int k = FixedPoint::kDecimals - decimals;  // the decimals dropped
+  const std::uint64_t dropped = p.tails[k];
+  const bool odd = decimals == 0 ? (p.integer & 1) != 0 : ((p.decimals[decimals - 1] - '0') & 1) != 0;
+  bool up;
+  if (k == 0) {
+    up = p.rest_against_half > 0 || (p.rest_against_half == 0 && odd);
+  } else {
+    // Against half of 10^k: the first dropped digit, then anything after it.
+    const char first = p.decimals[decimals];
+    up = first > '5' || (first == '5' && (p.tails[k - 1] != 0 || !p.rest_zero || odd));
+  }
+  // One rounding each way: the whole numbers are exact in a double, and
+  // only the rest, below one unit, is not.
+  return {up, up ? static_cast<double>(kPowersOfTen[k] - dropped) - p.rest : static_cast<double>(dropped) + p.rest};
+}
+
+}  // namespace valueio::detail

@@ -1,0 +1,44 @@
+// The exact decimal expansion of a double to ten decimals, worked out in
+// integers from its bits: the digits that fixed notation prints at any
+// precision up to ten, and how what lies below them compares with a half.
+// A value shown in fixed notation is converted to decimal once, here, for
+// its round-trip precision and for its text.
+#pragma once
+
+#include <cstdint>
+
+namespace valueio::detail {
+
+struct FixedPoint {
+  static constexpr int kDecimals = 10;
+  // The magnitudes it holds: from the least that can print a non-zero digit
+  // within the round-trip tolerance to the first that is always whole.
+  static constexpr double kLeast = 1e-10;
+  static constexpr double kBound = 0x1p53;
+
+  std::uint64_t integer = 0;
+  char decimals[kDecimals];  // '0' to '9'
+  // tails[k]: the last k decimals as a whole number, what rounding at
+  // 10 - k decimals drops.
+  std::uint64_t tails[kDecimals + 1];
+  // What lies below the tenth decimal, in units of it: in [0, 1), exactly
+  // zero or not, and exactly a half or not.
+  double rest = 0;
+  bool rest_zero = true;
+  int rest_against_half = -1;  // -1 below a half, 0 exactly one, 1 above
+};
+
+// The expansion of `magnitude`, kLeast <= magnitude < kBound.
+FixedPoint fixed_point(double magnitude) noexcept;
+
+// How the digits of `p` round at `decimals` decimals (0 to 10), as printf
+// rounds the exact value, ties to even: whether the last kept digit goes up,
+// and how far the rounded text lies from the value, in units of the tenth
+// decimal.
+struct Rounding {
+  bool up;
+  double distance;
+};
+Rounding round_at(const FixedPoint& p, int decimals) noexcept;
+
+}  // namespace valueio::detail
