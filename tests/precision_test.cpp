@@ -137,5 +137,26 @@ TEST(Ndig, AgreesWithPrintAndReadBackOverASweep) {
     }
 }
 
+// Floats whose neighbours lie further apart than the tolerance, from a
+// thousandth to a million: a text that misses such a float by far more than
+// the tolerance can still read back as the float itself, so no distance
+// alone may fail a precision.
+TEST(Ndig, AgreesWithPrintAndReadBackForFloatsFarApart) {
+  std::mt19937_64 random(1222);
+  std::uniform_real_distribution<double> exponent(-3, 6);
+  std::vector<float> values;
+  for (int k = 0; k <= 20000; ++k) {
+    const float f = static_cast<float>(k / 1000.0);
+    values.insert(values.end(), {f, std::nextafter(f, 1e30f), std::nextafter(std::nextafter(f, 1e30f), 1e30f)});
+  }
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(std::pow(10.0, exponent(random))));
+  for (float f : values)
+    for (char letter : {'f', 'e', 'g'}) {
+      SCOPED_TRACE(letter);
+      SCOPED_TRACE(f);
+      ASSERT_EQ(round_trip_decimals(f, true, letter), print_and_read_back(f, letter, true));
+    }
+}
+
 }  // namespace
 }  // namespace valueio::detail

@@ -6,7 +6,9 @@
 // that no compiler extension is needed.
 #include "fixed_point.hpp"
 
+#include <array>
 #include <bit>
+#include <cstring>
 
 namespace valueio::detail {
 
@@ -23,6 +25,24 @@ Wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
   const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// "00" to "99", two characters a pair.
+constexpr auto kPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The five digits of x < 100000.
+void put_five(char* out, std::uint32_t x) noexcept {
+  out[0] = static_cast<char>('0' + x / 10000);
+  const std::uint32_t r = x % 10000;
+  std::memcpy(out + 1, kPairs.data() + 2 * (r / 100), 2);
+  std::memcpy(out + 3, kPairs.data() + 2 * (r % 100), 2);
 }
 
 // 2^e as a double, for e in the normal range.
@@ -66,30 +86,51 @@ FixedPoint fixed_point(double magnitude) noexcept {
       p.rest_against_half = rest.low < half.low ? -1 : (rest.low == half.low ? 0 : 1);
     p.rest = static_cast<double>(rest.high) * power_of_two(64 - s) + static_cast<double>(rest.low) * power_of_two(-s);
   }
-  std::uint64_t unit = 1;
-  p.tails[0] = 0;
-  for (int i = FixedPoint::kDecimals - 1; i >= 0; --i) {
-    const std::uint64_t digit = decimals % 10;
-    decimals /= 10;
-    p.decimals[i] = static_cast<char>('0' + digit);
-    p.tails[FixedPoint::kDecimals - i] = p.tails[FixedPoint::kDecimals - 1 - i] + digit * unit;
-    unit *= 10;
-  }
+  // The ten decimals as two halves of five, in 32-bit arithmetic.
+  p.high = static_cast<std::uint32_t>(decimals / 100000);
+  p.low = static_cast<std::uint32_t>(decimals % 100000);
+  put_five(p.decimals, p.high);
+  put_five(p.decimals + 5, p.low);
   return p;
 }
 
-Rounding round_at(const FixedPoint& p, int decimals) noexcept {
-  const int k = FixedPoint::kDecimals - decimals;  // the decimals dropped
-  const std::uint64_t dropped = p.tails[k];
-  const bool odd = decimals == 0 ? (p.integer & 1) != 0 : ((p.decimals[decimals - 1] - '0') & 1) != 0;
-  bool up;
-  if (k == 0) {
-    up = p.rest_against_half > 0 || (p.rest_against_half == 0 && odd);
-  } else {
-    // Against half of 10^k: the first dropped digit, then anything after it.
-    const char first = p.decimals[decimals];
-    up = first > '5' || (first == '5' && (p.tails[k - 1] != 0 || !p.rest_zero || odd));
+namespace {
+
+// The last k decimals as a whole number: what rounding at 10 - k decimals
+// drops. Each divisor is a constant, which the compiler multiplies by.
+std::uint64_t tail(const FixedPoint& p, int k) noexcept {
+  const std::uint64_t low = p.low;
+  switch (k) {
+    case 0: return 0;
+    case 1: return low % 10;
+    case 2: return low % 100;
+    case 3: return low % 1000;
+    case 4: return low % 10000;
+    case 5: return low;
+    case 6: return p.high % 10 * std::uint64_t{100000} + low;
+    case 7: return p.high % 100 * std::uint64_t{100000} + low;
+    case 8: return p.high % 1000 * std::uint64_t{100000} + low;
+    case 9: return p.high % 10000 * std::uint64_t{100000} + low;
+    default: return p.high * std::uint64_t{100000} + low;
   }
+}
+
+}  // namespace
+
+bool rounds_up(const FixedPoint& p, int decimals) noexcept {
+  const int k = FixedPoint::kDecimals - decimals;  // the decimals dropped
+  const bool odd = decimals == 0 ? (p.integer & 1) != 0 : ((p.decimals[decimals - 1] - '0') & 1) != 0;
+  if (k == 0) return p.rest_against_half > 0 || (p.rest_against_half == 0 && odd);
+  // Against half of 10^k: the first dropped digit, then anything after it.
+  const char first = p.decimals[decimals];
+  if (first != '5') return first > '5';
+  return tail(p, k) != 5 * kPowersOfTen[k - 1] || !p.rest_zero || odd;
+}
+
+Rounding round_at(const FixedPoint& p, int decimals) noexcept {
+  const int k = FixedPoint::kDecimals - decimals;
+  const std::uint64_t dropped = tail(p, k);
+  const bool up = rounds_up(p, decimals);
   // One rounding each way: the whole numbers are exact in a double, and
   // only the rest, below one unit, is not.
   return {up, up ? static_cast<double>(kPowersOfTen[k] - dropped) - p.rest : static_cast<double>(dropped) + p.rest};

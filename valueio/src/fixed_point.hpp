@@ -18,9 +18,9 @@ struct FixedPoint {
 
   std::uint64_t integer = 0;
   char decimals[kDecimals];  // '0' to '9'
-  // tails[k]: the last k decimals as a whole number, what rounding at
-  // 10 - k decimals drops.
-  std::uint64_t tails[kDecimals + 1];
+  // The decimals as two whole numbers of five digits each.
+  std::uint32_t high = 0;
+  std::uint32_t low = 0;
   // What lies below the tenth decimal, in units of it: in [0, 1), exactly
   // zero or not, and exactly a half or not.
   double rest = 0;
@@ -40,5 +40,7 @@ struct Rounding {
   double distance;
 };
 Rounding round_at(const FixedPoint& p, int decimals) noexcept;
+// Only whether it goes up.
+bool rounds_up(const FixedPoint& p, int decimals) noexcept;
 
 }  // namespace valueio::detail

@@ -70,7 +70,7 @@ char* lay_out(char* out, const Number& n, const Layout& layout) noexcept {
   if (!layout.left) out = put(out, fill, ' ');
   if (n.sign) *out++ = n.sign;
   out = put(out, n.prefix);
-  if (layout.grouped && n.number) {
+  if (layout.grouped && n.number && zeros + n.integer.size() + n.integer_zeros > 3) {
     out = put_grouped(out, zeros, n.integer, n.integer_zeros, layout.comma ? '.' : ',');
   } else {
     out = put(out, zeros, '0');
@@ -372,9 +372,9 @@ void format_fixed(Formatted& out, const FixedPoint& p, double value, int decimal
   // The kept decimals after the integer's room, rounded up with the carry
   // running into the integer.
   char* fraction = out.digits + 24;
-  std::memcpy(fraction, p.decimals, static_cast<std::size_t>(decimals));
+  std::memcpy(fraction, p.decimals, sizeof p.decimals);  // all ten: a copy of known size is a move or two
   std::uint64_t integer = p.integer;
-  if (round_at(p, decimals).up) {
+  if (rounds_up(p, decimals)) {
     int i = decimals - 1;
     for (; i >= 0 && fraction[i] == '9'; --i) fraction[i] = '0';
     if (i >= 0)

@@ -130,7 +130,13 @@ int round_trip_decimals(const Shortest& s, double value, bool as_float, char let
 
 int round_trip_decimals(const FixedPoint& p, double value, bool as_float) noexcept {
   const double magnitude = std::fabs(value);
+  // Rounded at n decimals with three or more dropped, a first dropped digit
+  // from 1 to 8 keeps the text 99 units of the tenth decimal or more from
+  // the value, which a double's read-back below 2^21 cannot mend. (A
+  // float's can: its neighbours may lie further apart than that.)
+  const bool skips = !as_float && magnitude < 0x1p21;
   for (int n = 0; n < kMaxDecimals; ++n) {
+    if (skips && n <= FixedPoint::kDecimals - 3 && p.decimals[n] >= '1' && p.decimals[n] <= '8') continue;
     const Rounding r = round_at(p, n);
     if (r.distance == 0) return n;  // the text is the value itself
     switch (verdict(magnitude, r.distance * 1e-10, as_float)) {

@@ -134,7 +134,7 @@ void print_value(PrintBuffer& out, std::string_view name, const void* variable, 
     out.put(name);
     out.put(" = ");
   }
-  out.put_literal(text.before);
+  if (!text.before.empty()) out.put_literal(text.before);
 
   Layout layout;
   if (text.laid_out) {
@@ -145,7 +145,7 @@ void print_value(PrintBuffer& out, std::string_view name, const void* variable, 
   layout.comma = decimal == ',';
   out.commit(lay_out(out.room(kFieldCapacity), text.field.number, layout));
 
-  out.put_literal(text.after);
+  if (!text.after.empty()) out.put_literal(text.after);
   if (text.newline) out.put('\n');
 }
 
