@@ -413,7 +413,7 @@ void check_ask(const Call& call, signed char code, const unsigned char* before, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using valueio::detail::Field;
+  using valueio::detail::kFieldCapacity;
   FuzzedDataProvider provider(data, size);
   Call call;
   call.conversion = provider.ConsumeRandomLengthString(48);
@@ -436,7 +436,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What one print may add: the name and " = ", the literal text of the
   // conversion, one value text, a newline, and the two diagnostic lines.
-  const std::size_t bound = call.name.size() + 3 + call.conversion.size() + Field::kCapacity + 1 + 20;
+  const std::size_t bound = call.name.size() + 3 + call.conversion.size() + kFieldCapacity + 1 + 20;
   const std::string printed =
       printed_by([&](std::FILE* out) { valueio::vpr(out, call.name.c_str(), variable, call.conversion.c_str()); });
   require(printed.size() <= bound, "a printed value is bounded");

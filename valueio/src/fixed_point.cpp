@@ -30,7 +30,7 @@ Wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
 // "00" to "99", two characters a pair.
 constexpr auto kPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (std::size_t i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
