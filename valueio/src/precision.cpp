@@ -128,15 +128,26 @@ int round_trip_decimals(const Shortest& s, double value, bool as_float, char let
   return kMaxDecimals;
 }
 
+// The least precision that can pass for a double below 2^21; every smaller
+// one fails. Rounded at n decimals, a text drops the decimals from the
+// (n+1)th on; unless those down to the eighth are all 0 or all 9, they keep
+// it 99 units of the tenth decimal or more (nearly ten times the tolerance)
+// from the value, which a double's read-back below 2^21 cannot mend. So the
+// search starts where the run of 0s or 9s that ends at the eighth decimal
+// begins. (A float's read-back can mend that: its neighbours may lie
+// further apart.)
+int first_fixed_candidate(const FixedPoint& p) noexcept {
+  constexpr int kLast = FixedPoint::kDecimals - 3;  // the eighth decimal
+  const char run = p.decimals[kLast];
+  if (run != '0' && run != '9') return kLast + 1;
+  int n = kLast;
+  while (n > 0 && p.decimals[n - 1] == run) --n;
+  return n;
+}
+
 int round_trip_decimals(const FixedPoint& p, double value, bool as_float) noexcept {
   const double magnitude = std::fabs(value);
-  // Rounded at n decimals with three or more dropped, a first dropped digit
-  // from 1 to 8 keeps the text 99 units of the tenth decimal or more from
-  // the value, which a double's read-back below 2^21 cannot mend. (A
-  // float's can: its neighbours may lie further apart than that.)
-  const bool skips = !as_float && magnitude < 0x1p21;
-  for (int n = 0; n < kMaxDecimals; ++n) {
-    if (skips && n <= FixedPoint::kDecimals - 3 && p.decimals[n] >= '1' && p.decimals[n] <= '8') continue;
+  for (int n = !as_float && magnitude < 0x1p21 ? first_fixed_candidate(p) : 0; n < kMaxDecimals; ++n) {
     const Rounding r = round_at(p, n);
     if (r.distance == 0) return n;  // the text is the value itself
     switch (verdict(magnitude, r.distance * 1e-10, as_float)) {
