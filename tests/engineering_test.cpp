@@ -121,7 +121,7 @@ TEST(EngineeringForm, HoldsItsPropertiesOverASweep) {
       if (v == 0 || !std::isfinite(v)) continue;
       SCOPED_TRACE(as_float);
       SCOPED_TRACE(v);
-      Formatted text;
+      FixedNumber text;
       format_engineering(text, v, as_float);
       const std::string s = testing_laid_out::laid_out(text);
       const std::size_t e_at = s.find(" E");
@@ -129,7 +129,7 @@ TEST(EngineeringForm, HoldsItsPropertiesOverASweep) {
       const int exponent = std::stoi(s.substr(e_at + 2));
       EXPECT_EQ(exponent % 3, 0);
 
-      const std::string g = testing_laid_out::laid_out(text, {}, true);
+      const std::string g = testing_laid_out::laid_out(text, true);
       EXPECT_EQ(without_separators(g), s);
 
       const std::string mantissa = s.substr(0, e_at);

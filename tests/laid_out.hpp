@@ -25,4 +25,14 @@ inline std::string laid_out(const Formatted& f, const Directive& d = {}, bool gr
   return std::string(text, valueio::detail::lay_out(text, f.number, layout));
 }
 
+// A number at its own precision, or in engineering form, as put_fixed
+// writes it.
+inline std::string laid_out(const valueio::detail::FixedNumber& n, bool grouped = false, bool comma = false) {
+  Layout layout;
+  layout.grouped = grouped;
+  layout.comma = comma;
+  char text[kFieldCapacity];
+  return std::string(text, valueio::detail::put_fixed(text, n, layout));
+}
+
 }  // namespace testing_laid_out

@@ -34,23 +34,24 @@ EngineeringParts engineering_parts(double value, bool as_float) noexcept {
   return {value < 0 ? -m : m, e};
 }
 
-void format_engineering(Formatted& out, double value, bool as_float) noexcept {
+void format_engineering(FixedNumber& out, double value, bool as_float) noexcept {
+  out.digits = FixedPoint();  // zero
+  out.decimals = 0;
+  out.negative = false;
   int exponent = 0;
-  if (value == 0) {
-    out.number = Number();
-    out.number.integer = "0";
-  } else {
+  if (value != 0) {
     const EngineeringParts parts = engineering_parts(value, as_float);
     const double m = parts.mantissa;
-    const FixedPoint p = fixed_point(std::fabs(m));  // 1 <= |m| <= 1000
-    format_fixed(out, p, m, round_trip_decimals(p, m, as_float));
+    out.digits = fixed_point(std::fabs(m));  // 1 <= |m| <= 1000
+    out.decimals = round_trip_decimals(out.digits, m, as_float);
+    out.negative = m < 0;
     exponent = parts.exponent;
   }
-  char* e = out.exponent;
+  char* e = out.exponent_text;
   *e++ = ' ';
   *e++ = 'E';
-  e = std::to_chars(e, out.exponent + sizeof out.exponent, exponent).ptr;
-  out.number.exponent = std::string_view(out.exponent, static_cast<std::size_t>(e - out.exponent));
+  e = std::to_chars(e, out.exponent_text + sizeof out.exponent_text, exponent).ptr;
+  out.exponent = std::string_view(out.exponent_text, static_cast<std::size_t>(e - out.exponent_text));
 }
 
 }  // namespace valueio::detail

@@ -23,6 +23,6 @@ EngineeringParts engineering_parts(double value, bool as_float) noexcept;
 // The mantissa at its own round-trip precision in fixed notation, a blank,
 // 'E' and the exponent in plain decimal: "123.456 E-6", "5 E3". A zero or
 // negative zero value gives "0 E0".
-void format_engineering(Formatted& out, double value, bool as_float) noexcept;
+void format_engineering(FixedNumber& out, double value, bool as_float) noexcept;
 
 }  // namespace valueio::detail

@@ -17,7 +17,7 @@ struct FixedPoint {
   static constexpr double kBound = 0x1p53;
 
   std::uint64_t integer = 0;
-  char decimals[kDecimals];  // '0' to '9'
+  char decimals[kDecimals] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};  // '0' to '9'
   // The decimals as two whole numbers of five digits each.
   std::uint32_t high = 0;
   std::uint32_t low = 0;
@@ -28,7 +28,8 @@ struct FixedPoint {
   int rest_against_half = -1;  // -1 below a half, 0 exactly one, 1 above
 };
 
-// The expansion of `magnitude`, kLeast <= magnitude < kBound.
+// The expansion of `magnitude`, kLeast <= magnitude < kBound. A
+// FixedPoint made by its constructor is zero.
 FixedPoint fixed_point(double magnitude) noexcept;
 
 // How the digits of `p` round at `decimals` decimals (0 to 10), as printf

@@ -368,27 +368,34 @@ bool format_general(Formatted& out, const Shortest& s, double value, bool as_flo
   return false;
 }
 
-void format_fixed(Formatted& out, const FixedPoint& p, double value, int decimals) noexcept {
-  // The kept decimals after the integer's room, rounded up with the carry
-  // running into the integer.
-  char* fraction = out.digits + 24;
-  std::memcpy(fraction, p.decimals, sizeof p.decimals);  // all ten: a copy of known size is a move or two
+char* put_fixed(char* out, const FixedNumber& n, const Layout& layout) noexcept {
+  const FixedPoint& p = n.digits;
+  // The kept decimals, rounded up with the carry running into the integer.
+  char fraction[FixedPoint::kDecimals];
+  std::memcpy(fraction, p.decimals, sizeof fraction);
   std::uint64_t integer = p.integer;
-  if (rounds_up(p, decimals)) {
-    int i = decimals - 1;
+  if (rounds_up(p, n.decimals)) {
+    int i = n.decimals - 1;
     for (; i >= 0 && fraction[i] == '9'; --i) fraction[i] = '0';
     if (i >= 0)
       ++fraction[i];
     else
       ++integer;
   }
-  Number& n = out.number;
-  n = Number();
-  n.sign = std::signbit(value) ? '-' : 0;
-  n.integer = std::string_view(out.digits,
-                               static_cast<std::size_t>(std::to_chars(out.digits, fraction, integer).ptr - out.digits));
-  n.point = decimals > 0;
-  n.fraction = std::string_view(fraction, static_cast<std::size_t>(decimals));
+  if (n.negative) *out++ = '-';
+  if (layout.grouped && integer >= 1000) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, integer).ptr;
+    out = put_grouped(out, 0, std::string_view(digits, static_cast<std::size_t>(end - digits)), 0,
+                      layout.comma ? '.' : ',');
+  } else {
+    out = std::to_chars(out, out + 24, integer).ptr;  // below 2^53 and rounded up: 16 digits at most
+  }
+  if (n.decimals > 0) {
+    *out++ = layout.comma ? ',' : '.';
+    out = put(out, std::string_view(fraction, static_cast<std::size_t>(n.decimals)));
+  }
+  return put(out, n.exponent);
 }
 
 // ---------------------------------------------------------------- text

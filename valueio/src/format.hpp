@@ -92,9 +92,22 @@ bool format_floating(Formatted& out, double value, const Directive& d) noexcept;
 // text comes out in exponent form, in which case `out` holds no number.
 bool format_general(Formatted& out, const Shortest& s, double value, bool as_float, int digits) noexcept;
 
-// A float or double in fixed notation at `decimals` decimals, 0 to 10, as
-// printf formats it, from the expansion `p` of its magnitude.
-void format_fixed(Formatted& out, const FixedPoint& p, double value, int decimals) noexcept;
+// A float or double shown in fixed notation at its own precision, 0 to 10
+// decimals, from the expansion of its magnitude, and the engineering
+// form's exponent after it, if any. It takes no width and no flags, so it
+// is laid out straight from its digits by put_fixed.
+struct FixedNumber {
+  FixedPoint digits;
+  int decimals = 0;
+  bool negative = false;
+  std::string_view exponent;  // " E-6", in exponent_text
+  char exponent_text[8];      // " E-324" at most
+};
+
+// Writes `n` at `out`, which has room for kFieldCapacity characters, as
+// printf's "%.<decimals>f" writes it, with the layout's separators and
+// decimal mark, and returns the end.
+char* put_fixed(char* out, const FixedNumber& n, const Layout& layout) noexcept;
 
 // A text with s, cut at the directive's precision.
 void format_text(Formatted& out, std::string_view text, const Directive& d) noexcept;

@@ -26,9 +26,10 @@ namespace {
 struct ValueText {
   std::string_view before;
   Formatted field;
+  FixedNumber fixed;      // a float or double at its own precision, or in engineering form
+  bool is_fixed = false;  // the field is `fixed`, which takes no width
   std::string_view after;
   bool newline = false;
-  bool laid_out = true;  // the field takes the directive's width and '-'
 };
 
 void form_integer(Formatted& out, Code code, const void* variable, const Directive& d) noexcept {
@@ -52,11 +53,11 @@ void form_integer(Formatted& out, Code code, const void* variable, const Directi
 // The engineering form replaces the whole value text, takes no width, and
 // keeps only the text after the conversion letter.
 void to_engineering(ValueText& text, const Conversion& c, double value, bool as_float) noexcept {
-  format_engineering(text.field, value, as_float);
+  format_engineering(text.fixed, value, as_float);
+  text.is_fixed = true;
   text.before = {};
   text.after = c.after_letter;
   text.newline = c.engineering_adds_newline;
-  text.laid_out = false;
 }
 
 // A float or double. Where the engineering form is sure to apply, no other
@@ -74,8 +75,11 @@ void form_floating(ValueText& text, const Conversion& c, const void* variable) n
   bool exponent = false;
   if (c.round_trip && (letter == 'f' || letter == 'F') && magnitude >= FixedPoint::kLeast &&
       magnitude < FixedPoint::kBound) {
-    const FixedPoint p = fixed_point(magnitude);
-    format_fixed(text.field, p, value, round_trip_decimals(p, value, as_float));
+    FixedNumber& n = text.fixed;
+    n.digits = fixed_point(magnitude);
+    n.decimals = round_trip_decimals(n.digits, value, as_float);
+    n.negative = std::signbit(value);
+    text.is_fixed = true;
   } else if (c.round_trip && (letter == 'g' || letter == 'G') && finite && value != 0) {
     const Shortest s = shortest_digits(magnitude, as_float);
     exponent = format_general(text.field, s, value, as_float, round_trip_decimals(s, value, as_float, letter));
@@ -137,13 +141,16 @@ void print_value(PrintBuffer& out, std::string_view name, const void* variable, 
   if (!text.before.empty()) out.put_literal(text.before);
 
   Layout layout;
-  if (text.laid_out) {
-    layout.width = static_cast<std::size_t>(conversion.directive.width);
-    layout.left = conversion.directive.has(Directive::kMinus);
-  }
   layout.grouped = conversion.grouped;
   layout.comma = decimal == ',';
-  out.commit(lay_out(out.room(kFieldCapacity), text.field.number, layout));
+  char* field = out.room(kFieldCapacity);
+  if (text.is_fixed) {
+    out.commit(put_fixed(field, text.fixed, layout));
+  } else {
+    layout.width = static_cast<std::size_t>(conversion.directive.width);
+    layout.left = conversion.directive.has(Directive::kMinus);
+    out.commit(lay_out(field, text.field.number, layout));
+  }
 
   if (!text.after.empty()) out.put_literal(text.after);
   if (text.newline) out.put('\n');
