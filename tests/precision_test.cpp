@@ -120,6 +120,10 @@ std::vector<double> sweep_values() {
     values.push_back(std::pow(10.0, any_exponent(random)));
     values.push_back(digits(random) * std::pow(10.0, -digits(random) % 10));  // short decimals
   }
+  // Just below and above 2^20, where a double's read-back moves it the most
+  // among the values whose precision the decimals alone may settle.
+  std::uniform_real_distribution<double> below(0, 1);
+  for (int i = 0; i < 4000; ++i) values.push_back(0x1p20 + (below(random) - 0.5) * 1e3);
   for (int k = 0; k < 400; ++k)
     for (double miss : {0.999999e-9, 0.9999999999e-9, 1e-9, 1.0000000001e-9, 1.000001e-9, 0.5e-9, 0.05e-9})
       for (int sign : {1, -1}) values.push_back(k * 0.125 + digits(random) * 1e-5 + sign * miss);

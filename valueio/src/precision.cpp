@@ -128,26 +128,39 @@ int round_trip_decimals(const Shortest& s, double value, bool as_float, char let
   return kMaxDecimals;
 }
 
-// The least precision that can pass for a double below 2^21; every smaller
-// one fails. Rounded at n decimals, a text drops the decimals from the
-// (n+1)th on; unless those down to the eighth are all 0 or all 9, they keep
-// it 99 units of the tenth decimal or more (nearly ten times the tolerance)
-// from the value, which a double's read-back below 2^21 cannot mend. So the
-// search starts where the run of 0s or 9s that ends at the eighth decimal
-// begins. (A float's read-back can mend that: its neighbours may lie
-// further apart.)
+// For a double below 2^20, the text reads back within half an ulp of
+// itself, less than 1.2e-10: little enough that the decimals alone tell
+// which precisions fail, and that the ninth passes.
+constexpr double kNearlyExact = 0x1p20;
+
+// The least precision that can pass for a double below kNearlyExact; every
+// smaller one fails. Rounded at n decimals, a text drops the decimals from
+// the (n+1)th on. Unless those down to the eighth are all 0 or all 9, they
+// keep it 99 units of the tenth decimal or more (nearly ten times the
+// tolerance) from the value; at eight decimals, a ninth decimal from 2 to 7
+// keeps it 20 units or more away. So the search starts where the run of 0s
+// or 9s that ends at the eighth decimal begins, or at the ninth decimal.
+// (Not for a float, whose read-back can land on the float again from
+// further away than that: its neighbours may lie further apart.)
 int first_fixed_candidate(const FixedPoint& p) noexcept {
-  constexpr int kLast = FixedPoint::kDecimals - 3;  // the eighth decimal
-  const char run = p.decimals[kLast];
-  if (run != '0' && run != '9') return kLast + 1;
-  int n = kLast;
+  constexpr int kEighth = FixedPoint::kDecimals - 3;  // its index
+  const char run = p.decimals[kEighth];
+  if (run != '0' && run != '9') {
+    const char ninth = p.decimals[kEighth + 1];
+    return ninth >= '2' && ninth <= '7' ? kEighth + 2 : kEighth + 1;
+  }
+  int n = kEighth;
   while (n > 0 && p.decimals[n - 1] == run) --n;
   return n;
 }
 
 int round_trip_decimals(const FixedPoint& p, double value, bool as_float) noexcept {
   const double magnitude = std::fabs(value);
-  for (int n = !as_float && magnitude < 0x1p21 ? first_fixed_candidate(p) : 0; n < kMaxDecimals; ++n) {
+  const bool nearly_exact = !as_float && magnitude < kNearlyExact;
+  for (int n = nearly_exact ? first_fixed_candidate(p) : 0; n < kMaxDecimals; ++n) {
+    // At nine decimals a text lies at most 6 units of the tenth decimal
+    // from the value, which with the read-back stays below 7.2e-10.
+    if (nearly_exact && n == kMaxDecimals - 1) return n;
     const Rounding r = round_at(p, n);
     if (r.distance == 0) return n;  // the text is the value itself
     switch (verdict(magnitude, r.distance * 1e-10, as_float)) {
