@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "streams.hpp"
 
@@ -98,6 +107,191 @@ TEST(ParseFloat, RoundsTheDecimalOnceToFloat) {
   EXPECT_FALSE(parse_float("nan").has_value());
 }
 
+// ---------------------------------------------------------------- against the C reader
+//
+// The reader rounds a decimal once, as the C library's strtod and strtof
+// do, whichever way it takes: plain decimals straight from the text, the
+// digits it keeps itself (a decimal comma), a stream's line in pieces.
+
+// The exact decimal of (2m + 1) * 2^(e - 1), the midpoint between m * 2^e
+// and the next value up: its digits, and the power of ten they stand at.
+struct Exact {
+  std::string digits;
+  int power;
+};
+Exact exact_midpoint(std::uint64_t m, int e) {
+  constexpr std::uint64_t kLimb = 1000000000;  // nine decimal digits
+  std::vector<std::uint64_t> limbs;            // the least significant first
+  for (std::uint64_t x = 2 * m + 1; x != 0; x /= kLimb) limbs.push_back(x % kLimb);
+  const auto times = [&](std::uint64_t k) {
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : limbs) {
+      const std::uint64_t v = limb * k + carry;
+      limb = v % kLimb;
+      carry = v / kLimb;
+    }
+    if (carry != 0) limbs.push_back(carry);
+  };
+  // 2^-k is 5^k / 10^k.
+  const int power = e - 1;
+  for (int i = 0; i < std::abs(power); ++i) times(power < 0 ? 5 : 2);
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits += std::string(9 - limb.size(), '0') + limb;
+  }
+  return {digits, power < 0 ? power : 0};
+}
+
+// A decimal text and the double and float nearest to it.
+struct Sample {
+  std::string text;
+  double as_double;
+  float as_float;
+};
+
+// What the C library reads: the oracle wherever the answer is not known
+// beforehand. mingw-w64's strtod and strtof are not always right for a
+// long text near the subnormals, so halfway cases carry their own answer.
+Sample as_c_reads(std::string text) {
+  const double d = std::strtod(text.c_str(), nullptr);
+  const float f = std::strtof(text.c_str(), nullptr);
+  return {std::move(text), d, f};
+}
+
+// The same text with the answer for T known, and the C library's for the other type.
+template <class T>
+Sample with_answer(std::string text, T answer) {
+  Sample sample = as_c_reads(std::move(text));
+  if constexpr (std::is_same_v<T, float>)
+    sample.as_float = answer;
+  else
+    sample.as_double = answer;
+  return sample;
+}
+
+// Texts halfway between two neighbouring values of T, which round to the
+// even one, and just beside halfway: a non-zero digit far past it rounds
+// up, halfway cut to 20 digits rounds down.
+template <class T>
+void add_midpoints(std::vector<Sample>& samples, std::mt19937_64& random, int count) {
+  constexpr int kDigits = std::numeric_limits<T>::digits;
+  constexpr int kLeast = std::numeric_limits<T>::min_exponent - kDigits;  // the least subnormal's exponent
+  std::uniform_real_distribution<double> fraction(0.5, 1.0);
+  std::uniform_int_distribution<int> binary_exponent(kLeast + 1, std::numeric_limits<T>::max_exponent);
+  for (int i = 0; i < count; ++i) {
+    T value = static_cast<T>(std::ldexp(fraction(random), binary_exponent(random)));
+    if (i == 0) value = std::numeric_limits<T>::denorm_min();
+    if (i == 1) value = std::numeric_limits<T>::max();  // halfway to 2^max_exponent rounds to infinity
+    if (i == 2) value = 0;                              // half the least subnormal rounds to zero
+    if (!std::isfinite(value)) continue;
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    const int e = value == 0 ? kLeast : std::max(exponent - kDigits, kLeast);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(value, -e));
+    const Exact mid = exact_midpoint(m, e);
+    const auto size = static_cast<int>(mid.digits.size());
+    const T up = std::nextafter(value, std::numeric_limits<T>::infinity());
+    samples.push_back(with_answer(mid.digits + "e" + std::to_string(mid.power), m % 2 == 0 ? value : up));
+    samples.push_back(with_answer(mid.digits + repeat(900, '0') + "1e" + std::to_string(mid.power - 901), up));
+    if (size > 20)
+      samples.push_back(with_answer(mid.digits.substr(0, 20) + "e" + std::to_string(mid.power + size - 20), value));
+  }
+}
+
+// Decimals of many kinds: short, long, near the subnormals and near
+// overflow for either type, with hundreds of digits, and around halfway.
+std::vector<Sample> decimal_corpus() {
+  std::mt19937_64 random(20240611);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  const auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + below(10));
+    return s;
+  };
+  // A decimal of `n` digits whose first stands at about 10^magnitude.
+  const auto decimal = [&](int n, int magnitude) {
+    std::string d = digits(n);
+    d[0] = static_cast<char>('1' + below(9));
+    const int point = below(n + 1);
+    std::string text = below(4) == 0 ? "-" : "";
+    text += d.substr(0, static_cast<std::size_t>(point)) + "." + d.substr(static_cast<std::size_t>(point));
+    if (below(5) == 0) text = "0.000" + d;  // leading zeros after the point
+    const int exponent = magnitude - point + 1 + (text.starts_with("0.000") ? 4 + point : 0);
+    return text + (below(2) ? "e" : "E") + (exponent >= 0 && below(2) ? "+" : "") + std::to_string(exponent);
+  };
+  std::vector<Sample> samples;
+  for (int i = 0; i < 600; ++i) samples.push_back(as_c_reads(decimal(1 + below(8), below(50) - 25)));
+  for (int i = 0; i < 600; ++i) samples.push_back(as_c_reads(decimal(15 + below(26), below(640) - 330)));
+  for (int magnitude : {-308, -310, -320, -323, -324, -325, -38, -40, -44, -45, -46, 38, 307, 308, 309})
+    for (int i = 0; i < 40; ++i) samples.push_back(as_c_reads(decimal(1 + below(25), magnitude)));
+  for (int i = 0; i < 40; ++i) samples.push_back(as_c_reads(decimal(790 + below(400), below(80) - 40)));
+  for (int i = 0; i < 40; ++i) samples.push_back(as_c_reads(digits(1 + below(30))));  // integers, leading zeros too
+  for (const char* fixed : {"17976931348623157e292", "17976931348623158e292", "1797693134862315807e290", "34028235e31",
+                            "340282356779733661637539395458142568448", "2e-324", "3e-324", "7e-46", "1e-45",
+                            "1e0000000000000000000000005", "0e999999999999999999999"})
+    samples.push_back(as_c_reads(fixed));
+  add_midpoints<double>(samples, random, 60);
+  add_midpoints<float>(samples, random, 60);
+  return samples;
+}
+
+template <class T>
+bool same_bits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+template <class T>
+std::string shown(T value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", static_cast<double>(value));
+  return text;
+}
+
+TEST(AgainstTheCReader, EveryPathRoundsAsStrtodAndStrtof) {
+  const std::vector<Sample> samples = decimal_corpus();
+  std::string lines;
+  for (const Sample& sample : samples) lines += sample.text + "\n";
+  InputFile as_lines(lines);
+  for (const Sample& sample : samples) {
+    const std::string& text = sample.text;
+    SCOPED_TRACE(text.substr(0, 80));
+    const double d = sample.as_double;
+    const float f = sample.as_float;
+    const double parsed = parse_double(text).value_or(-1);
+    EXPECT_TRUE(same_bits(parsed, d)) << shown(parsed) << " not " << shown(d);
+    const float parsed_float = parse_float(text).value_or(-1);
+    EXPECT_TRUE(same_bits(parsed_float, f)) << shown(parsed_float) << " not " << shown(f);
+
+    // With a decimal comma the reader keeps the digits itself.
+    std::string with_comma = text;
+    std::replace(with_comma.begin(), with_comma.end(), '.', ',');
+    TextLine comma_line(with_comma);
+    const double kept = read_double(comma_line, marks_for(',')).value_or(-1);
+    EXPECT_TRUE(same_bits(kept, d)) << shown(kept) << " not " << shown(d);
+    TextLine comma_float_line(with_comma);
+    const float kept_float = read_float(comma_float_line, marks_for(',')).value_or(-1);
+    EXPECT_TRUE(same_bits(kept_float, f)) << shown(kept_float) << " not " << shown(f);
+
+    Line line(as_lines.get());
+    const double read = read_double(line).value_or(-1);
+    EXPECT_TRUE(same_bits(read, d)) << shown(read) << " not " << shown(d);
+  }
+}
+
+// A caller's errno is its own, whatever the reader met on the way.
+TEST(AgainstTheCReader, KeepsTheCallersErrno) {
+  for (const char* text : {"1e999", "1e-999", "4e-320", "0.25", "1,5e-999"}) {
+    SCOPED_TRACE(text);
+    errno = EDOM;
+    parse_double(text);
+    parse_float(text);
+    TextLine comma_line(text);
+    read_double(comma_line, marks_for(','));
+    EXPECT_EQ(errno, EDOM);
+  }
+}
+
 // Integers come out modulo 2^32 whatever their length: the variable's own
 // width is cut from these bits.
 TEST(ReadInteger, WrapsAnyNumberOfDigits) {
@@ -165,6 +359,74 @@ TEST(Line, EndsAtTheNewlineWhateverTheLineHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text_answers(c.content, 3), c.answers);
+  }
+}
+
+// A line is read in pieces of 128 bytes; a carriage return that ends one
+// piece ends the line only if the newline or the end of input follows it.
+// Whatever the line, the stream is left as getc would leave it.
+TEST(Line, LeavesTheStreamWhereGetcWould) {
+  struct Case {
+    std::string content;
+    bool no_line;
+    bool held_point;  // after the whole line
+    bool end_of_file;
+    std::string rest;
+  };
+  std::vector<Case> cases = {
+      {"", true, false, true, ""},           // no line at all
+      {"\n", false, false, false, ""},       // an empty line
+      {"a.b", false, true, true, ""},        // the last line, without a newline
+      {"a\nb.", false, false, false, "b."},  // the newline ends the line
+      {"a\r", false, false, true, ""},       // the end of input after a carriage return
+      {"a\r\n.", false, false, false, "."},  // CR LF
+  };
+  constexpr std::size_t kAroundPieces[] = {126, 127, 128, 129, 254, 255, 256};
+  for (std::size_t n : kAroundPieces) {
+    cases.push_back({repeat(n, 'x') + "\r\n.", false, false, false, "."});
+    cases.push_back({repeat(n, 'x') + "\r.\nnext", false, true, false, "next"});
+    cases.push_back({repeat(n, 'x') + "\r\r\n.", false, false, false, "."});
+    cases.push_back({repeat(n, 'x') + "\r", false, false, true, ""});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.substr(c.content.size() > 8 ? c.content.size() - 8 : 0) + " of " +
+                 std::to_string(c.content.size()));
+    InputFile in(c.content);
+    {
+      Line line(in.get());
+      EXPECT_EQ(line.no_line(), c.no_line);
+      line.skip_rest();
+      EXPECT_EQ(line.held('.'), c.held_point);
+    }
+    EXPECT_EQ(std::feof(in.get()) != 0, c.end_of_file);
+    EXPECT_FALSE(std::ferror(in.get()));
+    EXPECT_EQ(in.rest(), c.rest);
+  }
+}
+
+TEST(Line, ReadsANumberThatRunsAcrossPieces) {
+  struct Case {
+    std::string line;
+    double value;
+  };
+  const Case cases[] = {
+      {repeat(120, ' ') + "0.1234567890123456789", nearest("0.1234567890123456789")},
+      {repeat(124, ' ') + "1,234,567.5", 1234567.5},
+      {repeat(126, ' ') + "2.5 E-3", 2.5e-3},
+      {repeat(127, ' ') + "-7", -7},
+      {"0." + repeat(300, '0') + "1e300", 1e-1},
+      {kHalfwayAboveOne + repeat(900, '0') + "1", std::nextafter(1.0, 2.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    InputFile in(c.line + "\n7\n");
+    {
+      Line line(in.get());
+      EXPECT_EQ(read_double(line), c.value);
+      EXPECT_FALSE(line.looked_past());
+    }
+    Line next(in.get());
+    EXPECT_EQ(read_double(next), 7.0);
   }
 }
 

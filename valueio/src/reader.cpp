@@ -1,40 +1,66 @@
-// Answer lines, read byte by byte, and the numbers at their start, parsed
-// in bounded memory and rounded once.
+// Answer lines, read a piece at a time under the stream's lock, and the
+// numbers at their start, parsed in bounded memory and rounded once.
 #include "reader.hpp"
 
-#include <cerrno>
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <type_traits>
+
+#include "platform.hpp"
 
 namespace valueio::detail {
 
 // ---------------------------------------------------------------- lines
 
-Line::Line(std::FILE* in) noexcept : in_(in), current_(fetch()) { no_line_ = !any_byte_; }
-
-Line::~Line() { skip_rest(); }
-
-void Line::advance() noexcept {
-  if (at_end()) return;
-  if (current_ == ',') held_comma_ = true;
-  if (current_ == '.') held_point_ = true;
-  if (current_ != ' ' && !(current_ >= '\t' && current_ <= '\r')) looked_past_ = true;
-  current_ = fetch();
+Line::Line(std::FILE* in) noexcept : in_(in) {
+  lock_for_reading(in_);
+  next_piece();
+  no_line_ = !any_byte_;
 }
 
-int Line::fetch() noexcept {
-  const int ch = std::getc(in_);
-  if (ch != EOF) any_byte_ = true;
-  if (ch == EOF || ch == '\n') return kEnd;
-  if (ch != '\r') return ch;
-  // A carriage return ends the line only when the newline or the end of
-  // input follows it; anywhere else it is an ordinary byte.
-  const int next = std::getc(in_);
-  if (next == EOF || next == '\n') return kEnd;
-  std::ungetc(next, in_);
-  return ch;
+Line::~Line() {
+  skip_rest();
+  unlock_after_reading(in_);
+}
+
+void Line::next_piece() noexcept {
+  // The piece that the reader has passed is gone but for the marks it held.
+  if (std::memchr(piece_, ',', size_) != nullptr) held_comma_ = true;
+  if (std::memchr(piece_, '.', size_) != nullptr) held_point_ = true;
+  std::size_t kept = 0;
+  if (carried_return_) {
+    piece_[kept++] = '\r';
+    carried_return_ = false;
+  }
+  const LinePiece got = read_line_piece(in_, piece_ + kept, kPiece - kept);
+  if (got.size > 0 || got.end == PieceEnd::kNewline) any_byte_ = true;
+  at_ = 0;
+  size_ = kept + got.size;
+  if (got.end != PieceEnd::kFull) {
+    last_piece_ = true;
+    // A carriage return just before the newline or the end of input.
+    if (size_ > 0 && piece_[size_ - 1] == '\r') --size_;
+  } else if (piece_[size_ - 1] == '\r') {
+    --size_;
+    carried_return_ = true;
+  }
+}
+
+void Line::skip_rest() noexcept {
+  for (;;) {
+    for (; at_ < size_; ++at_)
+      if (!is_blank(static_cast<unsigned char>(piece_[at_]))) looked_past_ = true;
+    if (last_piece_) return;
+    next_piece();
+  }
+}
+
+bool Line::held(char mark) const noexcept {
+  const char held_mark = mark == ',' ? ',' : '.';
+  return (held_mark == ',' ? held_comma_ : held_point_) || std::memchr(piece_, held_mark, at_) != nullptr;
 }
 
 TextLine::TextLine(std::string_view text) noexcept : text_(text.substr(0, text.find('\n'))) {
@@ -68,6 +94,10 @@ class TextSource {
   explicit TextSource(std::string_view text) noexcept : text_(text) {}
   int peek() const noexcept { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : Line::kEnd; }
   void advance() noexcept { ++at_; }
+  bool at_end() const noexcept { return at_ == text_.size(); }
+  std::string_view ahead() const noexcept { return text_.substr(at_); }
+  bool ends_ahead() const noexcept { return true; }
+  void pass(std::size_t n) noexcept { at_ += n; }
   void accept() noexcept {}
 
  private:
@@ -76,6 +106,32 @@ class TextSource {
 };
 
 bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
+
+// Whether the eight bytes at `at` are all digits, tested at once: in each
+// byte the high nibble is 3, and stays 3 when 6 is added to the byte. A
+// byte that carries into the next is 0xFA or more, which fails the first.
+bool eight_digits(const char* at) noexcept {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
+  constexpr std::uint64_t kSix = 0x0606060606060606u;
+  return ((bytes & kHigh) | (((bytes + kSix) & kHigh) >> 4)) == 0x3333333333333333u;
+}
+
+// Passes the run of digits where `in` stands and returns its length. The
+// run may lie in more than one stretch of memory: `take` gets each from its
+// first byte to its end, takes the digits that lead it, and returns how many.
+template <class Source, class Take>
+std::size_t take_digits(Source& in, Take take) noexcept {
+  std::size_t count = 0;
+  for (;;) {
+    const std::string_view ahead = in.ahead();
+    const std::size_t n = take(ahead.data(), ahead.data() + ahead.size());
+    in.pass(n);
+    count += n;
+    if (n < ahead.size() || in.at_end()) return count;
+  }
+}
 
 template <class Source>
 bool read_sign(Source& in) noexcept {
@@ -96,7 +152,7 @@ bool read_sign(Source& in) noexcept {
 
 // Whether an integer part of `count` digits starting with `first` may
 // carry groups.
-bool may_group(int count, int first) noexcept { return count >= 1 && count <= 3 && first != '0'; }
+bool may_group(std::size_t count, int first) noexcept { return count >= 1 && count <= 3 && first != '0'; }
 
 // Reads one ",ddd" group at a ',' into `digits`; false when the ',' ends the
 // number instead. Whatever the value takes is accepted as it is read: a
@@ -120,14 +176,18 @@ std::optional<std::uint32_t> scan_integer(Source& in, Marks marks) noexcept {
   // Unsigned arithmetic wraps, so any number of digits comes out exactly
   // modulo 2^32, and the narrower widths are its low bits.
   std::uint32_t value = 0;
+  const auto add = [&value](const char* first, const char* end) noexcept {
+    const char* at = first;
+    for (; at < end && is_digit(*at); ++at) value = value * 10u + static_cast<std::uint32_t>(*at - '0');
+    return static_cast<std::size_t>(at - first);
+  };
   const int first = in.peek();
-  int count = 0;
-  for (; is_digit(in.peek()); in.advance(), ++count) value = value * 10u + static_cast<std::uint32_t>(in.peek() - '0');
+  const std::size_t count = take_digits(in, add);
   in.accept();
   if (may_group(count, first)) {
     char group[3];
     while (in.peek() == marks.group && read_group(in, group)) {
-      for (char d : group) value = value * 10u + static_cast<std::uint32_t>(d - '0');
+      add(group, group + 3);
       in.accept();
     }
   }
@@ -140,7 +200,7 @@ std::optional<std::uint32_t> scan_integer(Source& in, Marks marks) noexcept {
 // so keeping 800 and one sticky digit rounds exactly as the whole number.
 class Decimal {
  public:
-  static constexpr int kMaxDigits = 800;
+  static constexpr std::size_t kMaxDigits = 800;
   static constexpr long long kExponentLimit = 100000;  // far past any finite or non-zero double
 
   template <class Source>
@@ -152,37 +212,51 @@ class Decimal {
   T value() noexcept;
 
  private:
-  void add_digit(int ch, bool after_point) noexcept;
+  template <class T>
+  std::optional<T> exact_value() const noexcept;
+  std::size_t add_digits(const char* first, const char* end, bool after_point) noexcept;
 
   char text_[kMaxDigits + 16];  // digits, a sticky digit, 'e', the exponent
-  int count_ = 0;               // significant digits kept, the first non-zero
+  std::size_t count_ = 0;       // significant digits kept, the first non-zero
   bool negative_ = false;
   bool sticky_ = false;  // a non-zero digit was dropped
   long long shift_ = 0;  // power of ten that the kept digits stand at
 };
 
-void Decimal::add_digit(int ch, bool after_point) noexcept {
-  if (count_ == 0 && ch == '0') {
-    if (after_point) --shift_;
-    return;
+// Takes the digits that lead [first, end) and returns how many.
+inline std::size_t Decimal::add_digits(const char* first, const char* end, bool after_point) noexcept {
+  const char* at = first;
+  if (count_ == 0) {  // leading zeros only move the point
+    while (at < end && *at == '0') ++at;
+    if (after_point) shift_ -= at - first;
   }
-  if (count_ < kMaxDigits) {
-    text_[count_++] = static_cast<char>(ch);
-    if (after_point) --shift_;
-    return;
-  }
-  if (!after_point) ++shift_;
-  if (ch != '0') sticky_ = true;
+  char* kept = text_ + count_;
+  const char* room_end = at + std::min(static_cast<std::size_t>(end - at), kMaxDigits - count_);
+  for (; room_end - at >= 8 && eight_digits(at); at += 8, kept += 8) std::memcpy(kept, at, 8);
+  while (at < room_end && is_digit(*at)) *kept++ = *at++;
+  const auto count = static_cast<std::size_t>(kept - text_);
+  if (after_point) shift_ -= static_cast<long long>(count - count_);
+  count_ = count;
+  // Past the digits kept: integer digits move the point, and any non-zero
+  // one makes the number larger than the kept digits say.
+  const char* dropped = at;
+  for (; at < end && is_digit(*at); ++at)
+    if (*at != '0') sticky_ = true;
+  if (!after_point) shift_ += at - dropped;
+  return static_cast<std::size_t>(at - first);
 }
 
 template <class Source>
 void Decimal::read_exponent(Source& in) noexcept {
   const bool negative_exponent = read_sign(in);
   long long exponent = 0;
-  bool any_digit = false;
-  for (; is_digit(in.peek()); in.advance(), any_digit = true)
-    if (exponent < kExponentLimit) exponent = exponent * 10 + (in.peek() - '0');
-  if (any_digit) in.accept();  // without digits the exponent is trailing text
+  const auto add = [&exponent](const char* first, const char* end) noexcept {
+    const char* at = first;
+    for (; at < end && is_digit(*at); ++at)
+      if (exponent < kExponentLimit) exponent = exponent * 10 + (*at - '0');
+    return static_cast<std::size_t>(at - first);
+  };
+  if (take_digits(in, add) > 0) in.accept();  // without digits the exponent is trailing text
   shift_ += negative_exponent ? -exponent : exponent;
 }
 
@@ -191,21 +265,22 @@ bool Decimal::scan(Source& in, Marks marks) noexcept {
   skip_blanks(in);
   negative_ = read_sign(in);
   const int first = in.peek();
-  int count = 0;
-  for (; is_digit(in.peek()); in.advance(), ++count) add_digit(in.peek(), false);
+  const auto integer_digits = [this](const char* at, const char* end) noexcept { return add_digits(at, end, false); };
+  const std::size_t count = take_digits(in, integer_digits);
   if (count > 0) in.accept();
   if (may_group(count, first)) {
     char group[3];
     while (in.peek() == marks.group) {
       if (!read_group(in, group)) return true;  // the separator ended the number
-      for (char d : group) add_digit(d, false);
+      add_digits(group, group + 3, false);
       in.accept();
     }
   }
   bool any_digit = count > 0;
   if (in.peek() == marks.point) {
     in.advance();
-    for (; is_digit(in.peek()); in.advance(), any_digit = true) add_digit(in.peek(), true);
+    const auto decimals = [this](const char* at, const char* end) noexcept { return add_digits(at, end, true); };
+    if (take_digits(in, decimals) > 0) any_digit = true;
   }
   if (!any_digit) return false;
   in.accept();  // the point and the decimals, if any
@@ -225,12 +300,39 @@ bool Decimal::scan(Source& in, Marks marks) noexcept {
   return true;
 }
 
+// Powers of ten that a double holds exactly, and a float up to 1e10.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most answers are a few digits at a small power of ten: then the digits
+// and the power are both exact in T, and one multiplication or division,
+// which IEEE arithmetic rounds correctly, is the number rounded once. That
+// holds only where T's arithmetic is done in T itself (FLT_EVAL_METHOD 0);
+// x87 registers would round twice.
+template <class T>
+std::optional<T> Decimal::exact_value() const noexcept {
+  constexpr int kPowers = std::is_same_v<T, float> ? 10 : 22;
+  constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
+  constexpr std::size_t kMostDigits = std::is_same_v<T, float> ? 8 : 16;  // those of 2^24 and 2^53
+  if constexpr (FLT_EVAL_METHOD != 0) {
+    return std::nullopt;
+  } else {
+    if (sticky_ || count_ > kMostDigits || shift_ < -kPowers || shift_ > kPowers) return std::nullopt;
+    std::uint64_t digits = 0;
+    for (std::size_t i = 0; i < count_; ++i) digits = digits * 10 + static_cast<std::uint64_t>(text_[i] - '0');
+    if (digits > kExactDigits) return std::nullopt;
+    const auto power = static_cast<T>(kExactPowers[shift_ < 0 ? -shift_ : shift_]);
+    return shift_ < 0 ? static_cast<T>(digits) / power : static_cast<T>(digits) * power;
+  }
+}
+
 template <class T>
 T Decimal::value() noexcept {
   const T sign = negative_ ? T(-1) : T(1);
   if (count_ == 0) return sign * T(0);
+  if (const std::optional<T> exact = exact_value<T>()) return sign * *exact;
 
-  int n = count_;
+  std::size_t n = count_;
   long long shift = shift_;
   if (sticky_) {
     text_[n++] = '1';
@@ -238,25 +340,50 @@ T Decimal::value() noexcept {
   }
   if (shift > kExponentLimit) shift = kExponentLimit;
   if (shift < -kExponentLimit) shift = -kExponentLimit;
-  text_[n++] = 'e';
-  n = static_cast<int>(std::to_chars(text_ + n, text_ + sizeof text_ - 1, shift).ptr - text_);
+  if (shift != 0) {
+    text_[n++] = 'e';
+    n = static_cast<std::size_t>(std::to_chars(text_ + n, text_ + sizeof text_ - 1, shift).ptr - text_);
+  }
   text_[n] = '\0';
 
-  // The text holds digits and an exponent but no decimal point, so no
-  // locale can change how the C reader takes it; it rounds correctly, and
-  // out of range it gives infinity or zero. The caller's errno is kept.
-  const int saved_errno = errno;
-  T value;
+  // The text holds digits and an exponent but no sign or point: rounded
+  // once, and out of range infinity or zero.
   if constexpr (std::is_same_v<T, float>)
-    value = std::strtof(text_, nullptr);
+    return sign * nearest_float(text_, text_ + n);
   else
-    value = std::strtod(text_, nullptr);
-  errno = saved_errno;
-  return sign * value;
+    return sign * nearest_double(text_, text_ + n);
+}
+
+// Most answers are plain decimals ("0.25", "-1.5e-3"), which from_chars
+// reads as Decimal would, straight from the bytes at hand. Anything that
+// the library's own forms read on from, or that from_chars does not read,
+// is left to Decimal: a group separator, " E", an exponent without digits,
+// a number that may go on past the bytes at hand, a decimal comma, a number
+// out of range.
+template <class T, class Source>
+std::optional<T> read_plain(Source& in, Marks marks) noexcept {
+  if (marks.point != '.') return std::nullopt;
+  const std::string_view ahead = in.ahead();
+  const char* const first = ahead.data();
+  const char* const last = first + ahead.size();
+  const char* at = first;
+  const bool negative = at < last && *at == '-';
+  if (at < last && (*at == '-' || *at == '+')) ++at;
+  T value;
+  const char* const end = read_plain_decimal(at, last, value);
+  if (end == nullptr || (last - end < 2 && !in.ends_ahead())) return std::nullopt;
+  const int next = end < last ? *end : Line::kEnd;
+  const int after = last - end >= 2 ? end[1] : Line::kEnd;
+  if (next == marks.group || next == 'e' || next == 'E' || (next == ' ' && after == 'E')) return std::nullopt;
+  in.pass(static_cast<std::size_t>(end - first));
+  in.accept();
+  return negative ? -value : value;
 }
 
 template <class T, class Source>
 std::optional<T> scan_floating(Source& in, Marks marks = {}) noexcept {
+  skip_blanks(in);
+  if (const std::optional<T> plain = read_plain<T>(in, marks)) return plain;
   Decimal decimal;
   if (!decimal.scan(in, marks)) return std::nullopt;
   return decimal.value<T>();

@@ -1,8 +1,10 @@
-// Answer lines: read one line of any length from a stream, byte by byte,
-// and parse the value at its start in bounded memory. Whatever the line
-// holds, reading stops at its end, so its rest never becomes the next answer.
+// Answer lines: read one line of any length from a stream, a piece at a
+// time under one lock, and parse the value at its start in bounded memory.
+// Whatever the line holds, reading stops at its end, so its rest never
+// becomes the next answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -19,7 +21,9 @@ struct Marks {
 constexpr Marks marks_for(char decimal) noexcept { return decimal == ',' ? Marks{',', '.'} : Marks{}; }
 
 // One input line. The line ends at a newline or at the end of input; a
-// carriage return just before either end is not part of it.
+// carriage return just before either end is not part of it. The stream
+// stays locked for this reader from the first byte of the line to its
+// end, which the destructor reaches; nothing may print while a Line lives.
 class Line {
  public:
   static constexpr int kEnd = -1;
@@ -31,9 +35,25 @@ class Line {
   ~Line();
 
   // The next byte of the line, or kEnd.
-  int peek() const noexcept { return current_; }
-  void advance() noexcept;
-  bool at_end() const noexcept { return current_ == kEnd; }
+  int peek() const noexcept { return at_ < size_ ? static_cast<unsigned char>(piece_[at_]) : kEnd; }
+  void advance() noexcept {
+    if (at_ == size_) return;
+    const char ch = piece_[at_];
+    if (ch != ' ' && !(ch >= '\t' && ch <= '\r')) looked_past_ = true;
+    if (++at_ == size_ && !last_piece_) next_piece();
+  }
+  bool at_end() const noexcept { return at_ == size_; }
+  // The bytes of the line at hand, the rest of the piece read; empty only
+  // at the end of the line. pass(n) passes n of them, none a blank.
+  std::string_view ahead() const noexcept { return {piece_ + at_, size_ - at_}; }
+  // Whether the line ends where ahead() does.
+  bool ends_ahead() const noexcept { return last_piece_; }
+  void pass(std::size_t n) noexcept {
+    if (n == 0) return;
+    looked_past_ = true;
+    at_ += n;
+    if (at_ == size_ && !last_piece_) next_piece();
+  }
   // Marks what has been read as part of the value. A line keeps no count,
   // but it remembers whether a reader has since looked past anything but
   // blanks, which it then did not take ("1,5", "2.5 Eh").
@@ -44,22 +64,32 @@ class Line {
   // newline included: then there was no line at all.
   bool no_line() const noexcept { return no_line_; }
   // Reads the rest of the line.
-  void skip_rest() noexcept {
-    while (!at_end()) advance();
-  }
+  void skip_rest() noexcept;
   // Whether the line held a ',' or a '.' anywhere before where it is.
-  bool held(char mark) const noexcept { return mark == ',' ? held_comma_ : held_point_; }
+  bool held(char mark) const noexcept;
 
  private:
-  int fetch() noexcept;
+  // Reads the next piece of the line once the reader has passed the last.
+  void next_piece() noexcept;
+
+  // The line in pieces of this size keeps its memory bounded however long
+  // it is; a typical answer is one piece.
+  static constexpr std::size_t kPiece = 128;
 
   std::FILE* in_;
+  std::size_t at_ = 0;    // the next byte in the piece
+  std::size_t size_ = 0;  // the bytes of the piece that are the line's
+  bool last_piece_ = false;
+  // A carriage return at the end of a full piece ends the line only if the
+  // next byte does, so it waits for the next piece.
+  bool carried_return_ = false;
   bool any_byte_ = false;
   bool no_line_ = false;
   bool looked_past_ = false;
+  // Whether the pieces before this one held the marks.
   bool held_comma_ = false;
   bool held_point_ = false;
-  int current_;
+  char piece_[kPiece];
 };
 
 // A text read as one answer line: it ends at its first newline, and a
@@ -76,6 +106,10 @@ class TextLine {
     if (at_ < text_.size()) ++at_;
   }
   bool at_end() const noexcept { return at_ == text_.size(); }
+  // The rest of the line; pass(n) passes n bytes of it.
+  std::string_view ahead() const noexcept { return text_.substr(at_); }
+  bool ends_ahead() const noexcept { return true; }
+  void pass(std::size_t n) noexcept { at_ += n; }
   void accept() noexcept { taken_ = at_; }
   std::size_t taken() const noexcept { return taken_; }
 
