@@ -170,6 +170,29 @@ char* alternate_general(char* first, char* last, double value, int precision) no
   return std::to_chars(first, last, value, std::chars_format::scientific, p - 1).ptr;
 }
 
+// The rounding error of hi = a * b, exactly: a - hi split into halves of
+// 26 bits each, whose products are exact (Dekker's product, which needs no
+// fused multiply-add). One operation a statement, so that no compiler
+// fuses them.
+double product_error(double a, double b, double hi) noexcept {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  double c = kSplit * a;
+  const double a_hi = c - (c - a);
+  const double a_lo = a - a_hi;
+  c = kSplit * b;
+  const double b_hi = c - (c - b);
+  const double b_lo = b - b_hi;
+  double error = a_hi * b_hi;
+  error -= hi;
+  double term = a_hi * b_lo;
+  error += term;
+  term = a_lo * b_hi;
+  error += term;
+  term = a_lo * b_lo;
+  error += term;
+  return error;
+}
+
 // The powers of ten that a double holds exactly, for the fixed-point path.
 constexpr double kExactPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
@@ -184,7 +207,7 @@ char* fixed_digits(char* first, char* last, double value, int precision) noexcep
   const double scale = kExactPow10[precision];
   const double hi = magnitude * scale;
   if (!(hi < 0x1p52)) return nullptr;
-  const double lo = std::fma(magnitude, scale, -hi);
+  const double lo = product_error(magnitude, scale, hi);
   // hi - n is exact, and a multiple of hi's ulp; lo is at most half that
   // ulp, so only an exact half in hi - n lets lo decide.
   double n = nearest_whole(hi);

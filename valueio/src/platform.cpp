@@ -7,9 +7,10 @@
 //     what must be flushed.
 //   - Other POSIX C libraries: C stdio line-buffers a stream that is a
 //     terminal.
-// How a line is read under one lock: POSIX has flockfile and getc_unlocked,
-// the Windows runtimes _lock_file and _getc_nolock; any other C library
-// reads with getc, which locks for each byte as before.
+// How a line is read under one lock: POSIX has flockfile and getc_unlocked
+// (glibc also says when the process has one thread, and then there is no
+// one to lock against), the Windows runtimes _lock_file and _getc_nolock;
+// any other C library reads with getc, which locks for each byte as before.
 // How a decimal text becomes a double: <charconv>'s from_chars where the
 // standard library has it for floating types, which rounds correctly
 // without a locale; otherwise the C library's strtod and strtof, which the
@@ -33,6 +34,10 @@
 #if __has_include(<stdio_ext.h>)
 #include <stdio_ext.h>
 #define VALUEIO_HAVE_STDIO_EXT 1
+#endif
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define VALUEIO_HAVE_SINGLE_THREADED 1
 #endif
 #endif
 
@@ -74,8 +79,22 @@ void lock_stream(std::FILE* stream) noexcept { _lock_file(stream); }
 void unlock_stream(std::FILE* stream) noexcept { _unlock_file(stream); }
 int get_byte(std::FILE* stream) noexcept { return _getc_nolock(stream); }
 #elif defined(_POSIX_THREAD_SAFE_FUNCTIONS) && _POSIX_THREAD_SAFE_FUNCTIONS > 0
-void lock_stream(std::FILE* stream) noexcept { flockfile(stream); }
-void unlock_stream(std::FILE* stream) noexcept { funlockfile(stream); }
+// glibc says when the process has one thread, as its own stdio asks
+// before it locks: then no other thread can touch the stream while the one
+// thread reads its line, and the lock, with the first calls that bind it,
+// is skipped. Nothing can start a thread between the lock and the unlock,
+// since the one thread is reading, so both ask the same.
+#if defined(VALUEIO_HAVE_SINGLE_THREADED)
+bool needs_lock() noexcept { return __libc_single_threaded == 0; }
+#else
+constexpr bool needs_lock() noexcept { return true; }
+#endif
+void lock_stream(std::FILE* stream) noexcept {
+  if (needs_lock()) flockfile(stream);
+}
+void unlock_stream(std::FILE* stream) noexcept {
+  if (needs_lock()) funlockfile(stream);
+}
 int get_byte(std::FILE* stream) noexcept { return getc_unlocked(stream); }
 #else
 void lock_stream(std::FILE*) noexcept {}

@@ -11,19 +11,24 @@ namespace valueio::detail {
 
 namespace {
 
+// 2^kScaledPow10Scale: a product with it is exact for every magnitude that
+// needs it, and needs no call.
+constexpr double kScaledPow10Factor = 0x1p128;
+static_assert(kScaledPow10Scale == 128);
+
 // Whether |x| lies below the double nearest 10^e. Below 10^-307 both sides
 // are scaled by 2^128, which is exact for |x| and keeps the power normal.
 bool below_pow10(double magnitude, int e) noexcept {
   if (e > kPow10Max) return true;
   if (e >= kPow10Min) return magnitude < kPow10Table[e - kPow10Min];
-  return std::ldexp(magnitude, kScaledPow10Scale) < kScaledPow10[e - kScaledPow10Min];
+  return magnitude * kScaledPow10Factor < kScaledPow10[e - kScaledPow10Min];
 }
 
 }  // namespace
 
 double over_pow10(double magnitude, int e) noexcept {
   if (e >= kPow10Min) return magnitude / kPow10Table[e - kPow10Min];
-  return std::ldexp(magnitude, kScaledPow10Scale) / kScaledPow10[e - kScaledPow10Min];
+  return magnitude * kScaledPow10Factor / kScaledPow10[e - kScaledPow10Min];
 }
 
 int decade(double magnitude) noexcept {

@@ -20,10 +20,13 @@ namespace {
 // ---------------------------------------------------------------- defaults and answers
 
 // The default as a whole number wrapped to 32 bits: truncated toward zero,
-// then taken modulo 2^32 exactly (fmod is exact), 0 when it is no number.
+// then taken modulo 2^32 exactly, 0 when it is no number. Every step is
+// exact: scaling by powers of two, truncating, and the difference, which
+// keeps only bits that t already has.
 std::uint32_t wrap_default(double fallback) noexcept {
   if (!std::isfinite(fallback)) return 0;
-  double t = std::fmod(std::trunc(fallback), 0x1p32);
+  const double whole = std::trunc(fallback);
+  double t = whole - std::trunc(whole * 0x1p-32) * 0x1p32;
   if (t < 0) t += 0x1p32;
   return static_cast<std::uint32_t>(t);
 }
