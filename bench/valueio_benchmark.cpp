@@ -1,6 +1,9 @@
-// vpr and ndig against printf("%.17g") of the same values, in one run, so
-// that each figure can be read as a ratio. Each print benchmark runs on two
-// streams:
+// vpr and ndig against the fastest standard and library ways of the same
+// work, in one run, so that each figure can be read as a ratio.
+//
+// Prints: vpr with "lf" and "le", in the C-style form and the typed form,
+// against printf("%.17g"), std::to_chars and, when {fmt} is found,
+// fmt::print, each printing one value at a time. Each runs on two streams:
 //   - file: a real, fully buffered FILE on a file. That is stdout when it
 //     is redirected to one (run the benchmarks with "> file"), otherwise a
 //     temporary file. This is what users' programs print to.
@@ -10,13 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "prints.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
@@ -43,18 +46,7 @@ void keep_small(std::FILE* out, benchmark::IterationCount& done) {
   if (++done % 4096 == 0 && out != discarding_stream()) std::rewind(out);
 }
 
-const std::vector<double> kTypical = {0.249, 0.879, 0.0625, 1500.5};
-
-// 64 magnitudes spread from 1e-6 to 1e6, with digits all the way down, so
-// that most need nine or more decimals.
-std::vector<double> mixed() {
-  std::mt19937_64 random(64);
-  std::uniform_real_distribution<double> exponent(-6, 6);
-  std::vector<double> values;
-  for (int i = 0; i < 64; ++i) values.push_back(std::pow(10.0, exponent(random)));
-  return values;
-}
-const std::vector<double> kMixed = mixed();
+const std::vector<double> kMixed = prints::mixed();
 
 struct Run {
   const std::vector<double>* values;
@@ -65,24 +57,16 @@ void count_values(benchmark::State& state, std::size_t per_iteration) {
   state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(per_iteration));
 }
 
-void vpr_with(benchmark::State& state, const Run& run, const char* conversion) {
+// One benchmark per way of printing: the way is a constant here, so that
+// its call is inlined as a program's own call would be, and no way pays
+// for an indirect call.
+template <std::size_t Way>
+void BM_print(benchmark::State& state, Run run) {
+  constexpr auto print = prints::kWays[Way].print;
   std::FILE* out = run.stream();
   benchmark::IterationCount done = 0;
   for (auto _ : state) {
-    for (double v : *run.values) valueio::vpr(out, nullptr, &v, conversion);
-    keep_small(out, done);
-  }
-  count_values(state, run.values->size());
-}
-
-void BM_vpr_lf(benchmark::State& state, Run run) { vpr_with(state, run, "lf"); }
-void BM_vpr_le(benchmark::State& state, Run run) { vpr_with(state, run, "le"); }
-
-void BM_printf_17g(benchmark::State& state, Run run) {
-  std::FILE* out = run.stream();
-  benchmark::IterationCount done = 0;
-  for (auto _ : state) {
-    for (double v : *run.values) std::fprintf(out, "%.17g", v);
+    for (double v : *run.values) print(out, v);
     keep_small(out, done);
   }
   count_values(state, run.values->size());
@@ -94,13 +78,14 @@ void BM_ndig_lf(benchmark::State& state, const std::vector<double>* values) {
   count_values(state, values->size());
 }
 
-// Each print benchmark on each value set and each stream, printf first, so
-// that every figure has its yardstick beside it.
-void register_prints() {
+// Each way of printing on each value set and each stream, printf first, so
+// that every figure has its yardsticks beside it.
+template <std::size_t... Way>
+void register_prints(std::index_sequence<Way...>) {
   const struct {
     const char* name;
     const std::vector<double>* values;
-  } sets[] = {{"typical", &kTypical}, {"mixed", &kMixed}};
+  } sets[] = {{"typical", &prints::kTypical}, {"mixed", &kMixed}};
   const struct {
     const char* name;
     std::FILE* (*open)();
@@ -108,22 +93,22 @@ void register_prints() {
   const struct {
     const char* name;
     void (*run)(benchmark::State&, Run);
-  } prints[] = {{"BM_printf_17g", BM_printf_17g}, {"BM_vpr_lf", BM_vpr_lf}, {"BM_vpr_le", BM_vpr_le}};
+  } ways[] = {{prints::kWays[Way].name, BM_print<Way>}...};
   for (const auto& stream : streams)
     for (const auto& set : sets)
-      for (const auto& print : prints) {
-        const std::string name = std::string(print.name) + "/" + set.name + " / " + stream.name;
-        benchmark::RegisterBenchmark(name.c_str(), print.run, Run{set.values, stream.open});
+      for (const auto& way : ways) {
+        const std::string name = std::string("BM_") + way.name + "/" + set.name + " / " + stream.name;
+        benchmark::RegisterBenchmark(name.c_str(), way.run, Run{set.values, stream.open});
       }
 }
 
-BENCHMARK_CAPTURE(BM_ndig_lf, typical, &kTypical);
+BENCHMARK_CAPTURE(BM_ndig_lf, typical, &prints::kTypical);
 BENCHMARK_CAPTURE(BM_ndig_lf, mixed, &kMixed);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_prints();
+  register_prints(std::make_index_sequence<std::size(prints::kWays)>());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::ConsoleReporter report;
