@@ -1,22 +1,31 @@
-// vpr and ndig against printf("%.17g") of the same values, in one run, so
-// that each figure can be read as a ratio. Each print benchmark runs on two
-// streams:
+// vpr, ndig and snvin against the fastest standard and library ways of the
+// same work, in one run, so that each figure can be read as a ratio.
+//
+// Prints: vpr with "lf" and "le", in the C-style form and the typed form,
+// against printf("%.17g"), std::to_chars and, when {fmt} is found,
+// fmt::print, each printing one value at a time. Each runs on two streams:
 //   - file: a real, fully buffered FILE on a file. That is stdout when it
 //     is redirected to one (run the benchmarks with "> file"), otherwise a
 //     temporary file. This is what users' programs print to.
 //   - discard: a stream whose writes are thrown away, so that the figure
 //     is the formatting work alone.
+// Reads: snvin over a million lines held in memory against std::from_chars
+// on the same lines, and both fed by fgets from the same lines in a file.
 // The report goes to stderr, so that stdout can be the file.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
-#include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "prints.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
@@ -43,18 +52,7 @@ void keep_small(std::FILE* out, benchmark::IterationCount& done) {
   if (++done % 4096 == 0 && out != discarding_stream()) std::rewind(out);
 }
 
-const std::vector<double> kTypical = {0.249, 0.879, 0.0625, 1500.5};
-
-// 64 magnitudes spread from 1e-6 to 1e6, with digits all the way down, so
-// that most need nine or more decimals.
-std::vector<double> mixed() {
-  std::mt19937_64 random(64);
-  std::uniform_real_distribution<double> exponent(-6, 6);
-  std::vector<double> values;
-  for (int i = 0; i < 64; ++i) values.push_back(std::pow(10.0, exponent(random)));
-  return values;
-}
-const std::vector<double> kMixed = mixed();
+const std::vector<double> kMixed = prints::mixed();
 
 struct Run {
   const std::vector<double>* values;
@@ -65,24 +63,16 @@ void count_values(benchmark::State& state, std::size_t per_iteration) {
   state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(per_iteration));
 }
 
-void vpr_with(benchmark::State& state, const Run& run, const char* conversion) {
+// One benchmark per way of printing: the way is a constant here, so that
+// its call is inlined as a program's own call would be, and no way pays
+// for an indirect call.
+template <std::size_t Way>
+void BM_print(benchmark::State& state, Run run) {
+  constexpr auto print = prints::kWays[Way].print;
   std::FILE* out = run.stream();
   benchmark::IterationCount done = 0;
   for (auto _ : state) {
-    for (double v : *run.values) valueio::vpr(out, nullptr, &v, conversion);
-    keep_small(out, done);
-  }
-  count_values(state, run.values->size());
-}
-
-void BM_vpr_lf(benchmark::State& state, Run run) { vpr_with(state, run, "lf"); }
-void BM_vpr_le(benchmark::State& state, Run run) { vpr_with(state, run, "le"); }
-
-void BM_printf_17g(benchmark::State& state, Run run) {
-  std::FILE* out = run.stream();
-  benchmark::IterationCount done = 0;
-  for (auto _ : state) {
-    for (double v : *run.values) std::fprintf(out, "%.17g", v);
+    for (double v : *run.values) print(out, v);
     keep_small(out, done);
   }
   count_values(state, run.values->size());
@@ -94,13 +84,14 @@ void BM_ndig_lf(benchmark::State& state, const std::vector<double>* values) {
   count_values(state, values->size());
 }
 
-// Each print benchmark on each value set and each stream, printf first, so
-// that every figure has its yardstick beside it.
-void register_prints() {
+// Each way of printing on each value set and each stream, printf first, so
+// that every figure has its yardsticks beside it.
+template <std::size_t... Way>
+void register_prints(std::index_sequence<Way...>) {
   const struct {
     const char* name;
     const std::vector<double>* values;
-  } sets[] = {{"typical", &kTypical}, {"mixed", &kMixed}};
+  } sets[] = {{"typical", &prints::kTypical}, {"mixed", &kMixed}};
   const struct {
     const char* name;
     std::FILE* (*open)();
@@ -108,22 +99,175 @@ void register_prints() {
   const struct {
     const char* name;
     void (*run)(benchmark::State&, Run);
-  } prints[] = {{"BM_printf_17g", BM_printf_17g}, {"BM_vpr_lf", BM_vpr_lf}, {"BM_vpr_le", BM_vpr_le}};
+  } ways[] = {{prints::kWays[Way].name, BM_print<Way>}...};
   for (const auto& stream : streams)
     for (const auto& set : sets)
-      for (const auto& print : prints) {
-        const std::string name = std::string(print.name) + "/" + set.name + " / " + stream.name;
-        benchmark::RegisterBenchmark(name.c_str(), print.run, Run{set.values, stream.open});
+      for (const auto& way : ways) {
+        const std::string name = std::string("BM_") + way.name + "/" + set.name + " / " + stream.name;
+        benchmark::RegisterBenchmark(name.c_str(), way.run, Run{set.values, stream.open});
       }
 }
 
-BENCHMARK_CAPTURE(BM_ndig_lf, typical, &kTypical);
+BENCHMARK_CAPTURE(BM_ndig_lf, typical, &prints::kTypical);
 BENCHMARK_CAPTURE(BM_ndig_lf, mixed, &kMixed);
+
+// ---------------------------------------------------------------- reading lines
+
+constexpr std::size_t kLines = 1'000'000;
+
+// The same lines twice: in memory, as a caller that holds them has them,
+// and in a real file, as a program that reads them with fgets has them.
+struct Lines {
+  std::string text;                 // every line, each ending in '\n'
+  std::vector<std::size_t> starts;  // where each line starts, and one past the last
+  std::FILE* file = nullptr;        // the same text, in a temporary file
+};
+
+char digit(std::mt19937_64& random, int low) {
+  return static_cast<char>('0' + std::uniform_int_distribution<int>(low, 9)(random));
+}
+
+// A reading as a dialogue or a CSV file has one: up to four integer digits
+// and one to four decimals ("0.249", "12.5", "1500.5").
+std::string reading(std::mt19937_64& random) {
+  const int integers = std::uniform_int_distribution<int>(0, 4)(random);
+  const int decimals = std::uniform_int_distribution<int>(1, 4)(random);
+  std::string line = integers == 0 ? "0" : std::string(1, digit(random, 1));
+  for (int i = 1; i < integers; ++i) line += digit(random, 0);
+  line += '.';
+  for (int i = 0; i < decimals; ++i) line += digit(random, 0);
+  return line;
+}
+
+// 1 to 17 significant digits with the point among them, or before them
+// after up to three zeros ("0.000123", "12345.678901234567"): the long
+// ones need every digit to round correctly.
+std::string long_decimal(std::mt19937_64& random) {
+  const int digits = std::uniform_int_distribution<int>(1, 17)(random);
+  const int integers = std::uniform_int_distribution<int>(0, digits - 1)(random);
+  std::string line;
+  if (integers == 0) line = "0." + std::string(std::uniform_int_distribution<std::size_t>(0, 3)(random), '0');
+  for (int i = 0; i < digits; ++i) {
+    line += digit(random, i == 0 ? 1 : 0);
+    if (i + 1 == integers) line += '.';
+  }
+  return line;
+}
+
+Lines make_lines(std::string (*make)(std::mt19937_64&)) {
+  std::mt19937_64 random(17);
+  Lines lines;
+  for (std::size_t i = 0; i < kLines; ++i) {
+    lines.starts.push_back(lines.text.size());
+    lines.text += make(random);
+    lines.text += '\n';
+  }
+  lines.starts.push_back(lines.text.size());
+  lines.file = std::tmpfile();
+  if (lines.file == nullptr || std::fwrite(lines.text.data(), 1, lines.text.size(), lines.file) != lines.text.size() ||
+      std::fflush(lines.file) != 0) {
+    std::perror("valueio_benchmarks: the file of lines");
+    std::exit(1);
+  }
+  return lines;
+}
+
+// Made when first used, so that a run that reads no lines writes none.
+const Lines& readings() {
+  static const Lines lines = make_lines(reading);
+  return lines;
+}
+const Lines& long_decimals() {
+  static const Lines lines = make_lines(long_decimal);
+  return lines;
+}
+
+// Each reads one line of `length` bytes into `v` and answers the bytes it
+// took, so that the benchmark can see that every line read whole.
+std::size_t snvin_c(const char* line, std::size_t length, double& v) { return valueio::snvin(line, length, &v, "lf"); }
+std::size_t snvin_typed(const char* line, std::size_t length, double& v) {
+  return valueio::snvin(line, length, v, "lf");
+}
+std::size_t from_chars(const char* line, std::size_t length, double& v) {
+  const auto [end, error] = std::from_chars(line, line + length, v);
+  return error == std::errc() ? static_cast<std::size_t>(end - line) : 0;
+}
+
+using Parse = std::size_t (*)(const char*, std::size_t, double&);
+
+void count_lines(benchmark::State& state, std::size_t whole) {
+  if (whole != kLines) state.SkipWithError("a line did not read whole");
+  state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(kLines));
+}
+
+// In memory: each line as a caller holds it, without its newline.
+template <Parse parse>
+void BM_read_memory(benchmark::State& state, const Lines& (*make)()) {
+  const Lines& lines = make();
+  std::size_t whole = kLines;
+  for (auto _ : state) {
+    double sum = 0;
+    whole = 0;
+    for (std::size_t i = 0; i < kLines; ++i) {
+      const std::size_t length = lines.starts[i + 1] - lines.starts[i] - 1;
+      double v = 0;
+      whole += parse(lines.text.data() + lines.starts[i], length, v) == length;
+      sum += v;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  count_lines(state, whole);
+}
+
+// From the file: fgets, then the parser on the line, newline and all. Both
+// parsers take a length, so both pay for the strlen.
+template <Parse parse>
+void BM_read_file(benchmark::State& state, const Lines& (*make)()) {
+  const Lines& lines = make();
+  char line[64];
+  std::size_t whole = kLines;
+  for (auto _ : state) {
+    std::rewind(lines.file);
+    double sum = 0;
+    whole = 0;
+    while (std::fgets(line, sizeof line, lines.file) != nullptr) {
+      const std::size_t length = std::strlen(line);
+      double v = 0;
+      whole += parse(line, length, v) == length - 1;
+      sum += v;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  count_lines(state, whole);
+}
+
+// from_chars first, as printf is for the prints.
+void register_reads() {
+  const struct {
+    const char* name;
+    const Lines& (*lines)();
+  } sets[] = {{"readings", readings}, {"long", long_decimals}};
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&, const Lines& (*)());
+  } reads[] = {{"BM_from_chars", BM_read_memory<from_chars>},
+               {"BM_fgets_from_chars", BM_read_file<from_chars>},
+               {"BM_snvin", BM_read_memory<snvin_c>},
+               {"BM_snvin_typed", BM_read_memory<snvin_typed>},
+               {"BM_fgets_snvin", BM_read_file<snvin_c>}};
+  for (const auto& set : sets)
+    for (const auto& read : reads) {
+      const bool from_file = std::strncmp(read.name, "BM_fgets", 8) == 0;
+      const std::string name = std::string(read.name) + "/" + set.name + (from_file ? " / file" : " / memory");
+      benchmark::RegisterBenchmark(name.c_str(), read.run, set.lines)->Unit(benchmark::kMillisecond);
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_prints();
+  register_prints(std::make_index_sequence<std::size(prints::kWays)>());
+  register_reads();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::ConsoleReporter report;
