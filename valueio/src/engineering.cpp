@@ -42,7 +42,7 @@ void format_engineering(FixedNumber& out, double value, bool as_float) noexcept 
   if (value != 0) {
     const EngineeringParts parts = engineering_parts(value, as_float);
     const double m = parts.mantissa;
-    out.digits = fixed_point(std::fabs(m));  // 1 <= |m| <= 1000
+    expand(out.digits, std::fabs(m));  // 1 <= |m| <= 1000
     out.decimals = round_trip_decimals(out.digits, m, as_float);
     out.negative = m < 0;
     exponent = parts.exponent;

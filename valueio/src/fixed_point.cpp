@@ -54,13 +54,15 @@ constexpr std::uint64_t kTenDecimals = kPowersOfTen[FixedPoint::kDecimals];
 
 }  // namespace
 
-FixedPoint fixed_point(double magnitude) noexcept {
+void expand(FixedPoint& p, double magnitude) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);  // a magnitude from 1e-10 on is normal
   const std::uint64_t m = (bits & 0xFFFFFFFFFFFFFull) | (std::uint64_t{1} << 52);
   const int s = 1075 - biased;  // magnitude = m * 2^-s
 
-  FixedPoint p;
+  p.rest = 0;
+  p.rest_zero = true;
+  p.rest_against_half = -1;
   std::uint64_t decimals = 0;
   if (s <= 0) {
     p.integer = m << -s;
@@ -91,7 +93,6 @@ FixedPoint fixed_point(double magnitude) noexcept {
   p.low = static_cast<std::uint32_t>(decimals % 100000);
   put_five(p.decimals, p.high);
   put_five(p.decimals + 5, p.low);
-  return p;
 }
 
 namespace {

@@ -28,9 +28,11 @@ struct FixedPoint {
   int rest_against_half = -1;  // -1 below a half, 0 exactly one, 1 above
 };
 
-// The expansion of `magnitude`, kLeast <= magnitude < kBound. A
-// FixedPoint made by its constructor is zero.
-FixedPoint fixed_point(double magnitude) noexcept;
+// Expands `magnitude`, kLeast <= magnitude < kBound, into `p`. (Into the
+// caller's own FixedPoint, not returned: a returned one is stored in pieces
+// and then read back whole, which stalls.) A FixedPoint made by its
+// constructor is zero.
+void expand(FixedPoint& p, double magnitude) noexcept;
 
 // How the digits of `p` round at `decimals` decimals (0 to 10), as printf
 // rounds the exact value, ties to even: whether the last kept digit goes up,

@@ -183,7 +183,9 @@ int round_trip_decimals(double value, bool as_float, char letter) noexcept {
     // Below the least, the text at no decimals is a zero within the
     // tolerance; from 2^53 on, every double is whole.
     if (!(magnitude >= FixedPoint::kLeast && magnitude < FixedPoint::kBound)) return 0;
-    return round_trip_decimals(fixed_point(magnitude), value, as_float);
+    FixedPoint p;
+    expand(p, magnitude);
+    return round_trip_decimals(p, value, as_float);
   }
   if (value == 0) return 0;
   return round_trip_decimals(shortest_digits(magnitude, as_float), value, as_float, letter);

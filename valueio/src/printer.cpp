@@ -76,7 +76,7 @@ void form_floating(ValueText& text, const Conversion& c, const void* variable) n
   if (c.round_trip && (letter == 'f' || letter == 'F') && magnitude >= FixedPoint::kLeast &&
       magnitude < FixedPoint::kBound) {
     FixedNumber& n = text.fixed;
-    n.digits = fixed_point(magnitude);
+    expand(n.digits, magnitude);
     n.decimals = round_trip_decimals(n.digits, value, as_float);
     n.negative = std::signbit(value);
     text.is_fixed = true;
