@@ -35,7 +35,7 @@ EngineeringParts engineering_parts(double value, bool as_float) noexcept {
 }
 
 void format_engineering(FixedNumber& out, double value, bool as_float) noexcept {
-  out.digits = FixedPoint();  // zero
+  expand(out.digits, 0);  // zero, shown without decimals
   out.decimals = 0;
   out.negative = false;
   int exponent = 0;

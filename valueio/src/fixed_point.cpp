@@ -64,7 +64,9 @@ void expand(FixedPoint& p, double magnitude) noexcept {
   p.rest_zero = true;
   p.rest_against_half = -1;
   std::uint64_t decimals = 0;
-  if (s <= 0) {
+  if (magnitude == 0) {
+    p.integer = 0;
+  } else if (s <= 0) {
     p.integer = m << -s;
   } else {
     const std::uint64_t fraction = s < 64 ? m & ((std::uint64_t{1} << s) - 1) : m;

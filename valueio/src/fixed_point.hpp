@@ -17,7 +17,7 @@ struct FixedPoint {
   static constexpr double kBound = 0x1p53;
 
   std::uint64_t integer = 0;
-  char decimals[kDecimals] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};  // '0' to '9'
+  char decimals[kDecimals];  // '0' to '9'
   // The decimals as two whole numbers of five digits each.
   std::uint32_t high = 0;
   std::uint32_t low = 0;
@@ -28,10 +28,9 @@ struct FixedPoint {
   int rest_against_half = -1;  // -1 below a half, 0 exactly one, 1 above
 };
 
-// Expands `magnitude`, kLeast <= magnitude < kBound, into `p`. (Into the
+// Expands `magnitude`, zero or kLeast <= magnitude < kBound, into `p`. (Into the
 // caller's own FixedPoint, not returned: a returned one is stored in pieces
-// and then read back whole, which stalls.) A FixedPoint made by its
-// constructor is zero.
+// and then read back whole, which stalls.)
 void expand(FixedPoint& p, double magnitude) noexcept;
 
 // How the digits of `p` round at `decimals` decimals (0 to 10), as printf

@@ -60,10 +60,29 @@ void to_engineering(ValueText& text, const Conversion& c, double value, bool as_
   text.newline = c.engineering_adds_newline;
 }
 
-// A float or double. Where the engineering form is sure to apply, no other
-// text is made; only g and G have to be formed to be told. A value shown
-// at its own precision is formed from the digits its precision was found
-// with, taken once. Infinities and NaN stay as printed.
+// A float or double at its own precision in fixed notation, the common
+// case, from the digits its precision is found with, taken once: none when
+// the text asks for anything else, or the value is too small or too large
+// for the expansion.
+bool form_own_fixed(FixedNumber& n, const Conversion& c, const void* variable) noexcept {
+  const char letter = c.directive.letter;
+  if (!c.round_trip || (letter != 'f' && letter != 'F') || c.engineering_form != EngineeringForm::kNever) return false;
+  const bool as_float = c.type() == kFloat;
+  const double value = load_floating(variable, c.type());
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= FixedPoint::kLeast && magnitude < FixedPoint::kBound)) return false;
+  expand(n.digits, magnitude);
+  n.decimals = round_trip_decimals(n.digits, value, as_float);
+  n.negative = std::signbit(value);
+  n.exponent = {};
+  return true;
+}
+
+// Any other float or double. Where the engineering form is sure to apply,
+// no other text is made; only g and G have to be formed to be told. A
+// value shown at its own precision under g is formed from its shortest
+// digits, taken once for the precision and the text. Infinities and NaN
+// stay as printed.
 void form_floating(ValueText& text, const Conversion& c, const void* variable) noexcept {
   const bool as_float = c.type() == kFloat;
   const double value = load_floating(variable, c.type());
@@ -73,14 +92,7 @@ void form_floating(ValueText& text, const Conversion& c, const void* variable) n
   const char letter = c.directive.letter;
   const double magnitude = std::fabs(value);
   bool exponent = false;
-  if (c.round_trip && (letter == 'f' || letter == 'F') && magnitude >= FixedPoint::kLeast &&
-      magnitude < FixedPoint::kBound) {
-    FixedNumber& n = text.fixed;
-    expand(n.digits, magnitude);
-    n.decimals = round_trip_decimals(n.digits, value, as_float);
-    n.negative = std::signbit(value);
-    text.is_fixed = true;
-  } else if (c.round_trip && (letter == 'g' || letter == 'G') && finite && value != 0) {
+  if (c.round_trip && (letter == 'g' || letter == 'G') && finite && value != 0) {
     const Shortest s = shortest_digits(magnitude, as_float);
     exponent = format_general(text.field, s, value, as_float, round_trip_decimals(s, value, as_float, letter));
   } else {
@@ -132,17 +144,32 @@ void print_value(PrintBuffer& out, std::string_view name, const void* variable, 
   report_invalid(out, conversion);
   if (!conversion.valid() || variable == nullptr) return out.put("vpr ERROR\n");
 
-  ValueText text;
-  form_value_text(text, conversion, variable);
-  if (!name.empty()) {
-    out.put(name);
-    out.put(" = ");
-  }
-  if (!text.before.empty()) out.put_literal(text.before);
-
   Layout layout;
   layout.grouped = conversion.grouped;
   layout.comma = decimal == ',';
+  const auto put_name = [&] {
+    if (!name.empty()) {
+      out.put(name);
+      out.put(" = ");
+    }
+  };
+  const auto put_after = [&](std::string_view after, bool newline) {
+    if (!after.empty()) out.put_literal(after);
+    if (newline) out.put('\n');
+  };
+
+  // The common case on its own: no other text is formed for it.
+  FixedNumber own;
+  if (form_own_fixed(own, conversion, variable)) {
+    put_name();  // a text without '%' has no literal text before the value
+    out.commit(put_fixed(out.room(kFieldCapacity), own, layout));
+    return put_after(conversion.literal_after, conversion.adds_newline);
+  }
+
+  ValueText text;
+  form_value_text(text, conversion, variable);
+  put_name();
+  if (!text.before.empty()) out.put_literal(text.before);
   char* field = out.room(kFieldCapacity);
   if (text.is_fixed) {
     out.commit(put_fixed(field, text.fixed, layout));
@@ -151,9 +178,7 @@ void print_value(PrintBuffer& out, std::string_view name, const void* variable, 
     layout.left = conversion.directive.has(Directive::kMinus);
     out.commit(lay_out(field, text.field.number, layout));
   }
-
-  if (!text.after.empty()) out.put_literal(text.after);
-  if (text.newline) out.put('\n');
+  put_after(text.after, text.newline);
 }
 
 void finish_print(PrintBuffer& out) noexcept {
