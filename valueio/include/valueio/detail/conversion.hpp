@@ -248,6 +248,23 @@ constexpr std::size_t read_directive(std::string_view s, std::size_t i, Code cod
 
 // ---------------------------------------------------------------- the description
 
+// Whether a letter prints its number in decimal digits, which are grouped:
+// not o, x, X or c.
+constexpr bool shows_decimal_digits(char letter) noexcept {
+  switch (letter) {
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G': return true;
+    default: return false;
+  }
+}
+
 // The part of `s` from `at` on, for an `at` that never lies past its end.
 constexpr std::string_view from(std::string_view s, std::size_t at) noexcept { return {s.data() + at, s.size() - at}; }
 
@@ -305,7 +322,7 @@ constexpr Conversion describe(std::string_view text) noexcept {
     else if (letter == 'g' || letter == 'G')
       c.engineering_form = EngineeringForm::kIfExponentPrinted;
   }
-  c.grouped = kTypeFacts[code].grouped && is_one_of(c.directive.letter, "diueEfFgG");
+  c.grouped = kTypeFacts[code].grouped && shows_decimal_digits(c.directive.letter);
   if (s.first_newline != Scan::kNone) {
     c.adds_newline = !in_literal(s.first_newline, s.last_newline, before_end, after_at);
     c.engineering_adds_newline = !(floating && s.last_newline > s.first_float);
