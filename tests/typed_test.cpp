@@ -93,6 +93,22 @@ TEST(Typed, PrintsEveryType) {
   EXPECT_EQ(own_printed(fixed), testing_printed::printed("v", Variable::of(2.5), "lf"));
 }
 
+// A literal text is described by the compiler: the description a typed
+// call hands the library is a constant, and the same as the run-time one.
+TEST(Typed, ALiteralTextIsDescribedAtCompileTime) {
+  constexpr valueio::conversion_for<double> own = valueio::conversion_for<double>::own();
+  static_assert(own.description().round_trip && own.description().directive.letter == 'f');
+  constexpr valueio::conversion_for<double> literal("%.2le mm");
+  static_assert(literal.description().engineering_form == valueio::detail::EngineeringForm::kAlways);
+  static_assert(literal.description().after_letter == " mm");
+  constexpr valueio::conversion_for<std::int16_t> grouped("%8d|");
+  static_assert(grouped.description().grouped && grouped.description().directive.width == 8);
+  static_assert(grouped.description().literal_after == "|");
+  const valueio::conversion_for<std::int16_t> at_run_time(valueio::runtime("%8d|"));
+  EXPECT_EQ(at_run_time.description().literal_after, grouped.description().literal_after);
+  EXPECT_EQ(at_run_time.description().directive.width, grouped.description().directive.width);
+}
+
 // A text known only at run time is checked when the call runs: one that
 // names another type prints the ERROR line and touches nothing.
 TEST(Typed, ARuntimeTextThatNamesAnotherTypeIsRefused) {

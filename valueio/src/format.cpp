@@ -308,11 +308,11 @@ bool round_digits(const Shortest& s, int grid, Digits& out) noexcept {
     out.count = 0;
     return true;
   }
-  const int keep = s.count - k;
+  const auto keep = static_cast<std::size_t>(s.count - k);  // from 0 to count - 1
   const char first_dropped = s.digits[keep];
   if (k == 1 && first_dropped == '5') return false;
-  std::memcpy(out.digits, s.digits, static_cast<std::size_t>(keep));
-  int count = keep;
+  std::memcpy(out.digits, s.digits, keep);
+  std::size_t count = keep;
   if (first_dropped >= '5') {
     while (count > 0 && out.digits[count - 1] == '9') --count;
     if (count == 0) {  // all nines, or none kept: the next power of ten
@@ -324,7 +324,7 @@ bool round_digits(const Shortest& s, int grid, Digits& out) noexcept {
     }
   }
   while (count > 0 && out.digits[count - 1] == '0') --count;
-  out.count = count;
+  out.count = static_cast<int>(count);
   return true;
 }
 

@@ -3,7 +3,9 @@
 // from a value's shortest digits; the number is then described in parts
 // that point at those digits, and laid out once, straight into the print:
 // blanks, sign, prefix, zeros, digits with their group separators, the
-// decimal mark and the rest, as printf lays them out.
+// decimal mark and the rest, as printf lays them out. A value shown at its
+// own precision, or as an engineering mantissa, takes no width and no
+// flags, and goes straight from its exact expansion into the print.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,7 @@ struct Number {
   std::size_t fraction_zeros = 0;
   std::string_view fraction;
   std::size_t fraction_pad = 0;
-  std::string_view exponent;  // "e+07", or the engineering form's " E-6"
+  std::string_view exponent;  // printf's "e+07"
   bool number = true;         // digits, for grouping and the decimal mark
   bool zero_fill = false;     // the field is filled with zeros after the sign, not with blanks
 

@@ -298,10 +298,10 @@ class conversion_for {
     return conversion_for(detail::describe(detail::kTypeFacts[detail::kCodeOf<T>].conversion));
   }
 
-  const detail::Conversion& description() const noexcept { return description_; }
+  constexpr const detail::Conversion& description() const noexcept { return description_; }
   // Whether the text may reach the variable: a checked text, or an
   // invalid one, which the operations report themselves.
-  bool matches() const noexcept { return matches_; }
+  constexpr bool matches() const noexcept { return matches_; }
 
   // The variable when the text may reach it, else none, which the
   // operations answer with their ERROR line.

@@ -75,7 +75,9 @@ enum class EngineeringForm : unsigned char { kNever, kAlways, kIfExponentPrinted
 // Everything the printer and the prompter ask of a conversion text. A
 // value prints in one of two shapes: literal_before, the field its
 // directive formats, literal_after; or, in engineering form, the
-// engineering text and after_letter.
+// engineering text and after_letter. The typed forms hand the library a
+// Conversion that the compiler made, so its layout crosses a shared
+// library's boundary: a change to it is a change of the library's ABI.
 struct Conversion {
   signed char code = -1;            // the type code; negative: the text names no variable
   std::string_view literal_before;  // literal text before the directive ("%%" prints one '%')
