@@ -120,6 +120,18 @@ std::vector<double> sweep_values() {
     values.push_back(std::pow(10.0, any_exponent(random)));
     values.push_back(digits(random) * std::pow(10.0, -digits(random) % 10));  // short decimals
   }
+  // Floats whose neighbours lie further apart than the tolerance, from a
+  // thousandth to a million: a text that misses such a float by far more
+  // than the tolerance can still read back as the float itself, so no
+  // distance alone may fail a precision. The test reads each value as a
+  // float too, and these are floats already.
+  for (int k = 0; k <= 20000; ++k) {
+    const float f = static_cast<float>(k / 1000.0);
+    const float up = std::nextafter(f, 1e30f);
+    values.insert(values.end(), {f, up, std::nextafter(up, 1e30f)});
+  }
+  std::uniform_real_distribution<double> float_exponent(-3, 6);
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(std::pow(10.0, float_exponent(random))));
   // Just below and above 2^20, where a double's read-back moves it the most
   // among the values whose precision the decimals alone may settle.
   std::uniform_real_distribution<double> below(0, 1);
@@ -137,27 +149,6 @@ TEST(Ndig, AgreesWithPrintAndReadBackOverASweep) {
       SCOPED_TRACE(v);
       ASSERT_EQ(round_trip_decimals(v, false, letter), print_and_read_back(v, letter, false));
       const float f = to_float(v);
-      ASSERT_EQ(round_trip_decimals(f, true, letter), print_and_read_back(f, letter, true));
-    }
-}
-
-// Floats whose neighbours lie further apart than the tolerance, from a
-// thousandth to a million: a text that misses such a float by far more than
-// the tolerance can still read back as the float itself, so no distance
-// alone may fail a precision.
-TEST(Ndig, AgreesWithPrintAndReadBackForFloatsFarApart) {
-  std::mt19937_64 random(1222);
-  std::uniform_real_distribution<double> exponent(-3, 6);
-  std::vector<float> values;
-  for (int k = 0; k <= 20000; ++k) {
-    const float f = static_cast<float>(k / 1000.0);
-    values.insert(values.end(), {f, std::nextafter(f, 1e30f), std::nextafter(std::nextafter(f, 1e30f), 1e30f)});
-  }
-  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(std::pow(10.0, exponent(random))));
-  for (float f : values)
-    for (char letter : {'f', 'e', 'g'}) {
-      SCOPED_TRACE(letter);
-      SCOPED_TRACE(f);
       ASSERT_EQ(round_trip_decimals(f, true, letter), print_and_read_back(f, letter, true));
     }
 }

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstring>
 
+#include "pow10.hpp"
+
 namespace valueio::detail {
 
 namespace {
@@ -48,9 +50,7 @@ void put_five(char* out, std::uint32_t x) noexcept {
 // 2^e as a double, for e in the normal range.
 double power_of_two(int e) noexcept { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
 
-constexpr std::uint64_t kPowersOfTen[] = {1,       10,       100,       1000,       10000,      100000,
-                                          1000000, 10000000, 100000000, 1000000000, 10000000000};
-constexpr std::uint64_t kTenDecimals = kPowersOfTen[FixedPoint::kDecimals];
+constexpr std::uint64_t kTenDecimals = kPow10Whole[FixedPoint::kDecimals];
 
 }  // namespace
 
@@ -127,7 +127,7 @@ bool rounds_up(const FixedPoint& p, int decimals) noexcept {
   // Against half of 10^k: the first dropped digit, then anything after it.
   const char first = p.decimals[decimals];
   if (first != '5') return first > '5';
-  return tail(p, k) != 5 * kPowersOfTen[k - 1] || !p.rest_zero || odd;
+  return tail(p, k) != 5 * kPow10Whole[k - 1] || !p.rest_zero || odd;
 }
 
 Rounding round_at(const FixedPoint& p, int decimals) noexcept {
@@ -136,7 +136,7 @@ Rounding round_at(const FixedPoint& p, int decimals) noexcept {
   const bool up = rounds_up(p, decimals);
   // One rounding each way: the whole numbers are exact in a double, and
   // only the rest, below one unit, is not.
-  return {up, up ? static_cast<double>(kPowersOfTen[k] - dropped) - p.rest : static_cast<double>(dropped) + p.rest};
+  return {up, up ? static_cast<double>(kPow10Whole[k] - dropped) - p.rest : static_cast<double>(dropped) + p.rest};
 }
 
 }  // namespace valueio::detail

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include "fixed_point.hpp"
 #include "pow10.hpp"
@@ -193,15 +192,15 @@ double product_error(double a, double b, double hi) noexcept {
   return error;
 }
 
-// The powers of ten that a double holds exactly, for the fixed-point path.
-constexpr double kExactPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// The precisions the fixed-point path takes: their scales are exact.
+constexpr int kFixedPrecisions = 16;
 
 // "%.*f" of a `value` whose scaled magnitude |value| * 10^precision lies
 // below 2^52, or nullptr for any other. The product is held exactly as
 // hi + lo, so the rounding to a whole number is decided exactly: to
 // nearest, ties to even, as printf rounds.
 char* fixed_digits(char* first, char* last, double value, int precision) noexcept {
-  if (precision >= static_cast<int>(std::size(kExactPow10)) || first == last) return nullptr;
+  if (precision >= kFixedPrecisions || first == last) return nullptr;
   if (std::signbit(value)) *first++ = '-';
   const double magnitude = std::fabs(value);
   const double scale = kExactPow10[precision];

@@ -75,7 +75,6 @@ class Formatted {
 
   Number number;
   char digits[kDigitsCapacity];
-  char exponent[8];  // the engineering form's " E-324" at most
 };
 
 // An integer variable. `value` is its exact value, used by d and i;

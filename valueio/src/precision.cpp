@@ -69,26 +69,6 @@ Verdict verdict(double magnitude, double distance, bool as_float) noexcept {
   return Verdict::kUnsure;
 }
 
-constexpr std::uint64_t kPow10Integer[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000,
-                                           1000000000000000000};
-
 // How far the text rounded at 10^grid lies from the shortest digits s,
 // for a grid above s's last digit. Rounding drops the last k digits, and
 // the text is the nearer of the two multiples of 10^grid around s; when s
@@ -99,7 +79,7 @@ double rounding_distance(const Shortest& s, double magnitude, int grid) noexcept
   // Rounded at two places or more above its first digit, a value becomes 0.
   if (k > s.count) return magnitude;
   const std::uint64_t dropped = s.tail(k);
-  const std::uint64_t up = kPow10Integer[k] - dropped;
+  const std::uint64_t up = kPow10Whole[k] - dropped;
   const std::uint64_t nearer = dropped < up ? dropped : up;
   if (s.last() < kPow10Min) return 0;  // below 10^-290: nothing next to the tolerance
   return static_cast<double>(nearer) * pow10(s.last());

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform.hpp"
+#include "pow10.hpp"
 
 namespace valueio::detail {
 
@@ -300,10 +301,6 @@ bool Decimal::scan(Source& in, Marks marks) noexcept {
   return true;
 }
 
-// Powers of ten that a double holds exactly, and a float up to 1e10.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Most answers are a few digits at a small power of ten: then the digits
 // and the power are both exact in T, and one multiplication or division,
 // which IEEE arithmetic rounds correctly, is the number rounded once. That
@@ -311,7 +308,7 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // x87 registers would round twice.
 template <class T>
 std::optional<T> Decimal::exact_value() const noexcept {
-  constexpr int kPowers = std::is_same_v<T, float> ? 10 : 22;
+  constexpr int kPowers = std::is_same_v<T, float> ? 10 : 22;  // exact in T
   constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
   constexpr std::size_t kMostDigits = std::is_same_v<T, float> ? 8 : 16;  // those of 2^24 and 2^53
   if constexpr (FLT_EVAL_METHOD != 0) {
@@ -321,7 +318,7 @@ std::optional<T> Decimal::exact_value() const noexcept {
     std::uint64_t digits = 0;
     for (std::size_t i = 0; i < count_; ++i) digits = digits * 10 + static_cast<std::uint64_t>(text_[i] - '0');
     if (digits > kExactDigits) return std::nullopt;
-    const auto power = static_cast<T>(kExactPowers[shift_ < 0 ? -shift_ : shift_]);
+    const auto power = static_cast<T>(kExactPow10[shift_ < 0 ? -shift_ : shift_]);
     return shift_ < 0 ? static_cast<T>(digits) / power : static_cast<T>(digits) * power;
   }
 }
