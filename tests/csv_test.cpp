@@ -219,7 +219,6 @@ TEST(CsvReader, ABlockBoundaryAnywhereGivesTheSameRecords) {
   }
 }
 
-// A read that fails, as on a directory, is not the end of input.
 // A stray quote early in a long file: once the quoted field has run past
 // the bound, the quote counts as unterminated and every row after it comes
 // back on its own, so that the reader never keeps the rest of the file, even
@@ -242,6 +241,7 @@ TEST(CsvReader, AStrayQuoteInALongFileIsCutAtTheBound) {
   }
 }
 
+// A read that fails, as on a directory, is not the end of input.
 TEST(CsvReader, AFailedReadIsNotTheEnd) {
   std::FILE* directory = std::fopen(".", "r");
   if (directory == nullptr) GTEST_SKIP() << "this system does not open a directory as a stream";
@@ -253,44 +253,30 @@ TEST(CsvReader, AFailedReadIsNotTheEnd) {
 }
 
 #if defined(__GLIBC__)
-// A stream that gives `text` and then fails, as a disk or a network may.
-std::FILE* failing_after(const std::string& text) {
-  struct Source {
-    std::string text;
-    bool given = false;
-  };
-  const auto read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
-    Source& source = *static_cast<Source*>(cookie);
-    if (source.given) return -1;
-    source.given = true;
-    const std::size_t n = std::min(size, source.text.size());
-    std::memcpy(buffer, source.text.data(), n);
-    return static_cast<ssize_t>(n);
-  };
-  const auto close = [](void* cookie) {
-    delete static_cast<Source*>(cookie);
-    return 0;
-  };
-  cookie_io_functions_t functions{};
-  functions.read = read;
-  functions.close = close;
-  Source* const source = new Source{text};
-  std::FILE* const stream = fopencookie(source, "r", functions);
-  if (stream == nullptr) delete source;
-  return stream;
-}
-
-// The records before the failure come back; the one it cuts short does not.
+// The records before a failed read come back; the one it cuts short does
+// not, whether the cut falls in a plain field or inside an open quote, which
+// the end of input would have closed as unterminated.
 TEST(CsvReader, AFailedReadMidRecordGivesNoPartRecord) {
-  std::FILE* in = failing_after("a,b\nc,");
-  ASSERT_NE(in, nullptr);
-  Reader reader(in);
-  Record record;
-  ASSERT_TRUE(reader.next(record));
-  EXPECT_EQ(record.fields, (std::vector<Field>{{"a"}, {"b"}}));
-  EXPECT_FALSE(reader.next(record));
-  EXPECT_TRUE(reader.failed());
-  std::fclose(in);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"in a plain field", "a,b\nc,"},
+      {"inside an open quote", "a,b\nc,\"open\nline"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* in = testing_streams::failing_after(c.text);
+    ASSERT_NE(in, nullptr);
+    Reader reader(in);
+    Record record;
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.fields, (std::vector<Field>{{"a"}, {"b"}}));
+    EXPECT_FALSE(reader.next(record));
+    EXPECT_TRUE(reader.failed());
+    std::fclose(in);
+  }
 }
 #endif
 

@@ -267,6 +267,16 @@ TEST(Program, JudgesReadingsAndLimits) {
       {"limits of lengths", with_tube({"--wall", "2", "--tolerance", "+0.2/-0.1", "--units", "mm"}),
        "Minimum wall = 1.9000 mm\nMaximum wall = 2.2000 mm\nMinimum reading = 2.1192 mm\nMaximum reading = 2.4221 mm\n",
        "", 0},
+      {"each side of a tolerance keeps its own kind", with_tube({"--wall", "2", "--tolerance", "+10%/-0.1"}),
+       "Minimum wall = 1.9000\nMaximum wall = 2.2000\nMinimum reading = 2.1192\nMaximum reading = 2.4221\n", "", 0},
+      {"a window of one wall", with_tube({"--min-wall", "2", "--max-wall", "2"}),
+       "Minimum wall = 2.0000\nMaximum wall = 2.0000\nMinimum reading = 2.2202\nMaximum reading = 2.2202\n", "", 0},
+      // A point contact reads the wall itself, exactly: the limits are kept.
+      {"a wall exactly at both limits is within them",
+       {"-a", "0", "-o", "50", "--min-wall", "2", "--max-wall", "2", "--csv", "2"},
+       csv_text("reading,wall,inside_diameter,status\n2.0000,2.0000,46.0000,ok\n"),
+       "",
+       0},
       {"a reading within", with_tube({"--wall", "2", "--tolerance", "10%", "2.220"}),
        header + "    2.2200      1.9998          46.0004  ok\n", "", 0},
       {"readings within and outside",
@@ -628,12 +638,16 @@ TEST(Program, OutputThatCannotBeWrittenFails) {
     std::vector<const char*> args;
     const char* err;
   };
+  std::vector<const char*> many_readings = {"-a", "6.35", "-o", "50", "--csv"};
+  many_readings.insert(many_readings.end(), 2000, "2.2");
   const Case cases[] = {
       {{"--help"}, "tubewall: cannot write the help\n"},
       {{"--version"}, "tubewall: cannot write the version\n"},
       {{}, "tubewall: cannot write the results to standard output\n"},
       {{"-a", "6.35", "-o", "50", "2.2"}, "tubewall: cannot write the results to standard output\n"},
       {{"-a", "6.35", "-o", "50", "--max-wall", "2.2"}, "tubewall: cannot write the results to standard output\n"},
+      // Far more than a buffer's worth: writes fail in the middle of the run.
+      {many_readings, "tubewall: cannot write the results to standard output\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "the dialogue" : c.args[0]);

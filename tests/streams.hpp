@@ -1,7 +1,10 @@
 // Temporary C streams for driving the stream core in tests.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -80,5 +83,68 @@ class OutputFile {
  private:
   std::FILE* file_;
 };
+
+#if defined(__GLIBC__)
+// Streams that fail part of the way, as a disk or a network may, which
+// glibc's fopencookie can make and the other C libraries cannot.
+#define TESTING_STREAMS_CAN_FAIL 1
+
+// A stream that gives `text` in one read and then fails with EIO.
+inline std::FILE* failing_after(std::string_view text) {
+  struct Source {
+    std::string text;
+    bool given = false;
+  };
+  cookie_io_functions_t functions{};
+  functions.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    Source& source = *static_cast<Source*>(cookie);
+    if (source.given) {
+      errno = EIO;
+      return -1;
+    }
+    source.given = true;
+    const std::size_t n = std::min(size, source.text.size());
+    std::memcpy(buffer, source.text.data(), n);
+    return static_cast<ssize_t>(n);
+  };
+  functions.close = [](void* cookie) {
+    delete static_cast<Source*>(cookie);
+    return 0;
+  };
+  Source* const source = new Source{std::string(text)};
+  std::FILE* const stream = fopencookie(source, "r", functions);
+  if (stream == nullptr) delete source;
+  return stream;
+}
+
+// A stream that takes the first `room` bytes written to it into `taken`
+// and fails every write after them with ENOSPC, as a full disk does. It is
+// buffered as a file is, so the failure shows in the middle of a run, not
+// only at its last flush.
+inline std::FILE* full_after(std::size_t room, std::string& taken) {
+  struct Sink {
+    std::size_t room;
+    std::string* taken;
+  };
+  cookie_io_functions_t functions{};
+  functions.write = [](void* cookie, const char* buffer, std::size_t size) -> ssize_t {
+    Sink& sink = *static_cast<Sink*>(cookie);
+    if (sink.taken->size() + size > sink.room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    sink.taken->append(buffer, size);
+    return static_cast<ssize_t>(size);
+  };
+  functions.close = [](void* cookie) {
+    delete static_cast<Sink*>(cookie);
+    return 0;
+  };
+  Sink* const sink = new Sink{room, &taken};
+  std::FILE* const stream = fopencookie(sink, "w", functions);
+  if (stream == nullptr) delete sink;
+  return stream;
+}
+#endif
 
 }  // namespace testing_streams
