@@ -3,9 +3,9 @@
 // the command line it asks for the lengths; otherwise it runs a batch mode.
 #include <cstdio>
 
-#include "batch.hpp"
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 #include "options.hpp"
+#include "run.hpp"
 
 int main(int argc, char** argv) {
   tubewall::Options options;

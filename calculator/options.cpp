@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "lengths.hpp"
+#include "formats/lengths.hpp"
 
 #ifndef TUBEWALL_VERSION
 #error "the build defines TUBEWALL_VERSION from the project's version"

@@ -1,5 +1,5 @@
 // The CSV reader and writers on temporary files.
-#include "csv.hpp"
+#include "formats/csv.hpp"
 
 #include <gtest/gtest.h>
 

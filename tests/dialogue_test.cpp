@@ -1,6 +1,6 @@
 // The whole dialogue on temporary files: its transcript, and what ends it
 // early.
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 #include <gtest/gtest.h>
 

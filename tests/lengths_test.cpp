@@ -1,5 +1,5 @@
 // Lengths read strictly, as one whole value, and written at fixed decimals.
-#include "lengths.hpp"
+#include "formats/lengths.hpp"
 
 #include <gtest/gtest.h>
 

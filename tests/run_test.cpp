@@ -1,12 +1,13 @@
 // The modes that write results, run in process on streams that fail part
 // of the way, where the program on pipes cannot be made to fail.
+#include "run.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "batch.hpp"
-#include "csv.hpp"
+#include "formats/csv.hpp"
 #include "options.hpp"
 #include "streams.hpp"
 

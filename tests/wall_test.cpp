@@ -1,5 +1,5 @@
 // The wall-thickness formula, its inverse, and the rules of the geometry.
-#include "wall.hpp"
+#include "geometry/wall.hpp"
 
 #include <gtest/gtest.h>
 

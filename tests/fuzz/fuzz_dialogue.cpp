@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 #include "memory_streams.hpp"
 #include "transcript.hpp"
 

@@ -26,10 +26,10 @@
 #include <utility>
 #include <vector>
 
-#include "batch.hpp"
-#include "csv.hpp"
+#include "formats/csv.hpp"
 #include "memory_streams.hpp"
 #include "options.hpp"
+#include "run.hpp"
 
 namespace {
 

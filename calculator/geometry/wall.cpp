@@ -1,9 +1,9 @@
 // The correction formula, its inverse, and the rules of the geometry.
-#include "wall.hpp"
+#include "geometry/wall.hpp"
 
 #include <cmath>
 
-#include "lengths.hpp"
+#include "formats/lengths.hpp"
 
 namespace tubewall {
 

@@ -1,6 +1,6 @@
 // Windows has text and binary streams, told apart by _setmode; elsewhere a
 // stream's bytes are always read as they are.
-#include "platform.hpp"
+#include "platform/platform.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>

@@ -1,14 +1,14 @@
 // The dialogue, asked through valueio's prompter.
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "lengths.hpp"
+#include "formats/lengths.hpp"
+#include "geometry/wall.hpp"
 #include "valueio/valueio.hpp"
-#include "wall.hpp"
 
 namespace tubewall {
 

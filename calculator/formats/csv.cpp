@@ -1,5 +1,5 @@
 // Reading records a block at a time and writing them back.
-#include "csv.hpp"
+#include "formats/csv.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Strict reading through the library's own reader, and fixed-point output
 // through <charconv>, which knows no locale and rounds exactly as printf.
-#include "lengths.hpp"
+#include "formats/lengths.hpp"
 
 #include <charconv>
 #include <cstdio>

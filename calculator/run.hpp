@@ -1,6 +1,6 @@
-// The batch modes, which ask nothing: the reading window of a tolerance, readings given
-// on the command line, and rows of a CSV file, each as aligned text or as
-// CSV, row by row or summarised per tube.
+// The modes that ask nothing: the reading window of a tolerance, readings
+// given on the command line, and rows of a CSV file. Each is a source of
+// results, written by the writers that the options choose.
 #pragma once
 
 #include <cstdio>

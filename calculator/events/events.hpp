@@ -1,0 +1,97 @@
+// The stream of results between the sources and the writers. A source
+// reports, in order: one Start, then each reading as it is judged and each
+// tube as it closes, then one End. A run that cannot start at all reports
+// an End alone, with its failure. A source knows nothing of how an event is
+// written; a writer knows nothing of where it came from but what the Start
+// says.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/csv.hpp"
+#include "judging/judging.hpp"
+
+namespace tubewall {
+
+// Where a run's readings come from, which shapes how they are laid out.
+enum class Origin {
+  kWindow,       // the command line's limits alone: no readings, only the window
+  kCommandLine,  // readings on the command line, all of one tube
+  kRows,         // the rows of a CSV file, a tube a run of rows with the same tube field
+};
+
+// The settings of a run, before its first reading.
+struct Start {
+  Origin origin = Origin::kCommandLine;
+  std::string_view name;  // kRows: the input in messages, "standard input" or its path
+  Limits limits;
+  std::optional<Window> window;         // where the command line settles the tube
+  const csv::Record* header = nullptr;  // kRows: the input's header row, as it was read
+  bool tube_column = false;             // kRows: the header names a tube column
+};
+
+// One reading, judged.
+struct Reading {
+  Verdict verdict;
+  Limits limits;                     // what it was judged against
+  std::string_view tube;             // the tube field of its row; empty on the command line
+  long line = 0;                     // kRows: the physical line where its row starts
+  std::string_view given;            // kRows: the reading field as it stood
+  const csv::Record* row = nullptr;  // kRows: the whole row, as it was read
+};
+
+// A tube, closed after its last reading.
+struct TubeClosed {
+  std::string_view id;  // the tube field of its rows; empty without one
+  const TubeFigures& figures;
+  TubeVerdict verdict;
+  Limits limits;
+};
+
+// The end of a run.
+struct End {
+  Tally tally;
+  std::string failure;  // empty, or why the run could not start or go on, as one sentence
+};
+
+// What takes the events of a run: an output, or several.
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual void start(const Start&) {}
+  virtual void reading(const Reading&) {}
+  virtual void tube(const TubeClosed&) {}
+  // Flushes what the writer holds.
+  virtual void end(const End&) {}
+  // After end: empty, or the name of what could not be written in full,
+  // such as "the results to standard output".
+  virtual std::string_view failure() const { return {}; }
+};
+
+// Several writers, each given every event, in the order they were added.
+class Writers final : public Writer {
+ public:
+  void add(Writer& writer) { writers_.push_back(&writer); }
+
+  void start(const Start& e) override {
+    for (Writer* w : writers_) w->start(e);
+  }
+  void reading(const Reading& e) override {
+    for (Writer* w : writers_) w->reading(e);
+  }
+  void tube(const TubeClosed& e) override {
+    for (Writer* w : writers_) w->tube(e);
+  }
+  void end(const End& e) override {
+    for (Writer* w : writers_) w->end(e);
+  }
+
+  const std::vector<Writer*>& all() const noexcept { return writers_; }
+
+ private:
+  std::vector<Writer*> writers_;
+};
+
+}  // namespace tubewall

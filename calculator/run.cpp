@@ -1,0 +1,89 @@
+// A run: the source that the options ask for, the writers they ask for,
+// and the exit status that the events and the writers give. Each source
+// computes one reading at a time and each writer writes it at once, so that
+// memory does not grow with the number of rows; no fault stops the rows
+// after it.
+#include "run.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/events.hpp"
+#include "sources/command_line.hpp"
+#include "sources/rows.hpp"
+#include "writers/csv_writer.hpp"
+#include "writers/fault_writer.hpp"
+#include "writers/text_writer.hpp"
+
+namespace tubewall {
+
+namespace {
+
+// What the end of a run says of its exit status.
+class Outcome final : public Writer {
+ public:
+  void end(const End& e) override {
+    failed_ = !e.failure.empty() || e.tally.errors > 0;
+    outside_ = e.tally.outside() > 0;
+  }
+  bool failed() const noexcept { return failed_; }
+  bool outside() const noexcept { return outside_; }
+
+ private:
+  bool failed_ = false;
+  bool outside_ = false;
+};
+
+// The outputs that the options ask for, on `out`. Adding an output is
+// adding its writer here.
+std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out) {
+  std::string what = "the results to standard output";
+  std::vector<std::unique_ptr<Writer>> writers;
+  if (o.csv && o.summary) {
+    writers.push_back(std::make_unique<CsvSummaryWriter>(out, std::move(what), o.decimals));
+  } else if (o.csv) {
+    writers.push_back(std::make_unique<CsvWriter>(out, std::move(what), o.decimals));
+  } else {
+    TextNumbers numbers{o.decimals, o.decimal, o.units};
+    if (o.summary)
+      writers.push_back(std::make_unique<TextSummaryWriter>(out, std::move(what), std::move(numbers)));
+    else
+      writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers)));
+  }
+  return writers;
+}
+
+}  // namespace
+
+int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
+  const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out);
+  FaultWriter faults(err);
+  Outcome outcome;
+  // The outputs end first, so that what they hold is out before a line on
+  // stderr says why the run stopped.
+  Writers writers;
+  for (const auto& w : writes) writers.add(*w);
+  writers.add(faults);
+  writers.add(outcome);
+
+  const Limits limits{o.min_wall, o.max_wall};
+  // A fault's numbers take the decimal mark of text; CSV keeps '.', as
+  // RFC 4180 files do, in its rows and in the lines on stderr alike.
+  const char mark = o.csv ? '.' : o.decimal;
+  if (o.input)
+    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark}, in, writers);
+  else
+    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark}, writers);
+
+  bool unwritten = false;
+  for (const auto& w : writes) {
+    if (w->failure().empty()) continue;
+    std::fprintf(err, "tubewall: cannot write %.*s\n", static_cast<int>(w->failure().size()), w->failure().data());
+    unwritten = true;
+  }
+  if (outcome.failed() || unwritten) return kFailed;
+  return outcome.outside() ? kOutside : kDone;
+}
+
+}  // namespace tubewall

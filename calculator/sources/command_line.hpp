@@ -1,0 +1,25 @@
+// The source of the command line: readings given as operands, all of one
+// tube, or, with none, the window of readings that the limits give.
+#pragma once
+
+#include <vector>
+
+#include "events/events.hpp"
+#include "geometry/wall.hpp"
+#include "judging/judging.hpp"
+
+namespace tubewall {
+
+struct CommandLineReadings {
+  Tube tube;
+  Limits limits;
+  std::vector<double> readings;  // none: the window alone
+  char mark = '.';               // the decimal mark of the numbers in faults
+};
+
+// Reports the readings, or the window, to `to`. A tube or limits that
+// break the rules of the geometry leave nothing to judge: the run is then
+// an End alone, with that fault.
+void read_command_line(const CommandLineReadings& given, Writer& to);
+
+}  // namespace tubewall

@@ -1,0 +1,40 @@
+// What every source does with its readings, whatever it reads: it hands
+// each to the writer, gathers the open tube's figures, closes a tube when
+// the next reading belongs to another, and keeps the day's counts for the
+// end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "events/events.hpp"
+#include "judging/judging.hpp"
+
+namespace tubewall {
+
+class Emitter {
+ public:
+  explicit Emitter(Writer& to) noexcept : to_(to) {}
+  Emitter(const Emitter&) = delete;
+  Emitter& operator=(const Emitter&) = delete;
+
+  void start(const Start& start);
+  // A reading of the tube `reading.tube`, measured on an outside diameter
+  // of `outside`; one of another tube than the open one closes it first.
+  void reading(const Reading& reading, double outside);
+  // Closes the open tube, if there is one.
+  void close_tube();
+  // Closes the open tube and ends the run; `failure` says why it could not
+  // start or go on, or is empty.
+  void end(std::string failure = {});
+
+ private:
+  Writer& to_;
+  Limits limits_;
+  bool open_ = false;  // a tube has readings that are not yet closed
+  std::string tube_;
+  TubeFigures figures_;
+  Tally tally_;
+};
+
+}  // namespace tubewall

@@ -1,0 +1,30 @@
+// The source of a CSV file: a header that names the columns, one of them
+// reading, then a row a reading. A tube is a run of consecutive rows with
+// the same tube field.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "events/events.hpp"
+#include "judging/judging.hpp"
+
+namespace tubewall {
+
+struct RowSettings {
+  std::string path;               // "-" for `in`
+  std::optional<double> anvil;    // for rows without an anvil field
+  std::optional<double> outside;  // for rows without an od field
+  Limits limits;
+  char mark = '.';  // the decimal mark of the numbers in faults
+};
+
+// Reports every row of the file to `to`, in order, each with its verdict;
+// no fault in a row stops the rows after it. A file that cannot be opened,
+// or a header that is missing, malformed or without a reading column, is
+// an End alone with its failure; a read error after the header ends the run
+// after the rows before it, with its failure.
+void read_rows(const RowSettings& settings, std::FILE* in, Writer& to);
+
+}  // namespace tubewall

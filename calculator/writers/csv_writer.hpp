@@ -1,0 +1,44 @@
+// CSV for spreadsheets and scripts: a record a reading, the input's fields
+// first where there is an input, or the window in one record, or, with
+// --summary, a record a tube. Numbers are written with '.', as RFC 4180
+// files have them, and records end in csv::kLineEnd.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "events/events.hpp"
+#include "writers/stream_writer.hpp"
+
+namespace tubewall {
+
+// A record a reading.
+class CsvWriter final : public StreamWriter {
+ public:
+  CsvWriter(std::FILE* out, std::string what, int decimals) : StreamWriter(out, std::move(what)), decimals_(decimals) {}
+
+  void start(const Start& e) override;
+  void reading(const Reading& e) override;
+
+ private:
+  int decimals_;
+  Origin origin_ = Origin::kCommandLine;
+  std::size_t columns_ = 0;  // kRows: the header's fields, which every row is written with
+  std::string record_;       // the record being assembled, its storage kept from row to row
+};
+
+// A record a tube: tube, readings, mean_wall, min_wall, max_wall,
+// variation, variation_percent, inside_diameter, status.
+class CsvSummaryWriter final : public StreamWriter {
+ public:
+  CsvSummaryWriter(std::FILE* out, std::string what, int decimals)
+      : StreamWriter(out, std::move(what)), decimals_(decimals) {}
+
+  void start(const Start& e) override;
+  void tube(const TubeClosed& e) override;
+
+ private:
+  int decimals_;
+};
+
+}  // namespace tubewall

@@ -1,0 +1,42 @@
+// What the writers onto a C stream share: the stream, what it is called
+// when it fails, and the words of a status.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "events/events.hpp"
+#include "judging/judging.hpp"
+
+namespace tubewall {
+
+class StreamWriter : public Writer {
+ public:
+  // `what` names what goes to `out` in the line that says it could not be
+  // written: "the results to standard output".
+  StreamWriter(std::FILE* out, std::string what) : out_(out), what_(std::move(what)) {}
+
+  // Flushes the stream; a write that failed at any time, not only this
+  // last one, is a failure.
+  void end(const End&) override { failed_ = std::fflush(out_) != 0 || std::ferror(out_) != 0; }
+  std::string_view failure() const override { return failed_ ? std::string_view(what_) : std::string_view(); }
+
+ protected:
+  void put(std::string_view text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_);
+  }
+
+  std::FILE* out_;
+
+ private:
+  std::string what_;
+  bool failed_ = false;
+};
+
+// A status as text and CSV write it: its word, or "error: " and the reason.
+inline std::string status_text(Status status, const std::string& fault) {
+  return status == Status::kError ? "error: " + fault : status_word(status);
+}
+
+}  // namespace tubewall

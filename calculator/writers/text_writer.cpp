@@ -1,0 +1,132 @@
+// Aligned text: columns of numbers, blocks of figures.
+#include "writers/text_writer.hpp"
+
+#include <string_view>
+
+#include "formats/lengths.hpp"
+
+namespace tubewall {
+
+std::string TextNumbers::fixed(double value) const {
+  std::string s;
+  append_fixed(s, value, decimals, mark);
+  return s;
+}
+
+std::string TextNumbers::title(const char* name) const {
+  return units.empty() ? std::string(name) : std::string(name) + " (" + units + ")";
+}
+
+namespace {
+
+// One line of aligned text: numbers right-aligned in columns at least as
+// wide as their titles, the status last and left-aligned.
+class TextRow {
+ public:
+  void cell(std::string_view text, std::size_t width) {
+    if (!line_.empty()) line_ += "  ";
+    if (text.size() < width) line_.append(width - text.size(), ' ');
+    line_ += text;
+  }
+  void last(std::string_view text) {
+    line_ += "  ";
+    line_ += text;
+  }
+  std::string& done() {
+    line_ += '\n';
+    return line_;
+  }
+
+ private:
+  std::string line_;
+};
+
+std::size_t width_of(const std::string& title) { return title.size() < 10 ? 10 : title.size(); }
+
+// "name = value units", a line a figure that the tube has: one it cannot
+// have (no wall computed, or a mean of 0 for the percentage) is left out.
+void figure(std::string& block, const char* name, const std::string& value, const std::string& after) {
+  if (value.empty()) return;
+  block += name;
+  block += " = ";
+  block += value;
+  block += after;
+  block += '\n';
+}
+
+std::string figures_of(const TextNumbers& n, const TubeClosed& e, bool named) {
+  const TubeFigures& f = e.figures;
+  const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
+  const std::optional<double> percent = f.variation_percent();
+  std::string block;
+  // A tube is named even by an empty field, as the rows of one may be.
+  if (named) (block += "Tube = ").append(e.id) += '\n';
+  figure(block, "Readings", std::to_string(f.readings()), "");
+  figure(block, "Mean wall", length(f.mean()), n.after());
+  figure(block, "Smallest wall", length(f.smallest()), n.after());
+  figure(block, "Largest wall", length(f.largest()), n.after());
+  figure(block, "Variation (largest - smallest)", length(f.variation()), n.after());
+  figure(block, "Variation as a percentage of the mean", percent ? n.fixed(*percent) : std::string(), " %");
+  figure(block, "Inside diameter from the mean wall (OD - 2 x mean)", length(f.inside_diameter()), n.after());
+  figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
+  return block;
+}
+
+}  // namespace
+
+void TextWriter::start(const Start& e) {
+  origin_ = e.origin;
+  tube_column_ = e.tube_column;
+  if (origin_ == Origin::kWindow) {
+    std::string lines;
+    const auto line = [&](const char* name, const std::optional<double>& value) {
+      if (value) figure(lines, name, n_.fixed(*value), n_.after());
+    };
+    line("Minimum wall", e.window->min_wall);
+    line("Maximum wall", e.window->max_wall);
+    line("Minimum reading", e.window->min_reading);
+    line("Maximum reading", e.window->max_reading);
+    return put(lines);
+  }
+  titles_[0] = n_.title("reading");
+  titles_[1] = n_.title("wall");
+  titles_[2] = n_.title("inside diameter");
+  TextRow row;
+  if (origin_ == Origin::kRows) {
+    row.cell("line", 6);
+    if (tube_column_) row.cell("tube", 10);
+  }
+  for (const std::string& t : titles_) row.cell(t, width_of(t));
+  row.last("status");
+  put(row.done());
+}
+
+void TextWriter::reading(const Reading& e) {
+  const Verdict& v = e.verdict;
+  TextRow row;
+  if (origin_ == Origin::kRows) {
+    row.cell(std::to_string(e.line), 6);
+    if (tube_column_) row.cell(e.tube, 10);
+  }
+  // A reading that could not be read is shown as it stood.
+  const bool as_given = e.row != nullptr && !v.computed();
+  row.cell(as_given ? std::string(e.given) : n_.fixed(v.reading), width_of(titles_[0]));
+  row.cell(v.computed() ? n_.fixed(v.wall.thickness) : "", width_of(titles_[1]));
+  row.cell(v.computed() ? n_.fixed(v.wall.inside_diameter) : "", width_of(titles_[2]));
+  row.last(status_text(v.status, v.fault));
+  put(row.done());
+}
+
+void TextWriter::tube(const TubeClosed& e) {
+  if (origin_ != Origin::kCommandLine || e.figures.readings() + e.figures.faults() < 2) return;
+  put("\n");
+  put(figures_of(n_, e, false));
+}
+
+void TextSummaryWriter::tube(const TubeClosed& e) {
+  if (!first_) put("\n");
+  first_ = false;
+  put(figures_of(n_, e, named_));
+}
+
+}  // namespace tubewall

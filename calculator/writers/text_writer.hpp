@@ -1,0 +1,61 @@
+// Aligned text for a person to read: a row a reading under titled columns,
+// or the window's figures, or, with --summary, a block of named figures a
+// tube.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "events/events.hpp"
+#include "writers/stream_writer.hpp"
+
+namespace tubewall {
+
+// How text shows a length: at `decimals` decimals with `mark` as the
+// decimal mark, and `units` ("mm", or none) after it.
+struct TextNumbers {
+  int decimals = 4;
+  char mark = '.';
+  std::string units;
+
+  std::string fixed(double value) const;
+  // A column's title with the units: "wall (mm)".
+  std::string title(const char* name) const;
+  // " mm" after a value, or nothing.
+  std::string after() const { return units.empty() ? std::string() : " " + units; }
+};
+
+// A row a reading. Readings on the command line are followed by the
+// figures of their tube, when there are two or more.
+class TextWriter final : public StreamWriter {
+ public:
+  TextWriter(std::FILE* out, std::string what, TextNumbers numbers)
+      : StreamWriter(out, std::move(what)), n_(std::move(numbers)) {}
+
+  void start(const Start& e) override;
+  void reading(const Reading& e) override;
+  void tube(const TubeClosed& e) override;
+
+ private:
+  TextNumbers n_;
+  Origin origin_ = Origin::kCommandLine;
+  bool tube_column_ = false;
+  std::string titles_[3];  // reading, wall, inside diameter
+};
+
+// A block of named figures a tube, a blank line between two.
+class TextSummaryWriter final : public StreamWriter {
+ public:
+  TextSummaryWriter(std::FILE* out, std::string what, TextNumbers numbers)
+      : StreamWriter(out, std::move(what)), n_(std::move(numbers)) {}
+
+  void start(const Start& e) override { named_ = e.tube_column; }
+  void tube(const TubeClosed& e) override;
+
+ private:
+  TextNumbers n_;
+  bool named_ = false;  // each block names its tube
+  bool first_ = true;
+};
+
+}  // namespace tubewall
