@@ -253,6 +253,25 @@ TEST(FaultWriter, ALineAFault) {
   EXPECT_EQ(err.text(), "tubewall: cannot open 'day.csv': No such file or directory\n");
 }
 
+// Writers side by side see the same run, each writing its own output as
+// it would alone.
+TEST(Writers, GiveEveryEventToEachWriter) {
+  Day day(Origin::kCommandLine);
+  day.reading(2.22).reading(0.1).reading(2.45).close("");
+  testing_streams::OutputFile text, csv, err;
+  TextWriter text_writer(text.get(), "text", TextNumbers{});
+  CsvWriter csv_writer(csv.get(), "CSV", 4);
+  FaultWriter faults(err.get());
+  Writers writers;
+  writers.add(text_writer);
+  writers.add(csv_writer);
+  writers.add(faults);
+  day.run(writers);
+  EXPECT_EQ(text.text(), day.written<TextWriter>(TextNumbers{}));
+  EXPECT_EQ(csv.text(), day.written<CsvWriter>(4));
+  EXPECT_EQ(err.text(), std::string("tubewall: ") + kSagitta + "\n");
+}
+
 // A writer whose stream fails says what it could not write, whether the
 // failure came in the middle of the run or only at its last flush.
 TEST(StreamWriters, SayWhatTheyCouldNotWrite) {

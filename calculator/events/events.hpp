@@ -6,6 +6,7 @@
 // says.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,6 @@ class Writers final : public Writer {
   void end(const End& e) override {
     for (Writer* w : writers_) w->end(e);
   }
-
-  const std::vector<Writer*>& all() const noexcept { return writers_; }
 
  private:
   std::vector<Writer*> writers_;
