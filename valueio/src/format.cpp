@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fixed_point.hpp"
+#include "digits/fixed_point.hpp"
 #include "pow10.hpp"
 
 namespace valueio::detail {

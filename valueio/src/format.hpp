@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "fixed_point.hpp"
-#include "shortest.hpp"
+#include "digits/fixed_point.hpp"
+#include "digits/shortest.hpp"
 #include "valueio/detail/conversion.hpp"
 
 namespace valueio::detail {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fixed_point.hpp"
+#include "digits/fixed_point.hpp"
 #include "format.hpp"
 #include "pow10.hpp"
 #include "reader.hpp"

@@ -1,6 +1,6 @@
 // Shortest digits, read off the scientific form that std::to_chars gives:
 // "d.ddde-XX", whose digits carry no trailing zero.
-#include "shortest.hpp"
+#include "digits/shortest.hpp"
 
 #include <bit>
 #include <charconv>
