@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "digits/fixed_point.hpp"
-#include "format.hpp"
+#include "digits/floating_digits.hpp"
 #include "pow10.hpp"
 #include "reader.hpp"
 #include "variable.hpp"
