@@ -10,7 +10,7 @@
 
 #include "digits/fixed_point.hpp"
 #include "digits/floating_digits.hpp"
-#include "pow10.hpp"
+#include "digits/shortest.hpp"
 
 namespace valueio::detail {
 
@@ -190,47 +190,8 @@ bool format_floating(Formatted& out, double value, const Directive& d) noexcept 
 
 namespace {
 
-// Digits d1 d2 ... standing for 0.d1 d2 ... times 10^(decade + 1), the
-// last not a zero; none for zero.
-struct Digits {
-  char* digits;
-  int count;
-  int decade;
-};
-
-// `s` rounded at the digit of weight 10^grid, above its last digit, into
-// `out`. The dropped digits decide as the value's own would, unless they are
-// a lone 5: s then lies exactly between the two candidates, and only the
-// value, on one side of s or on it, can tell which printf picks.
-bool round_digits(const Shortest& s, int grid, Digits& out) noexcept {
-  const int k = grid - s.last();
-  out.decade = s.decade;
-  if (k > s.count) {
-    out.count = 0;
-    return true;
-  }
-  const auto keep = static_cast<std::size_t>(s.count - k);  // from 0 to count - 1
-  const char first_dropped = s.digits[keep];
-  if (k == 1 && first_dropped == '5') return false;
-  std::memcpy(out.digits, s.digits, keep);
-  std::size_t count = keep;
-  if (first_dropped >= '5') {
-    while (count > 0 && out.digits[count - 1] == '9') --count;
-    if (count == 0) {  // all nines, or none kept: the next power of ten
-      out.digits[0] = '1';
-      count = 1;
-      ++out.decade;
-    } else {
-      ++out.digits[count - 1];
-    }
-  }
-  while (count > 0 && out.digits[count - 1] == '0') --count;
-  out.count = static_cast<int>(count);
-  return true;
-}
-
 // Fixed notation of `digits` at `decimals` decimals, which hold them all.
-void fixed_parts(Number& n, const Digits& digits, int decimals) noexcept {
+void fixed_parts(Number& n, const SignificantDigits& digits, int decimals) noexcept {
   const int count = digits.count;
   const int decade = digits.decade;
   if (count == 0) {
@@ -250,31 +211,11 @@ void fixed_parts(Number& n, const Digits& digits, int decimals) noexcept {
   n.fraction_pad = static_cast<std::size_t>(decimals) - n.fraction_zeros - n.fraction.size();
 }
 
-// Whether the value lies nearer to its shortest digits than half a unit
-// of 10^grid, so that they are its text rounded at that digit too: the
-// value lies within half an ulp of them.
-bool settles(double magnitude, bool as_float, int grid) noexcept {
-  if (grid < kPow10Min || grid > kPow10Max) return false;
-  return magnitude * (as_float ? 0x1p-23 : 0x1p-52) < pow10(grid);
-}
-
 }  // namespace
 
 bool format_general(Formatted& out, const Shortest& s, double value, bool as_float, int digits) noexcept {
-  const int p = digits == 0 ? 1 : digits;
-  const int grid = s.decade - p + 1;
-  Digits rounded{out.digits, s.count, s.decade};
-  bool made;
-  if (grid > s.last()) {
-    made = round_digits(s, grid, rounded);
-  } else {
-    // The shortest digits are the text's own, padded with zeros, unless a
-    // nearer text at the same digit lies below a power of two (whose lower
-    // neighbour is nearer) or the zeros stand where the value has bits.
-    made = (grid == s.last() && !s.power_of_two) || settles(std::fabs(value), as_float, grid);
-    std::memcpy(out.digits, s.digits, static_cast<std::size_t>(s.count));
-  }
-  if (!made) {
+  SignificantDigits rounded{out.digits, 0, 0};
+  if (!significant_digits(s, std::fabs(value), as_float, digits, rounded)) {
     Directive d;
     d.letter = 'g';
     d.precision = digits;
@@ -282,6 +223,7 @@ bool format_general(Formatted& out, const Shortest& s, double value, bool as_flo
   }
   // g takes fixed notation for a decade from -4 to below its digits, and
   // drops the trailing zeros that rounding left.
+  const int p = digits == 0 ? 1 : digits;
   const int x = rounded.decade;
   if (x < -4 || x >= p) return true;
   Number& n = out.number;
