@@ -21,7 +21,8 @@ inline constexpr std::size_t kFloatingDigitsCapacity = 309 + 1 + Directive::kMax
 char* floating_digits(char* first, char* last, double value, char letter, int precision) noexcept;
 
 // The same under "%#.*g": g's choice between fixed and exponent form, with
-// its trailing zeros kept.
+// its trailing zeros kept. The point that '#' promises where no decimal
+// follows is the layout's to add.
 char* alternate_general_digits(char* first, char* last, double value, int precision) noexcept;
 
 }  // namespace valueio::detail

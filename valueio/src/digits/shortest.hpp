@@ -46,6 +46,11 @@ struct SignificantDigits {
 // digits (0 counts as 1), trailing zeros dropped, made from its shortest
 // digits `s` (of the float, with `as_float`): into `out`, and true, wherever
 // s settles the rounding; false where only the value's own digits can.
+// `precision` is at most s.count, or `magnitude` is a normal power of two:
+// the only values whose round-trip precision can reach past their shortest
+// digits. Past them, the judgement assumes a normal value whose decade is
+// s's, which a float's subnormal, or a value just below a power of ten
+// whose shortest digits are that power, is not.
 bool significant_digits(const Shortest& s, double magnitude, bool as_float, int precision,
                         SignificantDigits& out) noexcept;
 
