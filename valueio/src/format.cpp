@@ -1,6 +1,5 @@
-// printf's layout around digits from <charconv> or a value's shortest
-// digits, with an exact fast path for fixed notation at the precisions
-// values are usually shown with.
+// printf's layout around a double's digits, printf's own or its shortest,
+// and an integer's from <charconv>.
 #include "format.hpp"
 
 #include <algorithm>
@@ -9,8 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fixed_point.hpp"
-#include "pow10.hpp"
+#include "digits/fixed_point.hpp"
+#include "digits/floating_digits.hpp"
+#include "digits/shortest.hpp"
 
 namespace valueio::detail {
 
@@ -136,101 +136,9 @@ void format_integer(Formatted& out, long long value, unsigned promoted, const Di
   n.zero_fill = d.has(Directive::kZero) && d.precision < 0;
 }
 
-// ---------------------------------------------------------------- floating point, exactly
+// ---------------------------------------------------------------- floating point, from printf's digits
 
 namespace {
-
-std::chars_format format_for(char letter) noexcept {
-  switch (letter) {
-    case 'f':
-    case 'F': return std::chars_format::fixed;
-    case 'e':
-    case 'E': return std::chars_format::scientific;
-    default: return std::chars_format::general;
-  }
-}
-
-// The decimal exponent that "%.*e" shows for `value` at `precision`.
-int scientific_exponent(double value, int precision) noexcept {
-  char buf[Formatted::kDigitsCapacity];
-  char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision).ptr;
-  int exponent = 0;
-  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(end - buf)));
-  if (e != nullptr) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-  return exponent;
-}
-
-// "%#.*g": g's choice between fixed and exponent form, with its trailing
-// zeros kept.
-char* alternate_general(char* first, char* last, double value, int precision) noexcept {
-  const int p = precision == 0 ? 1 : precision;
-  const int x = scientific_exponent(value, p - 1);
-  if (p > x && x >= -4) return std::to_chars(first, last, value, std::chars_format::fixed, p - 1 - x).ptr;
-  return std::to_chars(first, last, value, std::chars_format::scientific, p - 1).ptr;
-}
-
-// The rounding error of hi = a * b, exactly: a - hi split into halves of
-// 26 bits each, whose products are exact (Dekker's product, which needs no
-// fused multiply-add). One operation a statement, so that no compiler
-// fuses them.
-double product_error(double a, double b, double hi) noexcept {
-  constexpr double kSplit = 134217729.0;  // 2^27 + 1
-  double c = kSplit * a;
-  const double a_hi = c - (c - a);
-  const double a_lo = a - a_hi;
-  c = kSplit * b;
-  const double b_hi = c - (c - b);
-  const double b_lo = b - b_hi;
-  double error = a_hi * b_hi;
-  error -= hi;
-  double term = a_hi * b_lo;
-  error += term;
-  term = a_lo * b_hi;
-  error += term;
-  term = a_lo * b_lo;
-  error += term;
-  return error;
-}
-
-// The precisions the fixed-point path takes: their scales are exact.
-constexpr int kFixedPrecisions = 16;
-
-// "%.*f" of a `value` whose scaled magnitude |value| * 10^precision lies
-// below 2^52, or nullptr for any other. The product is held exactly as
-// hi + lo, so the rounding to a whole number is decided exactly: to
-// nearest, ties to even, as printf rounds.
-char* fixed_digits(char* first, char* last, double value, int precision) noexcept {
-  if (precision >= kFixedPrecisions || first == last) return nullptr;
-  if (std::signbit(value)) *first++ = '-';
-  const double magnitude = std::fabs(value);
-  const double scale = kExactPow10[precision];
-  const double hi = magnitude * scale;
-  if (!(hi < 0x1p52)) return nullptr;
-  const double lo = product_error(magnitude, scale, hi);
-  // hi - n is exact, and a multiple of hi's ulp; lo is at most half that
-  // ulp, so only an exact half in hi - n lets lo decide.
-  double n = nearest_whole(hi);
-  const double r = hi - n;
-  if (r == 0.5 && lo > 0) n += 1;
-  if (r == -0.5 && lo < 0) n -= 1;
-
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(n)).ptr;
-  const auto count = static_cast<std::size_t>(end - digits);
-  const auto decimals = static_cast<std::size_t>(precision);
-  // At least one integer digit: 0.05 at two decimals is "005" before the point.
-  const std::size_t leading = count > decimals ? 0 : decimals + 1 - count;
-  const std::size_t integer = count + leading - decimals;
-  if (static_cast<std::size_t>(last - first) < count + leading + 1) return nullptr;
-  char* out = first;
-  std::memset(out, '0', leading);
-  std::memcpy(out + leading, digits, count);
-  out += count + leading;
-  if (decimals == 0) return out;
-  std::memmove(first + integer + 1, first + integer, decimals);
-  first[integer] = '.';
-  return out + 1;
-}
 
 // The parts of a printf text of a magnitude, "1234.500" or "1.5e+07":
 // the digits before the point, those after it, and the exponent, if one
@@ -251,12 +159,6 @@ bool split(Number& n, std::string_view text) noexcept {
 
 }  // namespace
 
-char* floating_digits(char* first, char* last, double value, char letter, int precision) noexcept {
-  if (letter == 'f' || letter == 'F')
-    if (char* end = fixed_digits(first, last, value, precision)) return end;
-  return std::to_chars(first, last, value, format_for(letter), precision).ptr;
-}
-
 bool format_floating(Formatted& out, double value, const Directive& d) noexcept {
   Number& n = out.number;
   n = Number();
@@ -275,7 +177,7 @@ bool format_floating(Formatted& out, double value, const Directive& d) noexcept 
   char* last = first + sizeof out.digits;
   const bool alternate = d.has(Directive::kAlt);
   char* end = alternate && (d.letter == 'g' || d.letter == 'G')
-                  ? alternate_general(first, last, magnitude, precision)
+                  ? alternate_general_digits(first, last, magnitude, precision)
                   : floating_digits(first, last, magnitude, d.letter, precision);
   const bool exponent = split(n, std::string_view(first, static_cast<std::size_t>(end - first)));
   if (exponent && upper) first[n.exponent.data() - first] = 'E';
@@ -288,47 +190,8 @@ bool format_floating(Formatted& out, double value, const Directive& d) noexcept 
 
 namespace {
 
-// Digits d1 d2 ... standing for 0.d1 d2 ... times 10^(decade + 1), the
-// last not a zero; none for zero.
-struct Digits {
-  char* digits;
-  int count;
-  int decade;
-};
-
-// `s` rounded at the digit of weight 10^grid, above its last digit, into
-// `out`. The dropped digits decide as the value's own would, unless they are
-// a lone 5: s then lies exactly between the two candidates, and only the
-// value, on one side of s or on it, can tell which printf picks.
-bool round_digits(const Shortest& s, int grid, Digits& out) noexcept {
-  const int k = grid - s.last();
-  out.decade = s.decade;
-  if (k > s.count) {
-    out.count = 0;
-    return true;
-  }
-  const auto keep = static_cast<std::size_t>(s.count - k);  // from 0 to count - 1
-  const char first_dropped = s.digits[keep];
-  if (k == 1 && first_dropped == '5') return false;
-  std::memcpy(out.digits, s.digits, keep);
-  std::size_t count = keep;
-  if (first_dropped >= '5') {
-    while (count > 0 && out.digits[count - 1] == '9') --count;
-    if (count == 0) {  // all nines, or none kept: the next power of ten
-      out.digits[0] = '1';
-      count = 1;
-      ++out.decade;
-    } else {
-      ++out.digits[count - 1];
-    }
-  }
-  while (count > 0 && out.digits[count - 1] == '0') --count;
-  out.count = static_cast<int>(count);
-  return true;
-}
-
 // Fixed notation of `digits` at `decimals` decimals, which hold them all.
-void fixed_parts(Number& n, const Digits& digits, int decimals) noexcept {
+void fixed_parts(Number& n, const SignificantDigits& digits, int decimals) noexcept {
   const int count = digits.count;
   const int decade = digits.decade;
   if (count == 0) {
@@ -348,31 +211,11 @@ void fixed_parts(Number& n, const Digits& digits, int decimals) noexcept {
   n.fraction_pad = static_cast<std::size_t>(decimals) - n.fraction_zeros - n.fraction.size();
 }
 
-// Whether the value lies nearer to its shortest digits than half a unit
-// of 10^grid, so that they are its text rounded at that digit too: the
-// value lies within half an ulp of them.
-bool settles(double magnitude, bool as_float, int grid) noexcept {
-  if (grid < kPow10Min || grid > kPow10Max) return false;
-  return magnitude * (as_float ? 0x1p-23 : 0x1p-52) < pow10(grid);
-}
-
 }  // namespace
 
 bool format_general(Formatted& out, const Shortest& s, double value, bool as_float, int digits) noexcept {
-  const int p = digits == 0 ? 1 : digits;
-  const int grid = s.decade - p + 1;
-  Digits rounded{out.digits, s.count, s.decade};
-  bool made;
-  if (grid > s.last()) {
-    made = round_digits(s, grid, rounded);
-  } else {
-    // The shortest digits are the text's own, padded with zeros, unless a
-    // nearer text at the same digit lies below a power of two (whose lower
-    // neighbour is nearer) or the zeros stand where the value has bits.
-    made = (grid == s.last() && !s.power_of_two) || settles(std::fabs(value), as_float, grid);
-    std::memcpy(out.digits, s.digits, static_cast<std::size_t>(s.count));
-  }
-  if (!made) {
+  SignificantDigits rounded{out.digits, 0, 0};
+  if (!significant_digits(s, std::fabs(value), as_float, digits, rounded)) {
     Directive d;
     d.letter = 'g';
     d.precision = digits;
@@ -380,6 +223,7 @@ bool format_general(Formatted& out, const Shortest& s, double value, bool as_flo
   }
   // g takes fixed notation for a decade from -4 to below its digits, and
   // drops the trailing zeros that rounding left.
+  const int p = digits == 0 ? 1 : digits;
   const int x = rounded.decade;
   if (x < -4 || x >= p) return true;
   Number& n = out.number;

@@ -1,18 +1,20 @@
-// Number and text formatting for one checked directive. A directive's
-// digits come from <charconv>, which knows no locale and needs no heap, or
-// from a value's shortest digits; the number is then described in parts
-// that point at those digits, and laid out once, straight into the print:
-// blanks, sign, prefix, zeros, digits with their group separators, the
-// decimal mark and the rest, as printf lays them out. A value shown at its
-// own precision, or as an engineering mantissa, takes no width and no
-// flags, and goes straight from its exact expansion into the print.
+// Number and text formatting for one checked directive: the layout. A
+// double's digits come from below it (digits/), an integer's from
+// <charconv>, which knows no locale and needs no heap; the number is then
+// described in parts that point at those digits, and laid out once,
+// straight into the print: blanks, sign, prefix, zeros, digits with their
+// group separators, the decimal mark and the rest, as printf lays them out.
+// A value shown at its own precision, or as an engineering mantissa, takes
+// no width and no flags, and goes straight from its exact expansion into
+// the print.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "fixed_point.hpp"
-#include "shortest.hpp"
+#include "digits/fixed_point.hpp"
+#include "digits/floating_digits.hpp"
+#include "digits/shortest.hpp"
 #include "valueio/detail/conversion.hpp"
 
 namespace valueio::detail {
@@ -65,9 +67,9 @@ char* lay_out(char* out, const Number& n, const Layout& layout) noexcept;
 // is formed in place and neither copied nor moved, so its parts stay valid.
 class Formatted {
  public:
-  // The longest text floating_digits makes: 309 integer digits, a point and
-  // the largest precision; an integer's digits and a float's shortest fit.
-  static constexpr std::size_t kDigitsCapacity = 309 + 1 + Directive::kMaxField + 16;
+  // The longest text floating_digits makes; an integer's digits and a
+  // float's shortest fit too.
+  static constexpr std::size_t kDigitsCapacity = kFloatingDigitsCapacity;
 
   Formatted() noexcept = default;
   Formatted(const Formatted&) = delete;
@@ -112,10 +114,5 @@ char* put_fixed(char* out, const FixedNumber& n, const Layout& layout) noexcept;
 
 // A text with s, cut at the directive's precision.
 void format_text(Formatted& out, std::string_view text, const Directive& d) noexcept;
-
-// Writes the digits of `value` at `precision` under letter f, e or g (any
-// case) into [first, last) and returns the end: what "%.*f", "%.*e" and
-// "%.*g" print, in lowercase. The buffer must hold the longest result.
-char* floating_digits(char* first, char* last, double value, char letter, int precision) noexcept;
 
 }  // namespace valueio::detail

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fixed_point.hpp"
-#include "format.hpp"
+#include "digits/fixed_point.hpp"
+#include "digits/floating_digits.hpp"
 #include "pow10.hpp"
 #include "reader.hpp"
 #include "variable.hpp"

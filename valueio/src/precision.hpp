@@ -2,8 +2,8 @@
 // read back, stays within the tolerance of itself.
 #pragma once
 
-#include "fixed_point.hpp"
-#include "shortest.hpp"
+#include "digits/fixed_point.hpp"
+#include "digits/shortest.hpp"
 
 namespace valueio::detail {
 

@@ -4,7 +4,7 @@
 // For magnitudes from 1e-10 on, s is at most 86 and the product of a 53-bit
 // fraction and 10^10 fits in 128 bits, written here as two 64-bit halves so
 // that no compiler extension is needed.
-#include "fixed_point.hpp"
+#include "digits/fixed_point.hpp"
 
 #include <array>
 #include <bit>

@@ -1,7 +1,8 @@
 // The shortest digits of a float or double: the fewest significant digits
 // that read back as the value itself, taken once per value from
 // <charconv>. The round-trip precision and the printed text both come from
-// them, so a value is converted to decimal once.
+// them, so a value is converted to decimal once; rounded to fewer digits,
+// they are mostly the value's own text at that precision too.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,26 @@ struct Shortest {
 // The shortest digits of `magnitude`, a finite positive double, or, with
 // `as_float`, a float widened to double: the float's own shortest digits.
 Shortest shortest_digits(double magnitude, bool as_float) noexcept;
+
+// Significant digits d1 d2 ... standing for 0.d1 d2 ... times
+// 10^(decade + 1), the last not a zero; none for zero. They are written at
+// `digits`, which has room for Shortest::kMaxDigits.
+struct SignificantDigits {
+  char* digits;
+  int count;
+  int decade;
+};
+
+// The digits that "%.*g" prints of `magnitude` at `precision` significant
+// digits (0 counts as 1), trailing zeros dropped, made from its shortest
+// digits `s` (of the float, with `as_float`): into `out`, and true, wherever
+// s settles the rounding; false where only the value's own digits can.
+// `precision` is at most s.count, or `magnitude` is a normal power of two:
+// the only values whose round-trip precision can reach past their shortest
+// digits. Past them, the judgement assumes a normal value whose decade is
+// s's, which a float's subnormal, or a value just below a power of ten
+// whose shortest digits are that power, is not.
+bool significant_digits(const Shortest& s, double magnitude, bool as_float, int precision,
+                        SignificantDigits& out) noexcept;
 
 }  // namespace valueio::detail
