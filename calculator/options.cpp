@@ -18,26 +18,25 @@ namespace {
 
 constexpr const char* kHelpText =
     "Usage: tubewall [OPTION]... [READING]...\n"
-    "Corrects outside-micrometer readings taken with a flat anvil inside a tube and\n"
-    "prints the true wall and the inside diameter. With no readings, no limits and\n"
-    "no --input, it asks for the lengths it is not given.\n"
+    "Corrects outside-micrometer readings taken with a flat anvil inside a tube. With\n"
+    "limits and no readings it prints their window; with none, it asks for lengths.\n"
     "\n"
     "  -a, --anvil=D        the anvil diameter\n"
     "  -o, --od=OD          the tube's outside diameter\n"
-    "      --wall=T         the nominal wall, with --tolerance\n"
-    "      --tolerance=TOL  10% or 0.2 either way, or +U/-L: +22%/-0, +0.2/-0.1\n"
-    "      --min-wall=T     the least wall allowed\n"
-    "      --max-wall=T     the greatest wall allowed\n"
-    "                       limits without readings print the window of readings\n"
+    "      --wall=T         the nominal wall, with --tolerance or --standard\n"
+    "      --tolerance=TOL  10%, 0.2 or '10% or 0.2' either way, or +U/-L: +22%/-0\n"
+    "      --standard=NAME  the tolerance of a standard; --standards lists them all\n"
+    "      --standards-file=FILE  more rules, in the CSV of --standards --csv\n"
+    "      --min-wall=T, --max-wall=T  the least and the greatest wall allowed\n"
+    "      --max-variation=V  the greatest largest - smallest wall of a tube, or a %\n"
     "      --input=FILE     read the readings from CSV FILE, - for standard input\n"
     "      --summary        one row a tube: mean, smallest, largest, variation\n"
     "      --csv            write CSV instead of aligned text\n"
     "      --decimals=N     decimals of the results, 0 to 9 (default 4)\n"
-    "      --units=TEXT     a label for the lengths, such as mm\n"
+    "      --units=TEXT     a label for the lengths: mm; with --standard, mm or in\n"
     "      --decimal-comma  show and read numbers as 0,25 and 1.500 (CSV keeps 0.25)\n"
     "      --strict         ask the dialogue again for a value no tube can have\n"
-    "      --help           print this help and exit\n"
-    "      --version        print the version and exit\n"
+    "      --help, --version  print this help, or the version, and exit\n"
     "\n"
     "Exit status: 0 all computed and within the limits, 1 something could not be\n"
     "read, computed or written, 2 a wrong command line, 3 a wall outside its limits.\n";
@@ -49,6 +48,10 @@ enum class Id {
   kTolerance,
   kMinWall,
   kMaxWall,
+  kMaxVariation,
+  kStandard,
+  kStandardsFile,
+  kStandards,
   kDecimals,
   kUnits,
   kCsv,
@@ -75,6 +78,10 @@ constexpr OptionDef kOptionDefs[] = {
     {"tolerance", 0, true, Id::kTolerance},
     {"min-wall", 0, true, Id::kMinWall},
     {"max-wall", 0, true, Id::kMaxWall},
+    {"max-variation", 0, true, Id::kMaxVariation},
+    {"standard", 0, true, Id::kStandard},
+    {"standards-file", 0, true, Id::kStandardsFile},
+    {"standards", 0, false, Id::kStandards},
     {"decimals", 0, true, Id::kDecimals},
     {"units", 0, true, Id::kUnits},
     {"csv", 0, false, Id::kCsv},
@@ -140,26 +147,14 @@ std::optional<int> read_decimals(std::string_view text) {
   return text[0] - '0';
 }
 
-// One side of a tolerance: a length, or a percentage with '%'.
-std::optional<ToleranceSide> read_side(std::string_view text, char decimal) {
-  ToleranceSide side;
-  if (text.ends_with('%')) {
-    side.percent = true;
-    text.remove_suffix(1);
-  }
-  const std::optional<double> amount = parse_length(text, decimal);
-  if (!amount || !(*amount >= 0)) return std::nullopt;
-  side.amount = *amount;
-  return side;
-}
-
-// "10%" or "0.2" for both sides, or "+U/-L".
+// "10%", "0.2" or "10% or 0.2" for both sides, or "+U/-L" with a side of
+// one of those forms each.
 bool read_tolerance(std::string_view text, Options& options) {
   const std::size_t slash = text.find('/');
   if (slash == std::string_view::npos) {
     // A sign belongs to one side: "+10%" alone would silently be both.
     if (text.starts_with('+') || text.starts_with('-')) return false;
-    const auto both = read_side(text, options.decimal);
+    const auto both = parse_side(text, options.decimal);
     if (!both) return false;
     options.plus = options.minus = both;
     return true;
@@ -167,8 +162,8 @@ bool read_tolerance(std::string_view text, Options& options) {
   const std::string_view upper = text.substr(0, slash);
   const std::string_view lower = text.substr(slash + 1);
   if (!upper.starts_with('+') || !lower.starts_with('-')) return false;
-  const auto plus = read_side(upper.substr(1), options.decimal);
-  const auto minus = read_side(lower.substr(1), options.decimal);
+  const auto plus = parse_side(upper.substr(1), options.decimal);
+  const auto minus = parse_side(lower.substr(1), options.decimal);
   if (!plus || !minus) return false;
   options.plus = plus;
   options.minus = minus;
@@ -186,7 +181,20 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
     case Id::kCsv:
     case Id::kSummary:
     case Id::kDecimalComma:
+    case Id::kStandards:
     case Id::kStrict: return std::nullopt;
+    case Id::kStandard: options.standard = text; return std::nullopt;
+    case Id::kStandardsFile:
+      if (text.empty()) return usage(what + " is no file name: give the file of your rules");
+      options.standards_file = text;
+      return std::nullopt;
+    case Id::kMaxVariation:
+      options.max_variation = parse_side(text, options.decimal);
+      if (options.max_variation) return std::nullopt;
+      return usage(what +
+                   (options.decimal == ','
+                        ? " is not a variation: give a length such as 0,3, or a percentage of --wall such as 15%"
+                        : " is not a variation: give a length such as 0.3, or a percentage of --wall such as 15%"));
     case Id::kUnits: options.units = text; return std::nullopt;
     case Id::kInput:
       if (text.empty()) return usage(what + " is no file name: give a file, or - for standard input");
@@ -201,10 +209,10 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
     case Id::kTolerance:
       if (read_tolerance(text, options)) return std::nullopt;
       return usage(what + (options.decimal == ','
-                               ? " is not a tolerance: give 10% or 0,2 for both sides, or +U/-L such as +22%/-0 or "
-                                 "+0,2/-0,1"
-                               : " is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as +22%/-0 or "
-                                 "+0.2/-0.1"));
+                               ? " is not a tolerance: give one for both sides, such as 10%, 0,2 or '10% or 0,2', "
+                                 "or +U/-L such as +22%/-0 or +0,2/-0,1"
+                               : " is not a tolerance: give one for both sides, such as 10%, 0.2 or '10% or 0.2', "
+                                 "or +U/-L such as +22%/-0 or +0.2/-0.1"));
     case Id::kAnvil: length = &options.anvil; break;
     case Id::kOutside: length = &options.outside; break;
     case Id::kWall: length = &options.wall; break;
@@ -218,18 +226,68 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
 
 // ---------------------------------------------------------------- the whole line
 
-// The limits from --wall and --tolerance, or as given; then what each mode
-// needs of the other options.
+// The rule table, for --standard and --standards: the built-in rules and
+// the user's file.
+std::optional<int> load_rules(Options& o) {
+  if (!o.standard && !o.list_standards) {
+    if (o.standards_file) return usage("--standards-file needs --standard or --standards");
+    return std::nullopt;
+  }
+  o.rules = RuleTable::built_in();
+  if (o.standards_file) {
+    std::string fault;
+    const RuleTable::Loaded loaded = o.rules.add_file(*o.standards_file, fault);
+    if (loaded == RuleTable::Loaded::kCannotRead) {
+      std::fprintf(stderr, "tubewall: %s\n", fault.c_str());
+      return kFailed;
+    }
+    if (loaded == RuleTable::Loaded::kMalformed) return usage(fault);
+  }
+  return std::nullopt;
+}
+
+// The standard of --standard, under its own name, and the units its table
+// in mm is read in.
+std::optional<int> check_standard(Options& o) {
+  if (o.plus) return usage("give either --standard or --tolerance, not both");
+  if (o.min_wall) return usage("give either --standard or --min-wall, not both");
+  if (o.max_wall) return usage("give either --standard or --max-wall, not both");
+  if (!o.wall) return usage("--standard needs the wall that its rule is of: give it with --wall");
+  const std::vector<const Rule*> rows = o.rules.standard(*o.standard);
+  if (rows.empty()) {
+    std::string names;
+    for (const std::string& name : o.rules.closest(*o.standard, 3)) names += (names.empty() ? "" : ", ") + quoted(name);
+    return usage("--standard: " + quoted(*o.standard) + " is no standard; the closest are " + names +
+                 "; --standards lists them all");
+  }
+  o.standard = rows.front()->name;
+  if (o.units == "in" || o.units == "inch")
+    o.mm_per_unit = 25.4;
+  else if (!o.units.empty() && o.units != "mm")
+    return usage("--units: " + quoted(o.units) +
+                 " is no unit of a standard, whose tables are in mm: give --units mm, in or inch, or none");
+  return std::nullopt;
+}
+
+// The limits from --wall and --tolerance, or as given, or by a standard;
+// then what each mode needs of the other options.
 std::optional<int> check_modes(Options& o) {
-  const bool by_tolerance = o.wall || o.plus;
-  if (by_tolerance && (o.min_wall || o.max_wall))
+  if (const auto status = load_rules(o)) return status;
+  if (o.list_standards) return std::nullopt;
+  if (o.standard)
+    if (const auto status = check_standard(o)) return status;
+  // --wall is the nominal of a tolerance or a standard, or what a variation
+  // in percent is a share of.
+  const bool wall_used = o.plus || o.standard || (o.max_variation && o.max_variation->percent);
+  if ((o.plus || (o.wall && !wall_used)) && (o.min_wall || o.max_wall))
     return usage("give either --wall with --tolerance, or --min-wall and --max-wall, not both");
-  if (o.wall && !o.plus) return usage("--wall needs --tolerance: give one such as --tolerance=10%");
+  if (o.wall && !wall_used) return usage("--wall needs --tolerance: give one such as --tolerance=10%");
   if (o.plus && !o.wall) return usage("--tolerance needs the nominal wall: give it with --wall");
-  if (o.wall) {
-    const double t = *o.wall;
-    o.max_wall = t + (o.plus->percent ? t * o.plus->amount / 100 : o.plus->amount);
-    o.min_wall = t - (o.minus->percent ? t * o.minus->amount / 100 : o.minus->amount);
+  if (o.max_variation && o.max_variation->percent && !o.wall)
+    return usage("--max-variation: a percentage is of the nominal wall: give it with --wall");
+  if (o.plus) {
+    o.max_wall = *o.wall + o.plus->amount(*o.wall);
+    o.min_wall = *o.wall - o.minus->amount(*o.wall);
   } else if (o.min_wall && o.max_wall && *o.min_wall > *o.max_wall) {
     return usage("the minimum wall " + shown(*o.min_wall, o.decimal) + " is above the maximum wall " +
                  shown(*o.max_wall, o.decimal));
@@ -244,6 +302,8 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
+  if (o.max_variation && !readings && !o.input)
+    return usage("--max-variation judges the walls of a tube: give readings or --input");
   if (o.csv && !readings && !o.input && !o.has_limits())
     return usage("--csv needs readings, --input or wall limits; the dialogue writes no CSV");
   if (o.strict && (readings || o.input || o.has_limits()))
@@ -252,6 +312,13 @@ std::optional<int> check_modes(Options& o) {
 }
 
 }  // namespace
+
+WallLimits Options::wall_limits() const {
+  if (standard) return WallLimits(rules.standard(*standard), *wall, mm_per_unit, max_variation);
+  Limits fixed{min_wall, max_wall, std::nullopt, nullptr};
+  if (max_variation) fixed.max_variation = max_variation->amount(wall.value_or(0));
+  return WallLimits(fixed);
+}
 
 std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   // The values wait until the whole line is read: --decimal-comma, wherever
@@ -307,6 +374,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kSummary: options.summary = true; break;
       case Id::kDecimalComma: options.decimal = ','; break;
       case Id::kStrict: options.strict = true; break;
+      case Id::kStandards: options.list_standards = true; break;
       default: pending.push_back({def, value});
     }
   }

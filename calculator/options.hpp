@@ -7,31 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "judging/standards.hpp"
+#include "judging/tolerance.hpp"
+
 namespace tubewall {
 
-// One side of a tolerance: a length, or a percentage of the nominal wall.
-struct ToleranceSide {
-  double amount = 0;
-  bool percent = false;
-};
-
 struct Options {
-  std::optional<double> anvil;               // -a, --anvil
-  std::optional<double> outside;             // -o, --od
-  std::optional<double> wall;                // --wall, the nominal wall
-  std::optional<ToleranceSide> plus, minus;  // --tolerance
-  std::optional<double> min_wall, max_wall;  // --min-wall, --max-wall
-  int decimals = 4;                          // --decimals
-  std::string units;                         // --units
-  bool csv = false;                          // --csv
-  bool summary = false;                      // --summary
-  bool strict = false;                       // --strict: the dialogue takes only valid answers
-  char decimal = '.';                        // --decimal-comma: ','; CSV keeps '.'
-  std::optional<std::string> input;          // --input, "-" for standard input
-  std::vector<double> readings;              // the operands
+  std::optional<double> anvil;                // -a, --anvil
+  std::optional<double> outside;              // -o, --od
+  std::optional<double> wall;                 // --wall, the nominal wall
+  std::optional<Side> plus, minus;            // --tolerance
+  std::optional<double> min_wall, max_wall;   // --min-wall, --max-wall
+  std::optional<Side> max_variation;          // --max-variation, of --wall where a percentage
+  std::optional<std::string> standard;        // --standard: the name of its rules in `rules`
+  std::optional<std::string> standards_file;  // --standards-file
+  bool list_standards = false;                // --standards
+  RuleTable rules;                            // the rules, loaded for --standard and --standards
+  double mm_per_unit = 1;                     // with --standard: 25.4 for --units in
+  int decimals = 4;                           // --decimals
+  std::string units;                          // --units
+  bool csv = false;                           // --csv
+  bool summary = false;                       // --summary
+  bool strict = false;                        // --strict: the dialogue takes only valid answers
+  char decimal = '.';                         // --decimal-comma: ','; CSV keeps '.'
+  std::optional<std::string> input;           // --input, "-" for standard input
+  std::vector<double> readings;               // the operands
 
-  // The wall limits, from --wall and --tolerance or given directly.
-  bool has_limits() const noexcept { return min_wall || max_wall; }
+  // Whether there are wall limits: from --wall and --tolerance, given
+  // directly, or by a standard.
+  bool has_limits() const noexcept { return min_wall || max_wall || standard; }
+  // Where each tube's limits come from, with the variation allowed.
+  WallLimits wall_limits() const;
 };
 
 // Exit statuses, the same in every mode.

@@ -14,6 +14,7 @@
 #include "sources/rows.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/rule_list.hpp"
 #include "writers/text_writer.hpp"
 
 namespace tubewall {
@@ -25,7 +26,7 @@ class Outcome final : public Writer {
  public:
   void end(const End& e) override {
     failed_ = !e.failure.empty() || e.tally.errors > 0;
-    outside_ = e.tally.outside() > 0;
+    outside_ = e.tally.outside();
   }
   bool failed() const noexcept { return failed_; }
   bool outside() const noexcept { return outside_; }
@@ -67,7 +68,7 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   writers.add(faults);
   writers.add(outcome);
 
-  const Limits limits{o.min_wall, o.max_wall};
+  const WallLimits limits = o.wall_limits();
   // A fault's numbers take the decimal mark of text; CSV keeps '.', as
   // RFC 4180 files do, in its rows and in the lines on stderr alike.
   const char mark = o.csv ? '.' : o.decimal;
@@ -84,6 +85,12 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   }
   if (outcome.failed() || unwritten) return kFailed;
   return outcome.outside() ? kOutside : kDone;
+}
+
+int list_standards(const Options& o, std::FILE* out, std::FILE* err) {
+  if (write_rules(o.rules, o.csv, out)) return kDone;
+  std::fputs("tubewall: cannot write the rules to standard output\n", err);
+  return kFailed;
 }
 
 }  // namespace tubewall

@@ -16,4 +16,8 @@ namespace tubewall {
 // could not be read, computed or written, which wins over kOutside.
 int run_batch(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
+// Lists the rules of the standards (--standards) on `out`, as text or CSV.
+// Returns kDone, or kFailed after a line on `err` when they cannot be written.
+int list_standards(const Options& options, std::FILE* out, std::FILE* err);
+
 }  // namespace tubewall

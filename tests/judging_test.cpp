@@ -14,6 +14,14 @@ namespace {
 // sagitta is 0.2024320749 and greatest wall 21.825.
 constexpr Tube kTube{6.35, 50};
 
+Limits walls(std::optional<double> min, std::optional<double> max, std::optional<double> variation = {}) {
+  Limits l;
+  l.min = min;
+  l.max = max;
+  l.max_variation = variation;
+  return l;
+}
+
 TEST(Judging, StatusOfWallsAgainstTheLimits) {
   struct Case {
     const char* what;
@@ -24,23 +32,39 @@ TEST(Judging, StatusOfWallsAgainstTheLimits) {
   };
   const Case cases[] = {
       {"no limits", {}, 0, 1e9, Status::kOk, "ok"},
-      {"within both", {1.9, 2.1}, 2, 2, Status::kOk, "ok"},
-      {"exactly at the minimum keeps it", {2.0, {}}, 2, 2, Status::kOk, "ok"},
-      {"exactly at the maximum keeps it", {{}, 2.0}, 2, 2, Status::kOk, "ok"},
-      {"a window of one wall, met", {2.0, 2.0}, 2, 2, Status::kOk, "ok"},
-      {"below", {1.9, 2.1}, 1.8999, 2, Status::kBelow, "below"},
-      {"above", {1.9, 2.1}, 2, 2.1001, Status::kAbove, "above"},
-      {"a tube on both sides", {1.9, 2.1}, 1.8, 2.2, Status::kBelowAndAbove, "below and above"},
-      {"a lower limit alone ignores the largest", {1.9, {}}, 1.8, 99, Status::kBelow, "below"},
-      {"an upper limit alone ignores the smallest", {{}, 2.1}, -1, 2.2, Status::kAbove, "above"},
+      {"within both", walls(1.9, 2.1), 2, 2, Status::kOk, "ok"},
+      {"exactly at the minimum keeps it", walls(2.0, {}), 2, 2, Status::kOk, "ok"},
+      {"exactly at the maximum keeps it", walls({}, 2.0), 2, 2, Status::kOk, "ok"},
+      {"a window of one wall, met", walls(2.0, 2.0), 2, 2, Status::kOk, "ok"},
+      {"below", walls(1.9, 2.1), 1.8999, 2, Status::kBelow, "below"},
+      {"above", walls(1.9, 2.1), 2, 2.1001, Status::kAbove, "above"},
+      {"a tube on both sides", walls(1.9, 2.1), 1.8, 2.2, Status::kBelow | Status::kAbove, "below and above"},
+      {"a lower limit alone ignores the largest", walls(1.9, {}), 1.8, 99, Status::kBelow, "below"},
+      {"an upper limit alone ignores the smallest", walls({}, 2.1), -1, 2.2, Status::kAbove, "above"},
+      {"the variation is no wall limit", walls({}, {}, 0.1), 1, 3, Status::kOk, "ok"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Status status = judge(c.limits, c.smallest, c.largest);
     EXPECT_EQ(status, c.status);
-    EXPECT_STREQ(status_word(status), c.word);
+    EXPECT_EQ(status_word(status), c.word);
   }
-  EXPECT_STREQ(status_word(Status::kError), "error");
+}
+
+TEST(Judging, StatusWordsJoinTheLimitsFailed) {
+  struct Case {
+    Status status;
+    const char* word;
+  };
+  const Case cases[] = {
+      {Status::kOk, "ok"},
+      {Status::kVariation, "variation"},
+      {Status::kAbove | Status::kVariation, "above and variation"},
+      {Status::kBelow | Status::kAbove | Status::kVariation, "below and above and variation"},
+      {Status::kError, "error"},
+      {Status::kError | Status::kBelow, "error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(status_word(c.status), c.word);
 }
 
 // Each reading is held to the rules first, in the order a person would fix
@@ -56,12 +80,12 @@ TEST(Judging, VerdictOnAReading) {
     const char* wall;  // four decimals, or the fault
   };
   const Case cases[] = {
-      {"within", kTube, {1.8, 2.2}, 2.22, '.', Status::kOk, "1.9998"},
-      {"above", kTube, {1.8, 1.9}, 2.22, '.', Status::kAbove, "1.9998"},
-      {"below", kTube, {2.0, {}}, 2.22, '.', Status::kBelow, "1.9998"},
+      {"within", kTube, walls(1.8, 2.2), 2.22, '.', Status::kOk, "1.9998"},
+      {"above", kTube, walls(1.8, 1.9), 2.22, '.', Status::kAbove, "1.9998"},
+      {"below", kTube, walls(2.0, {}), 2.22, '.', Status::kBelow, "1.9998"},
       {"a reading at the sagitta is a wall of exactly 0, within a limit of 0",
        {106.60715036013869, 110.37781403653601},
-       {0.0, {}},
+       walls(0.0, {}),
        40.88700746283388,
        '.',
        Status::kOk,
@@ -73,19 +97,9 @@ TEST(Judging, VerdictOnAReading) {
        '.',
        Status::kError,
        "the anvil diameter 50 must be from 0 to below the outside diameter 50"},
-      {"the limits before the reading",
-       kTube,
-       {{}, 22.0},
-       0.1,
-       '.',
-       Status::kError,
+      {"the limits before the reading", kTube, walls({}, 22.0), 0.1, '.', Status::kError,
        "the maximum wall 22 must be from 0 to 21.825, where the bore is as wide as the anvil"},
-      {"the minimum before the maximum",
-       kTube,
-       {-1.0, 22.0},
-       2.2,
-       '.',
-       Status::kError,
+      {"the minimum before the maximum", kTube, walls(-1.0, 22.0), 2.2, '.', Status::kError,
        "the minimum wall -1 must be from 0 to 21.825, where the bore is as wide as the anvil"},
       {"a reading below the sagitta, with a decimal comma",
        kTube,
@@ -122,7 +136,7 @@ TEST(Judging, VerdictOnAReading) {
 }
 
 TEST(Judging, WindowOfTheLimits) {
-  const Window both = window_of(kTube, {1.8, 2.2});
+  const Window both = window_of(kTube, walls(1.8, 2.2));
   EXPECT_EQ(both.min_wall, 1.8);
   EXPECT_EQ(both.max_wall, 2.2);
   ASSERT_TRUE(both.min_reading && both.max_reading);
@@ -131,7 +145,7 @@ TEST(Judging, WindowOfTheLimits) {
   // The window's readings give back its walls.
   EXPECT_NEAR(wall_from_reading(kTube.anvil, kTube.outside, *both.max_reading)->thickness, 2.2, 1e-12);
 
-  const Window one = window_of(kTube, {{}, 2.2});
+  const Window one = window_of(kTube, walls({}, 2.2));
   EXPECT_FALSE(one.min_wall || one.min_reading);
   EXPECT_EQ(one.max_reading, both.max_reading);
 }
@@ -168,21 +182,42 @@ TEST(Judging, FiguresOfATube) {
   EXPECT_FALSE(TubeFigures().variation_percent());
 }
 
+// A tube fails the limits that its readings failed, each against its own,
+// and the variation when its walls vary by more than it allows.
 TEST(Judging, VerdictOnATube) {
-  const Limits limits{1.9, 2.1};
-  TubeFigures spread;
-  spread.add(computed(1.8), 50);
-  spread.add(computed(2.2), 50);
-  EXPECT_EQ(judge_tube(spread, limits).status, Status::kBelowAndAbove);
-  EXPECT_EQ(judge_tube(spread, {}).status, Status::kOk);
+  const Limits limits = walls(1.9, 2.1, 0.3);
+  const auto figures = [&](std::initializer_list<double> readings) {
+    TubeFigures f;
+    for (double reading : readings) f.add(judge_reading(kTube, reading, limits, '.'), kTube.outside);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    TubeFigures figures;
+    Limits limits;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"within", figures({2.22, 2.3}), limits, "ok"},                     // walls 1.9998, 2.0790
+      {"on both sides", figures({2.1, 2.4}), limits, "below and above"},  // 1.8809, 2.1785
+      {"a variation exactly at its limit keeps it", figures({2.22, 2.22}), walls({}, {}, 0.0), "ok"},
+      {"above and varying", figures({2.22, 2.6}), limits, "above and variation"},  // 1.9998, 2.3757
+      {"varying alone", figures({2.22, 2.3}), walls({}, {}, 0.05), "variation"},
+      {"no variation limit", figures({2.22, 2.6}), walls({}, {}), "above"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TubeVerdict v = judge_tube(c.figures, c.limits);
+    EXPECT_EQ(status_word(v.status), c.word);
+    EXPECT_EQ(v.fault, "");
+  }
 
   // A tube with a reading that could not be computed is an error, whatever
   // its walls; the reason counts the readings of both kinds.
-  spread.add(fault_verdict("x"), 50);
-  const TubeVerdict faulty = judge_tube(spread, {});
-  EXPECT_EQ(faulty.status, Status::kError);
-  EXPECT_EQ(faulty.fault, "1 of 3 readings could not be computed");
-
+  TubeFigures faulty = figures({2.1, 2.4});
+  faulty.add(fault_verdict("x"), 50);
+  EXPECT_EQ(judge_tube(faulty, limits).status, Status::kError);
+  EXPECT_EQ(judge_tube(faulty, limits).fault, "1 of 3 readings could not be computed");
   TubeFigures none;
   none.add(fault_verdict("x"), 50);
   none.add(fault_verdict("y"), 50);
@@ -200,8 +235,20 @@ TEST(Judging, CountsOfTheDay) {
   EXPECT_EQ(t.below, 1);
   EXPECT_EQ(t.above, 2);
   EXPECT_EQ(t.errors, 1);
-  EXPECT_EQ(t.outside(), 3);
+  EXPECT_TRUE(t.outside());
   EXPECT_EQ(t.tubes, 0) << "tubes are counted as they close, not by the readings";
+
+  // A tube whose walls are all within, but vary too much, is outside too;
+  // one with an error is no tube outside its limits.
+  Tally varying;
+  varying.add(computed(2));
+  EXPECT_FALSE(varying.outside());
+  varying.add(TubeVerdict{Status::kError, "1 of 1 readings could not be computed"});
+  EXPECT_FALSE(varying.outside());
+  varying.add(TubeVerdict{Status::kVariation, ""});
+  EXPECT_TRUE(varying.outside());
+  EXPECT_EQ(varying.tubes, 2);
+  EXPECT_EQ(varying.tubes_failed, 1);
 }
 
 }  // namespace

@@ -217,7 +217,8 @@ TEST(Program, HelpListsEveryOptionOnOneScreen) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("Usage: tubewall [OPTION]... [READING]...")) << run.out;
   for (const char* option : {"-a, --anvil=", "-o, --od=", "--wall=", "--tolerance=", "--min-wall=", "--max-wall=",
-                             "--input=", "--summary", "--csv", "--decimals=", "--units=", "--help", "--version"})
+                             "--input=", "--summary", "--csv", "--decimals=", "--units=", "--help", "--version",
+                             "--standard=", "--standards-file=", "--max-variation="})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   std::istringstream lines(run.out);
   int count = 0;
@@ -252,6 +253,8 @@ TEST(Program, JudgesReadingsAndLimits) {
   };
   const std::string header = "   reading        wall  inside diameter  status\n";
   const std::string sagitta = "a reading must be from 0.2024320749 to 25";
+  const std::string kTolerances =
+      "give one for both sides, such as 10%, 0.2 or '10% or 0.2', or +U/-L such as +22%/-0 or +0.2/-0.1";
   const Case cases[] = {
       {"the window of +-10 %", with_tube({"--wall", "2", "--tolerance", "10%"}),
        "Minimum wall = 1.8000\nMaximum wall = 2.2000\nMinimum reading = 2.0183\nMaximum reading = 2.4221\n", "", 0},
@@ -348,15 +351,11 @@ TEST(Program, JudgesReadingsAndLimits) {
                 sagitta + "\"\n"),
        "tubewall: the reading -1 is below the anvil's sagitta, where the wall would be negative: " + sagitta + "\n", 1},
       {"an ambiguous option", with_tube({"--m=2"}), "",
-       "tubewall: option '--m' is ambiguous; possibilities: '--min-wall' '--max-wall'\n", 2},
+       "tubewall: option '--m' is ambiguous; possibilities: '--min-wall' '--max-wall' '--max-variation'\n", 2},
       {"a sign on a tolerance for both sides", with_tube({"--wall=2", "--tolerance=+10%"}), "",
-       "tubewall: --tolerance: '+10%' is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as "
-       "+22%/-0 or +0.2/-0.1\n",
-       2},
+       "tubewall: --tolerance: '+10%' is not a tolerance: " + kTolerances + "\n", 2},
       {"a negative side of a tolerance", with_tube({"--wall=2", "--tolerance=+10%/--5%"}), "",
-       "tubewall: --tolerance: '+10%/--5%' is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as "
-       "+22%/-0 or +0.2/-0.1\n",
-       2},
+       "tubewall: --tolerance: '+10%/--5%' is not a tolerance: " + kTolerances + "\n", 2},
       {"readings without the anvil",
        {"-o", "50", "2.2"},
        "",
@@ -409,9 +408,7 @@ TEST(Program, JudgesReadingsAndLimits) {
       {"too many decimals", with_tube({"--decimals=12", "2.2"}), "",
        "tubewall: --decimals: '12' is not a whole number from 0 to 9\n", 2},
       {"a tolerance in no form", with_tube({"--wall=2", "--tolerance=10%/5%", "2.2"}), "",
-       "tubewall: --tolerance: '10%/5%' is not a tolerance: give 10% or 0.2 for both sides, or +U/-L such as "
-       "+22%/-0 or +0.2/-0.1\n",
-       2},
+       "tubewall: --tolerance: '10%/5%' is not a tolerance: " + kTolerances + "\n", 2},
       {"a wall without a tolerance", with_tube({"--wall=2"}), "",
        "tubewall: --wall needs --tolerance: give one such as --tolerance=10%\n", 2},
       {"a tolerance without a wall", with_tube({"--tolerance=10%"}), "",

@@ -20,7 +20,12 @@ namespace tubewall {
 namespace {
 
 constexpr Tube kTube{6.35, 50};
-const Limits kLimits{1.9, 2.1};
+const Limits kLimits = [] {
+  Limits l;
+  l.min = 1.9;
+  l.max = 2.1;
+  return l;
+}();
 
 // `text` with its line ends as CSV writes them.
 std::string csv_lines(std::string text) {

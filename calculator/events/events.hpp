@@ -26,8 +26,9 @@ enum class Origin {
 // The settings of a run, before its first reading.
 struct Start {
   Origin origin = Origin::kCommandLine;
-  std::string_view name;  // kRows: the input in messages, "standard input" or its path
-  Limits limits;
+  std::string_view name;                // kRows: the input in messages, "standard input" or its path
+  Limits limits;                        // the limits of every reading, unless `by_rule`
+  bool by_rule = false;                 // each tube's limits come from the rule of a standard for it
   std::optional<Window> window;         // where the command line settles the tube
   const csv::Record* header = nullptr;  // kRows: the input's header row, as it was read
   bool tube_column = false;             // kRows: the header names a tube column
@@ -36,7 +37,7 @@ struct Start {
 // One reading, judged.
 struct Reading {
   Verdict verdict;
-  Limits limits;                     // what it was judged against
+  Limits limits;                     // what it was judged against; none where a rule could not give them
   std::string_view tube;             // the tube field of its row; empty on the command line
   long line = 0;                     // kRows: the physical line where its row starts
   std::string_view given;            // kRows: the reading field as it stood
@@ -48,7 +49,7 @@ struct TubeClosed {
   std::string_view id;  // the tube field of its rows; empty without one
   const TubeFigures& figures;
   TubeVerdict verdict;
-  Limits limits;
+  Limits limits;  // those of its first reading
 };
 
 // The end of a run.

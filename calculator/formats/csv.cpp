@@ -72,6 +72,13 @@ void set_error(Record& record, const char* why) {
 
 }  // namespace
 
+// The whole text is the one block, and nothing more is read.
+Reader::Reader(std::string_view text) : in_(nullptr), buffer_(text.begin(), text.end()), end_(text.size()) {
+  started_ = true;
+  at_end_ = true;
+  if (text.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+}
+
 // Reads the first bytes, a block's worth where the stream has them, and
 // drops a byte order mark: spreadsheets open their files with one.
 void Reader::start() {

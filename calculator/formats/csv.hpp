@@ -67,6 +67,8 @@ class Reader {
 
   // Reads from `in`, which the caller keeps open while reading and closes.
   explicit Reader(std::FILE* in) noexcept : in_(in) {}
+  // Reads the records of `text`, a whole table in memory.
+  explicit Reader(std::string_view text);
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 

@@ -2,27 +2,28 @@
 #include "judging/judging.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace tubewall {
 
-const char* status_word(Status status) noexcept {
-  switch (status) {
-    case Status::kOk: return "ok";
-    case Status::kBelow: return "below";
-    case Status::kAbove: return "above";
-    case Status::kBelowAndAbove: return "below and above";
-    case Status::kError: return "error";
+std::string status_word(Status status) {
+  if (has(status, Status::kError)) return "error";
+  if (status == Status::kOk) return "ok";
+  std::string word;
+  for (const auto& [flag, name] : {std::pair{Status::kBelow, "below"}, std::pair{Status::kAbove, "above"},
+                                   std::pair{Status::kVariation, "variation"}}) {
+    if (!has(status, flag)) continue;
+    if (!word.empty()) word += " and ";
+    word += name;
   }
-  return "error";
+  return word;
 }
 
 Status judge(const Limits& limits, double smallest, double largest) noexcept {
-  const bool below = limits.min && smallest < *limits.min;
-  const bool above = limits.max && largest > *limits.max;
-  if (below && above) return Status::kBelowAndAbove;
-  if (below) return Status::kBelow;
-  if (above) return Status::kAbove;
-  return Status::kOk;
+  Status status = Status::kOk;
+  if (limits.min && smallest < *limits.min) status = status | Status::kBelow;
+  if (limits.max && largest > *limits.max) status = status | Status::kAbove;
+  return status;
 }
 
 std::string rules_fault(const Tube& tube, const Limits& limits, char mark) {
@@ -73,6 +74,7 @@ void TubeFigures::add(const Verdict& verdict, double outside) noexcept {
     return;
   }
   ++readings_;
+  failed_ = failed_ | verdict.status;
   sum_ += verdict.wall.thickness;
   sum_outside_ += outside;
   smallest_ = std::fmin(smallest_, verdict.wall.thickness);
@@ -89,19 +91,28 @@ TubeVerdict judge_tube(const TubeFigures& figures, const Limits& limits) {
     return {Status::kError, std::to_string(figures.faults()) + " of " +
                                 std::to_string(figures.faults() + figures.readings()) +
                                 " readings could not be computed"};
-  return {judge(limits, figures.smallest(), figures.largest()), {}};
+  Status status = figures.failed();
+  if (limits.max_variation && figures.any() && figures.variation() > *limits.max_variation)
+    status = status | Status::kVariation;
+  return {status, {}};
 }
 
 void Tally::add(const Verdict& verdict) noexcept {
-  switch (verdict.status) {
-    case Status::kOk: ++ok; break;
-    case Status::kBelow: ++below; break;
-    case Status::kAbove: ++above; break;
-    // One wall is never on both sides of limits that keep min <= max; a
-    // reading judged so would still be outside them.
-    case Status::kBelowAndAbove: ++below; break;
-    case Status::kError: ++errors; break;
-  }
+  // One wall is never on both sides of limits that keep min <= max; a
+  // reading judged so would still count once, as outside them.
+  if (has(verdict.status, Status::kError))
+    ++errors;
+  else if (has(verdict.status, Status::kBelow))
+    ++below;
+  else if (has(verdict.status, Status::kAbove))
+    ++above;
+  else
+    ++ok;
+}
+
+void Tally::add(const TubeVerdict& verdict) noexcept {
+  ++tubes;
+  if (verdict.status != Status::kOk && !has(verdict.status, Status::kError)) ++tubes_failed;
 }
 
 }  // namespace tubewall

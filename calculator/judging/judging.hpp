@@ -11,22 +11,36 @@
 
 namespace tubewall {
 
-// The least and the greatest wall allowed; either may be absent.
+struct Rule;
+
+// The least and the greatest wall allowed, and the greatest variation
+// (largest - smallest wall) of one tube; any may be absent.
 struct Limits {
   std::optional<double> min;
   std::optional<double> max;
+  std::optional<double> max_variation;
+  const Rule* rule = nullptr;  // the standard's rule that gave them, if one did
 };
 
-// How a wall, or the walls of a tube, stand against the limits, or that a
-// reading could not be computed at all.
-enum class Status { kOk, kBelow, kAbove, kBelowAndAbove, kError };
+// How a wall, or the walls of a tube, stand against the limits: ok, or the
+// limits it fails, or that a reading could not be computed at all. A
+// status is a set of these flags; kOk is none of them.
+enum class Status : unsigned char { kOk = 0, kBelow = 1, kAbove = 2, kVariation = 4, kError = 8 };
 
-// The status as the outputs name it: "ok", "below", "above", "below and
-// above" or "error".
-const char* status_word(Status status) noexcept;
+constexpr Status operator|(Status a, Status b) noexcept {
+  return static_cast<Status>(static_cast<unsigned char>(a) | static_cast<unsigned char>(b));
+}
+// Whether `status` holds the flag `flag`.
+constexpr bool has(Status status, Status flag) noexcept {
+  return (static_cast<unsigned char>(status) & static_cast<unsigned char>(flag)) != 0;
+}
 
-// Whether walls from `smallest` to `largest` keep the limits: kOk, kBelow,
-// kAbove, or kBelowAndAbove when a tube's walls spread past either side. A
+// The status as the outputs name it: "ok", "error", or the limits failed
+// joined by " and ": "below", "above and variation".
+std::string status_word(Status status);
+
+// Whether walls from `smallest` to `largest` keep the wall limits: kOk,
+// kBelow, kAbove, or both when a tube's walls spread past either side. A
 // wall exactly at a limit keeps it.
 Status judge(const Limits& limits, double smallest, double largest) noexcept;
 
@@ -70,6 +84,9 @@ class TubeFigures {
   // computed with. A verdict that is not computed only counts as a fault.
   void add(const Verdict& verdict, double outside) noexcept;
 
+  // The limits that its readings failed, each against its own.
+  Status failed() const noexcept { return failed_; }
+
   long readings() const noexcept { return readings_; }  // the walls computed
   long faults() const noexcept { return faults_; }      // the readings that were not
   bool any() const noexcept { return readings_ > 0; }   // the figures below need a wall
@@ -92,10 +109,12 @@ class TubeFigures {
   double sum_outside_ = 0;
   double smallest_ = std::numeric_limits<double>::infinity();
   double largest_ = -std::numeric_limits<double>::infinity();
+  Status failed_ = Status::kOk;
 };
 
 // How a whole tube stands: kError, with the reason, when any of its
-// readings could not be computed; else its walls against the limits.
+// readings could not be computed; else the limits its readings failed, and
+// kVariation when its walls vary by more than `limits` allow.
 struct TubeVerdict {
   Status status = Status::kOk;
   std::string fault;  // "2 of 4 readings could not be computed"
@@ -110,9 +129,12 @@ struct Tally {
   long above = 0;
   long errors = 0;  // readings that could not be computed
   long tubes = 0;
+  long tubes_failed = 0;  // tubes, all computed, that fail a limit: a wall's or their variation
 
   void add(const Verdict& verdict) noexcept;
-  long outside() const noexcept { return below + above; }
+  void add(const TubeVerdict& verdict) noexcept;
+  // Whether some wall or tube is outside its limits.
+  bool outside() const noexcept { return below + above + tubes_failed > 0; }
 };
 
 }  // namespace tubewall

@@ -9,19 +9,22 @@ namespace tubewall {
 
 void read_command_line(const CommandLineReadings& given, Writer& to) {
   Emitter emit(to);
-  if (std::string fault = rules_fault(given.tube, given.limits, given.mark); !fault.empty()) {
-    emit.end(std::move(fault));
-    return;
-  }
+  // The tube first: a standard's rule for an impossible OD would mislead.
+  std::string fault = tube_fault(given.tube, given.mark);
+  std::optional<Limits> limits;
+  if (fault.empty()) limits = given.limits.of(given.tube.outside, given.mark, fault);
+  if (fault.empty()) fault = rules_fault(given.tube, *limits, given.mark);
+  if (!fault.empty()) return emit.end(std::move(fault));
   Start start;
   start.origin = given.readings.empty() ? Origin::kWindow : Origin::kCommandLine;
-  start.limits = given.limits;
-  start.window = window_of(given.tube, given.limits);
+  start.limits = *limits;
+  start.by_rule = given.limits.by_rule();
+  start.window = window_of(given.tube, *limits);
   emit.start(start);
   for (const double reading : given.readings) {
     Reading r;
-    r.verdict = judge_reading(given.tube, reading, given.limits, given.mark);
-    r.limits = given.limits;
+    r.verdict = judge_reading(given.tube, reading, *limits, given.mark);
+    r.limits = *limits;
     emit.reading(r, given.tube.outside);
   }
   emit.end();

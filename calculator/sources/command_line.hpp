@@ -7,19 +7,21 @@
 #include "events/events.hpp"
 #include "geometry/wall.hpp"
 #include "judging/judging.hpp"
+#include "judging/standards.hpp"
 
 namespace tubewall {
 
 struct CommandLineReadings {
   Tube tube;
-  Limits limits;
+  WallLimits limits;
   std::vector<double> readings;  // none: the window alone
   char mark = '.';               // the decimal mark of the numbers in faults
 };
 
 // Reports the readings, or the window, to `to`. A tube or limits that
-// break the rules of the geometry leave nothing to judge: the run is then
-// an End alone, with that fault.
+// break the rules of the geometry, or a standard without a rule for the
+// tube, leave nothing to judge: the run is then an End alone, with that
+// fault.
 void read_command_line(const CommandLineReadings& given, Writer& to);
 
 }  // namespace tubewall

@@ -5,15 +5,13 @@
 
 namespace tubewall {
 
-void Emitter::start(const Start& start) {
-  limits_ = start.limits;
-  to_.start(start);
-}
+void Emitter::start(const Start& start) { to_.start(start); }
 
 void Emitter::reading(const Reading& reading, double outside) {
   if (open_ && reading.tube != tube_) close_tube();
   if (!open_) {
     tube_ = reading.tube;
+    limits_ = reading.limits;
     open_ = true;
   }
   figures_.add(reading.verdict, outside);
@@ -23,8 +21,9 @@ void Emitter::reading(const Reading& reading, double outside) {
 
 void Emitter::close_tube() {
   if (!open_) return;
-  to_.tube(TubeClosed{tube_, figures_, judge_tube(figures_, limits_), limits_});
-  ++tally_.tubes;
+  const TubeClosed closed{tube_, figures_, judge_tube(figures_, limits_), limits_};
+  tally_.add(closed.verdict);
+  to_.tube(closed);
   open_ = false;
   figures_ = TubeFigures();
 }

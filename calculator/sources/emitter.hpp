@@ -30,7 +30,7 @@ class Emitter {
 
  private:
   Writer& to_;
-  Limits limits_;
+  Limits limits_;      // the open tube's
   bool open_ = false;  // a tube has readings that are not yet closed
   std::string tube_;
   TubeFigures figures_;

@@ -53,9 +53,9 @@ std::optional<double> length_of(const csv::Record& r, long column, const std::op
   return value;
 }
 
-// The verdict on one data record, and the outside diameter it was judged
-// with.
-Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& s, double& outside) {
+// The verdict on one data record, and the outside diameter and limits it
+// was judged with.
+Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& s, double& outside, Limits& limits) {
   if (!r.error.empty()) return fault_verdict(r.error);
   if (r.fields.size() != c.count)
     return fault_verdict(std::to_string(r.fields.size()) + " fields where the header has " + std::to_string(c.count));
@@ -68,7 +68,13 @@ Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& 
   const auto od = length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", fault);
   if (!fault.empty()) return fault_verdict(std::move(fault));
   outside = *od;
-  return judge_reading(Tube{*anvil, *od}, *reading, s.limits, s.mark);
+  const Tube tube{*anvil, *od};
+  // The tube first: a standard's rule for an impossible OD would mislead.
+  if (std::string bad = tube_fault(tube, s.mark); !bad.empty()) return fault_verdict(std::move(bad), *reading);
+  const std::optional<Limits> own = s.limits.of(*od, s.mark, fault);
+  if (!own) return fault_verdict(std::move(fault), *reading);
+  limits = *own;
+  return judge_reading(tube, *reading, limits, s.mark);
 }
 
 // The columns that a header names, for a message: "'tube;reading'" says at
@@ -101,18 +107,20 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   Start start;
   start.origin = Origin::kRows;
   start.name = name;
-  start.limits = s.limits;
+  std::string no_fault;
+  start.limits = s.limits.by_rule() ? Limits{} : *s.limits.of(0, s.mark, no_fault);
+  start.by_rule = s.limits.by_rule();
   start.header = &header;
   start.tube_column = columns.tube >= 0;
   emit.start(start);
 
   csv::Record record;
   Reading r;
-  r.limits = s.limits;
   r.row = &record;
   while (reader.next(record)) {
     double outside = 0;
-    r.verdict = judge_record(record, columns, s, outside);
+    r.limits = start.limits;
+    r.verdict = judge_record(record, columns, s, outside, r.limits);
     r.tube = field(record, columns.tube);
     r.line = record.line;
     r.given = field(record, columns.reading);

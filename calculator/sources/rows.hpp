@@ -9,6 +9,7 @@
 
 #include "events/events.hpp"
 #include "judging/judging.hpp"
+#include "judging/standards.hpp"
 
 namespace tubewall {
 
@@ -16,8 +17,8 @@ struct RowSettings {
   std::string path;               // "-" for `in`
   std::optional<double> anvil;    // for rows without an anvil field
   std::optional<double> outside;  // for rows without an od field
-  Limits limits;
-  char mark = '.';  // the decimal mark of the numbers in faults
+  WallLimits limits;              // each row's, by its OD
+  char mark = '.';                // the decimal mark of the numbers in faults
 };
 
 // Reports every row of the file to `to`, in order, each with its verdict;

@@ -14,14 +14,19 @@ namespace {
 
 void end_record(std::string& record) { record += csv::kLineEnd; }
 
-std::string record_of(std::initializer_list<std::string_view> fields) {
-  std::string record;
+// Appends the fields, separated, to the record.
+void append_fields(std::string& record, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (std::string_view f : fields) {
     if (!first) record += ',';
     csv::append_field(record, f);
     first = false;
   }
+}
+
+std::string record_of(std::initializer_list<std::string_view> fields) {
+  std::string record;
+  append_fields(record, fields);
   end_record(record);
   return record;
 }
@@ -36,10 +41,20 @@ std::string fixed(const std::optional<double>& value, int decimals) {
   return value ? fixed(*value, decimals) : std::string();
 }
 
+// ",min_wall,max_wall" of a reading's limits, at the end of its record.
+void append_limits(std::string& record, const Limits& limits, int decimals) {
+  record += ',';
+  if (limits.min) append_fixed(record, *limits.min, decimals);
+  record += ',';
+  if (limits.max) append_fixed(record, *limits.max, decimals);
+}
+
 }  // namespace
 
 void CsvWriter::start(const Start& e) {
   origin_ = e.origin;
+  limits_ = e.by_rule;
+  const std::string_view limit_titles = limits_ ? ",min_wall,max_wall" : "";
   switch (origin_) {
     case Origin::kWindow: {
       const Window& w = *e.window;
@@ -48,7 +63,11 @@ void CsvWriter::start(const Start& e) {
                      fixed(w.max_reading, decimals_)}));
       return;
     }
-    case Origin::kCommandLine: return put(record_of({"reading", "wall", "inside_diameter", "status"}));
+    case Origin::kCommandLine:
+      record_ = "reading,wall,inside_diameter,status";
+      record_ += limit_titles;
+      end_record(record_);
+      return put(record_);
     case Origin::kRows: {
       // The input's own titles, quoted as they stood, then the results'.
       columns_ = e.header->fields.size();
@@ -58,6 +77,7 @@ void CsvWriter::start(const Start& e) {
         record_ += ',';
       }
       record_ += "wall,inside_diameter,status";
+      record_ += limit_titles;
       end_record(record_);
       return put(record_);
     }
@@ -66,14 +86,17 @@ void CsvWriter::start(const Start& e) {
 
 void CsvWriter::reading(const Reading& e) {
   const Verdict& v = e.verdict;
+  record_.clear();
   if (origin_ != Origin::kRows) {
     const std::string wall = v.computed() ? fixed(v.wall.thickness, decimals_) : "";
     const std::string inside = v.computed() ? fixed(v.wall.inside_diameter, decimals_) : "";
-    return put(record_of({fixed(v.reading, decimals_), wall, inside, status_text(v.status, v.fault)}));
+    append_fields(record_, {fixed(v.reading, decimals_), wall, inside, status_text(v.status, v.fault)});
+    if (limits_) append_limits(record_, e.limits, decimals_);
+    end_record(record_);
+    return put(record_);
   }
   // The input's fields as they stood, as many as the header has, so that
   // no column shifts; then the computed ones.
-  record_.clear();
   const std::vector<csv::Field>& fields = e.row->fields;
   for (std::size_t i = 0; i < columns_; ++i) {
     if (i < fields.size()) csv::append_field(record_, fields[i].text, fields[i].quoted);
@@ -89,6 +112,7 @@ void CsvWriter::reading(const Reading& e) {
     record_ += ",,";
     csv::append_field(record_, status_text(v.status, v.fault));
   }
+  if (limits_) append_limits(record_, e.limits, decimals_);
   end_record(record_);
   put(record_);
 }

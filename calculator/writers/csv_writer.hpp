@@ -12,7 +12,8 @@
 
 namespace tubewall {
 
-// A record a reading.
+// A record a reading; where each tube's limits come from a standard, each
+// record ends with the limits it was judged against, min_wall and max_wall.
 class CsvWriter final : public StreamWriter {
  public:
   CsvWriter(std::FILE* out, std::string what, int decimals) : StreamWriter(out, std::move(what)), decimals_(decimals) {}
@@ -23,6 +24,7 @@ class CsvWriter final : public StreamWriter {
  private:
   int decimals_;
   Origin origin_ = Origin::kCommandLine;
+  bool limits_ = false;      // each record ends with its limits
   std::size_t columns_ = 0;  // kRows: the header's fields, which every row is written with
   std::string record_;       // the record being assembled, its storage kept from row to row
 };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/lengths.hpp"
+#include "judging/standards.hpp"
 
 namespace tubewall {
 
@@ -68,6 +69,7 @@ std::string figures_of(const TextNumbers& n, const TubeClosed& e, bool named) {
   figure(block, "Variation (largest - smallest)", length(f.variation()), n.after());
   figure(block, "Variation as a percentage of the mean", percent ? n.fixed(*percent) : std::string(), " %");
   figure(block, "Inside diameter from the mean wall (OD - 2 x mean)", length(f.inside_diameter()), n.after());
+  if (e.limits.rule != nullptr) figure(block, "Rule", rule_words(*e.limits.rule, n.mark), "");
   figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
   return block;
 }
@@ -79,6 +81,7 @@ void TextWriter::start(const Start& e) {
   tube_column_ = e.tube_column;
   if (origin_ == Origin::kWindow) {
     std::string lines;
+    if (e.limits.rule != nullptr) figure(lines, "Rule", rule_words(*e.limits.rule, n_.mark), "");
     const auto line = [&](const char* name, const std::optional<double>& value) {
       if (value) figure(lines, name, n_.fixed(*value), n_.after());
     };

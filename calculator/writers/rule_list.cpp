@@ -1,0 +1,66 @@
+// The listing of the rules.
+#include "writers/rule_list.hpp"
+
+#include <array>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/csv.hpp"
+
+namespace tubewall {
+
+namespace {
+
+constexpr std::size_t kTextColumns = 6;
+
+// A row of the listing in text: name, od, wall, rule, basis, note, the
+// conditions as the table writes them.
+std::array<std::string, kTextColumns> text_row(const Rule& r) {
+  return {r.name, r.fields[1], r.fields[2], tolerance_words(r), r.fields[6], r.note};
+}
+
+void write_text(const RuleTable& table, std::FILE* out) {
+  std::vector<std::array<std::string, kTextColumns>> rows = {{"name", "od", "wall", "rule", "basis", "note"}};
+  for (const Rule& r : table.rules()) rows.push_back(text_row(r));
+  std::array<std::size_t, kTextColumns> widths{};
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < kTextColumns; ++i) widths[i] = std::max(widths[i], row[i].size());
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < kTextColumns; ++i) {
+      line += row[i];
+      // The last column runs on without blanks after it.
+      if (i + 1 < kTextColumns) line.append(widths[i] - row[i].size() + 2, ' ');
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+  }
+}
+
+void write_csv(const RuleTable& table, std::FILE* out) {
+  std::string record;
+  const auto write = [&](const auto& fields) {
+    record.clear();
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+      if (i > 0) record += ',';
+      csv::append_field(record, fields[i]);
+    }
+    record += csv::kLineEnd;
+    std::fwrite(record.data(), 1, record.size(), out);
+  };
+  write(kRuleColumns);
+  for (const Rule& r : table.rules()) write(r.fields);
+}
+
+}  // namespace
+
+bool write_rules(const RuleTable& table, bool csv, std::FILE* out) {
+  if (csv)
+    write_csv(table, out);
+  else
+    write_text(table, out);
+  return std::fflush(out) == 0 && std::ferror(out) == 0;
+}
+
+}  // namespace tubewall
