@@ -308,6 +308,72 @@ TEST(Program, JudgesReadingsAndLimits) {
        csv_text("reading,wall,inside_diameter,status\n40.887007463,0.000000000,110.377814037,ok\n"),
        "",
        0},
+      // Tolerances as the standards write them.
+      {"a side that is the greater of a percentage and a length",
+       with_tube({"--wall", "1.5", "--tolerance", "+15% or 0.6/-10%or0.1"}),
+       "Minimum wall = 1.3500\nMaximum wall = 2.1000\nMinimum reading = 1.5641\nMaximum reading = 2.3212\n", "", 0},
+      {"a standard's window, whichever is greater",
+       {"--standard", "ISO1127-T3", "-a", "6.35", "-o", "50", "--wall", "1.5"},
+       "Rule = ISO1127-T3: +/-10% or 0.2 of the nominal wall\nMinimum wall = 1.3000\nMaximum wall = 1.7000\n"
+       "Minimum reading = 1.5136\nMaximum reading = 1.9173\n",
+       "",
+       0},
+      {"a standard's rule for the OD",
+       {"--standard", "astm-a213", "--od", "25.4", "--wall", "2", "-a", "6.35"},
+       "Rule = ASTM-A213, OD 25.4 mm and over: +22%/-0 of the minimum wall\nMinimum wall = 2.0000\n"
+       "Maximum wall = 2.4400\nMinimum reading = 2.4819\nMaximum reading = 2.9436\n",
+       "",
+       0},
+      {"a standard's limits on each CSV row",
+       with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--csv", "2.22", "2.5"}),
+       csv_text("reading,wall,inside_diameter,status,min_wall,max_wall\n2.2200,1.9998,46.0004,ok,1.8000,2.2000\n"
+                "2.5000,2.2771,45.4458,above,1.8000,2.2000\n"),
+       "", 3},
+      {"a standard without a rule for the tube", with_tube({"--standard", "API5L-SEAMLESS", "--wall", "30", "2.2"}), "",
+       "tubewall: API5L-SEAMLESS has no rule for a wall of 30 mm: its rules are for wall up to 4 mm; wall over 4 mm "
+       "up to 25 mm\n",
+       1},
+      {"a tube whose walls vary too much, in text",
+       with_tube({"--wall", "2", "--max-variation", "5%", "--summary", "2.22", "2.3", "2.35"}),
+       "Readings = 3\nMean wall = 2.0691\nSmallest wall = 1.9998\nLargest wall = 2.1286\n"
+       "Variation (largest - smallest) = 0.1287\nVariation as a percentage of the mean = 6.2223 %\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 45.8617\nStatus = variation\n",
+       "", 3},
+      {"a tube above its limit and varying too much, in CSV",
+       with_tube({"--max-wall", "2.1", "--max-variation", "0.1", "--summary", "--csv", "2.22", "2.3", "2.35"}),
+       csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
+                ",3,2.0691,1.9998,2.1286,0.1287,6.2223,45.8617,above and variation\n"),
+       "", 3},
+      {"a variation within its limit", with_tube({"--max-variation", "0.2", "--summary", "--csv", "2.22", "2.35"}),
+       csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
+                ",2,2.0642,1.9998,2.1286,0.1287,6.2373,45.8716,ok\n"),
+       "", 0},
+      {"a standard and a tolerance", with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--tolerance", "1%"}), "",
+       "tubewall: give either --standard or --tolerance, not both\n", 2},
+      {"a standard and a wall limit", with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--max-wall", "3"}), "",
+       "tubewall: give either --standard or --max-wall, not both\n", 2},
+      {"a standard without the wall", with_tube({"--standard", "ISO1127-T3"}), "",
+       "tubewall: --standard needs the wall that its rule is of: give it with --wall\n", 2},
+      {"a standard of no name known", with_tube({"--standard", "ISO1127-T5", "--wall", "2"}), "",
+       "tubewall: --standard: 'ISO1127-T5' is no standard; the closest are 'ISO1127-T1', 'ISO1127-T2', "
+       "'ISO1127-T3'; --standards lists them all\n",
+       2},
+      {"a standard in centimetres", with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--units", "cm"}), "",
+       "tubewall: --units: 'cm' is no unit of a standard, whose tables are in mm: give --units mm, in or inch, or "
+       "none\n",
+       2},
+      {"a standard in inches",
+       {"--standard", "ISO1127-T3", "-a", "0.25", "-o", "2", "--wall", "0.0787", "--units", "in", "--decimals", "6"},
+       "Rule = ISO1127-T3: +/-10% or 0.2 of the nominal wall\nMinimum wall = 0.070826 in\n"
+       "Maximum wall = 0.086574 in\nMinimum reading = 0.079272 in\nMaximum reading = 0.095167 in\n",
+       "",
+       0},
+      {"a variation in percent without the wall", with_tube({"--max-variation", "5%", "2.2"}), "",
+       "tubewall: --max-variation: a percentage is of the nominal wall: give it with --wall\n", 2},
+      {"a variation without readings", with_tube({"--max-variation", "0.1"}), "",
+       "tubewall: --max-variation judges the walls of a tube: give readings or --input\n", 2},
+      {"rules of one's own without a standard", with_tube({"--standards-file", "mine.csv", "2.2"}), "",
+       "tubewall: --standards-file needs --standard or --standards\n", 2},
       // Impossible geometry: each rule, with the values and the valid range.
       {"a reading below the sagitta", with_tube({"--csv", "2.22", "0.1"}),
        csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n"
@@ -435,6 +501,54 @@ TEST(Program, JudgesReadingsAndLimits) {
     EXPECT_EQ(run.err, text_mode(c.err));
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// The rule table as the program holds it: every built-in standard, in text
+// and as CSV that reads back as a table of one's own. A user's table adds
+// and replaces rules; a malformed one is a wrong command line that names
+// its line, and one that cannot be read is a failure.
+TEST(Program, ListsTheStandardsAndTakesAUsersOwn) {
+  const std::string none;
+  const Finished text = run_piped(&none, {"--standards"});
+  EXPECT_EQ(text.status, 0);
+  for (const char* name :
+       {"ISO1127-T1", "ISO1127-T2", "ISO1127-T3", "ISO1127-T4", "EN10305-1", "ASTM-A213", "ASTM-A269", "ASTM-A249",
+        "ASTM-A312", "API5L-SEAMLESS", "JIS-G3459-COLD", "JIS-G3459-HOT", "DIN2391-1"})
+    EXPECT_NE(text.out.find(std::string("\n") + name + " "), std::string::npos) << name;
+
+  const Finished csv = run_piped(&none, {"--standards", "--csv"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_TRUE(csv.out.starts_with("name,od,wall,plus,minus,max_variation,basis,note\r\n")) << csv.out;
+  const auto file = [](const char* name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+    return name;
+  };
+  const char* copy = file("standards-copy.csv", csv.out);
+  EXPECT_EQ(run_piped(&none, {"--standards", "--csv", "--standards-file", copy}).out, csv.out);
+
+  const std::string header = "name,od,wall,plus,minus,max_variation,basis,note\n";
+  const char* mine =
+      file("standards-mine.csv", header + "iso1127-t3,,,1%,1%,,nominal,ours\nOUR-RULE,,,0.1,0.1,,minimum,ours\n");
+  const Finished own =
+      run_piped(&none, {"--standard", "our-rule", "--standards-file", mine, "-a", "6.35", "-o", "50", "--wall", "2"});
+  EXPECT_EQ(own.out, text_mode("Rule = OUR-RULE: +/-0.1 of the minimum wall\nMinimum wall = 1.9000\n"
+                               "Maximum wall = 2.1000\nMinimum reading = 2.1192\nMaximum reading = 2.3212\n"));
+  EXPECT_EQ(own.status, 0);
+  const Finished replaced = run_piped(&none, {"--standards", "--standards-file", mine});
+  EXPECT_NE(replaced.out.find("ours"), std::string::npos);
+  EXPECT_EQ(replaced.out.find("wall class T3"), std::string::npos) << "the user's T3 replaces the built-in one";
+
+  const char* bad = file("standards-bad.csv", header + "X,,,1%,1%,,maximum,\n");
+  const Finished malformed = run_piped(&none, {"--standards", "--standards-file", bad});
+  EXPECT_EQ(malformed.out, "");
+  EXPECT_EQ(malformed.err,
+            text_mode("tubewall: standards-bad.csv:2: the basis 'maximum' is neither nominal nor minimum\n"));
+  EXPECT_EQ(malformed.status, 2);
+
+  const Finished missing = run_piped(&none, {"--standards", "--standards-file", "no-such-rules.csv"});
+  EXPECT_EQ(missing.err, text_mode("tubewall: cannot open 'no-such-rules.csv': No such file or directory\n"));
+  EXPECT_EQ(missing.status, 1);
+  for (const char* path : {copy, mine, bad}) std::remove(path);
 }
 
 // A day's CSV with every kind of trouble: a quoted field holding a comma,

@@ -90,29 +90,35 @@ std::string conditions_of(const Rule& r, char mark) {
   return words;
 }
 
-// "+/-10% or 0.2", "+22%/-0", "-12.5%, no upper limit".
+// "+/-10% or 0.2", "+22%/-0", "-12.5%".
 std::string sides_of(const Rule& r, char mark) {
   if (r.plus && r.minus && *r.plus == *r.minus) return "+/-" + side_text(*r.plus, mark);
   if (r.plus && r.minus) return "+" + side_text(*r.plus, mark) + "/-" + side_text(*r.minus, mark);
-  if (r.plus) return "+" + side_text(*r.plus, mark) + ", no lower limit";
-  if (r.minus) return "-" + side_text(*r.minus, mark) + ", no upper limit";
-  return "no limit";
+  if (r.plus) return "+" + side_text(*r.plus, mark);
+  if (r.minus) return "-" + side_text(*r.minus, mark);
+  return "no limit on the wall";
 }
 
-}  // namespace
-
-std::string tolerance_words(const Rule& r, char mark) {
-  std::string words = sides_of(r, mark);
+// What the sides leave open, and the variation: ", no upper limit,
+// variation up to 20%".
+std::string besides_sides(const Rule& r, char mark) {
+  std::string words;
+  if (r.plus && !r.minus) words += ", no lower limit";
+  if (r.minus && !r.plus) words += ", no upper limit";
   if (r.max_variation) words += ", variation up to " + side_text(*r.max_variation, mark);
   return words;
 }
 
+}  // namespace
+
+std::string tolerance_words(const Rule& r, char mark) { return sides_of(r, mark) + besides_sides(r, mark); }
+
 std::string rule_words(const Rule& r, char mark) {
   std::string words = r.name;
   if (const std::string conditions = conditions_of(r, mark); !conditions.empty()) words += ", " + conditions;
-  words += ": " + tolerance_words(r, mark);
+  words += ": " + sides_of(r, mark);
   words += r.basis == Basis::kMinimum ? " of the minimum wall" : " of the nominal wall";
-  return words;
+  return words + besides_sides(r, mark);
 }
 
 // ---------------------------------------------------------------- the table
