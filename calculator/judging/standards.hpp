@@ -108,6 +108,8 @@ class WallLimits {
   // fault are shown with `mark`.
   std::optional<Limits> of(double od, char mark, std::string& fault) const;
   bool by_rule() const noexcept { return !rules_.empty(); }
+  // The limits of every tube, when they are not by rule.
+  const Limits& fixed() const noexcept { return fixed_; }
 
  private:
   Limits fixed_;

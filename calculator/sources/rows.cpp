@@ -107,8 +107,7 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   Start start;
   start.origin = Origin::kRows;
   start.name = name;
-  std::string no_fault;
-  start.limits = s.limits.by_rule() ? Limits{} : *s.limits.of(0, s.mark, no_fault);
+  if (!s.limits.by_rule()) start.limits = s.limits.fixed();
   start.by_rule = s.limits.by_rule();
   start.header = &header;
   start.tube_column = columns.tube >= 0;
