@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "formats/lengths.hpp"
@@ -16,83 +17,46 @@ namespace tubewall {
 
 namespace {
 
-constexpr const char* kHelpText =
-    "Usage: tubewall [OPTION]... [READING]...\n"
-    "Corrects outside-micrometer readings taken with a flat anvil inside a tube. With\n"
-    "limits and no readings it prints their window; with none, it asks for lengths.\n"
-    "\n"
-    "  -a, --anvil=D        the anvil diameter\n"
-    "  -o, --od=OD          the tube's outside diameter\n"
-    "      --wall=T         the nominal wall, with --tolerance or --standard\n"
-    "      --tolerance=TOL  10%, 0.2 or '10% or 0.2' either way, or +U/-L: +22%/-0\n"
-    "      --standard=NAME  the tolerance of a standard; --standards lists them all\n"
-    "      --standards-file=FILE  more rules, in the CSV of --standards --csv\n"
-    "      --min-wall=T, --max-wall=T  the least and the greatest wall allowed\n"
-    "      --max-variation=V  the greatest largest - smallest wall of a tube, or a %\n"
-    "      --input=FILE     read the readings from CSV FILE, - for standard input\n"
-    "      --summary        one row a tube: mean, smallest, largest, variation\n"
-    "      --csv            write CSV instead of aligned text\n"
-    "      --decimals=N     decimals of the results, 0 to 9 (default 4)\n"
-    "      --units=TEXT     a label for the lengths: mm; with --standard, mm or in\n"
-    "      --decimal-comma  show and read numbers as 0,25 and 1.500 (CSV keeps 0.25)\n"
-    "      --strict         ask the dialogue again for a value no tube can have\n"
-    "      --help, --version  print this help, or the version, and exit\n"
-    "\n"
-    "Exit status: 0 all computed and within the limits, 1 something could not be\n"
-    "read, computed or written, 2 a wrong command line, 3 a wall outside its limits.\n";
+using Id = OptionId;
 
-enum class Id {
-  kAnvil,
-  kOutside,
-  kWall,
-  kTolerance,
-  kMinWall,
-  kMaxWall,
-  kMaxVariation,
-  kStandard,
-  kStandardsFile,
-  kStandards,
-  kDecimals,
-  kUnits,
-  kCsv,
-  kSummary,
-  kInput,
-  kDecimalComma,
-  kStrict,
-  kHelp,
-  kVersion
-};
-
-struct OptionDef {
-  const char* name;
-  char short_name;  // 0: none
-  bool takes_value;
-  Id id;
-};
-
+// The options, in the order --help lists them; the completion scripts are
+// made from the same table, so that the two cannot drift.
 // clang-format off
-constexpr OptionDef kOptionDefs[] = {
-    {"anvil", 'a', true, Id::kAnvil},
-    {"od", 'o', true, Id::kOutside},
-    {"wall", 0, true, Id::kWall},
-    {"tolerance", 0, true, Id::kTolerance},
-    {"min-wall", 0, true, Id::kMinWall},
-    {"max-wall", 0, true, Id::kMaxWall},
-    {"max-variation", 0, true, Id::kMaxVariation},
-    {"standard", 0, true, Id::kStandard},
-    {"standards-file", 0, true, Id::kStandardsFile},
-    {"standards", 0, false, Id::kStandards},
-    {"decimals", 0, true, Id::kDecimals},
-    {"units", 0, true, Id::kUnits},
-    {"csv", 0, false, Id::kCsv},
-    {"summary", 0, false, Id::kSummary},
-    {"input", 0, true, Id::kInput},
-    {"decimal-comma", 0, false, Id::kDecimalComma},
-    {"strict", 0, false, Id::kStrict},
-    {"help", 0, false, Id::kHelp},
-    {"version", 0, false, Id::kVersion},
+constexpr OptionSpec kOptionSpecs[] = {
+    {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil diameter"},
+    {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the tube's outside diameter"},
+    {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
+    {"tolerance", 0, "TOL", Id::kTolerance, ValueKind::kText, nullptr,
+     "10%, 0.2 or '10% or 0.2' either way, or +U/-L: +22%/-0"},
+    {"standard", 0, "NAME", Id::kStandard, ValueKind::kStandard, nullptr, "a standard's tolerance, or the list"},
+    {"standards", 0, nullptr, Id::kStandards, ValueKind::kNone, nullptr, nullptr},
+    {"standards-file", 0, "FILE", Id::kStandardsFile, ValueKind::kFile, nullptr,
+     "more rules, in the CSV of --standards --csv"},
+    {"min-wall", 0, "T", Id::kMinWall, ValueKind::kNumber, nullptr, "the least and the greatest wall"},
+    {"max-wall", 0, "T", Id::kMaxWall, ValueKind::kNumber, nullptr, nullptr},
+    {"max-variation", 0, "V", Id::kMaxVariation, ValueKind::kText, nullptr,
+     "the greatest largest - smallest wall of a tube, or a %"},
+    {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read the readings from CSV FILE, - for standard input"},
+    {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, "one row a tube: mean, smallest, largest, variation"},
+    {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "write CSV, or JSON Lines, instead of aligned text"},
+    {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
+    {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab",
+     "CSV's separator: , ; or tab (; with --decimal-comma)"},
+    {"decimals", 0, "N", Id::kDecimals, ValueKind::kChoice, "0 1 2 3 4 5 6 7 8 9",
+     "decimals of the results, 0 to 9 (default 4)"},
+    {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, "a label for the lengths: mm; with --standard, mm or in"},
+    {"decimal-comma", 0, nullptr, Id::kDecimalComma, ValueKind::kNone, nullptr,
+     "numbers as 0,25 and 1.500, and CSV with ; (--separator)"},
+    {"strict", 0, nullptr, Id::kStrict, ValueKind::kNone, nullptr, "ask the dialogue again for a value no tube can have"},
+    {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish",
+     "print the completion script of bash, zsh or fish"},
+    {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "print this help, or the version, and exit"},
+    {"version", 0, nullptr, Id::kVersion, ValueKind::kNone, nullptr, nullptr},
 };
 // clang-format on
+
+using OptionDef = OptionSpec;
+constexpr const OptionSpec (&kOptionDefs)[std::size(kOptionSpecs)] = kOptionSpecs;
 
 // The option a long name stands for: its own, or, as GNU tools allow, the
 // one option whose name it begins (--tol for --tolerance). `ambiguous`
@@ -131,14 +95,15 @@ int unrecognized(const char* arg) {
 
 // Text asked for on stdout must reach it: a full disk or a closed pipe is
 // a failure, not a quiet success.
-int print_and_exit(const char* text, const char* what) {
-  std::fputs(text, stdout);
+int print_and_exit(const std::string& text, const char* what) {
+  std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kDone;
   std::fprintf(stderr, "tubewall: cannot write the %s\n", what);
   return kFailed;
 }
 
 std::string option_name(const OptionDef& def) { return std::string("--") + def.name; }
+bool takes_value(const OptionDef& def) { return def.value != nullptr; }
 
 // ---------------------------------------------------------------- values
 
@@ -184,6 +149,21 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
     case Id::kStandards:
     case Id::kStrict: return std::nullopt;
     case Id::kStandard: options.standard = text; return std::nullopt;
+    case Id::kJson: return std::nullopt;
+    case Id::kSeparator:
+      if (text == "," || text == ";") {
+        options.separator = text[0];
+      } else if (text == "tab" || text == "\t") {
+        options.separator = '\t';
+      } else {
+        return usage(what + " is no separator: give ',', ';' or tab");
+      }
+      return std::nullopt;
+    case Id::kCompletion:
+      if (text != "bash" && text != "zsh" && text != "fish")
+        return usage(what + " is no shell whose completion this program writes: give bash, zsh or fish");
+      options.completion = text;
+      return std::nullopt;
     case Id::kStandardsFile:
       if (text.empty()) return usage(what + " is no file name: give the file of your rules");
       options.standards_file = text;
@@ -272,6 +252,10 @@ std::optional<int> check_standard(Options& o) {
 // The limits from --wall and --tolerance, or as given, or by a standard;
 // then what each mode needs of the other options.
 std::optional<int> check_modes(Options& o) {
+  if (o.completion) {
+    o.rules = RuleTable::built_in();  // for the names of --standard
+    return std::nullopt;
+  }
   if (const auto status = load_rules(o)) return status;
   if (o.list_standards) return std::nullopt;
   if (o.standard)
@@ -304,14 +288,50 @@ std::optional<int> check_modes(Options& o) {
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
   if (o.max_variation && !readings && !o.input)
     return usage("--max-variation judges the walls of a tube: give readings or --input");
+  if (o.csv && o.json) return usage("give either --csv or --json, not both");
   if (o.csv && !readings && !o.input && !o.has_limits())
     return usage("--csv needs readings, --input or wall limits; the dialogue writes no CSV");
+  if (o.json && !readings && !o.input && !o.has_limits())
+    return usage("--json needs readings, --input or wall limits; the dialogue writes no JSON");
   if (o.strict && (readings || o.input || o.has_limits()))
     return usage("--strict is for the dialogue; readings, limits and --input are always checked");
   return std::nullopt;
 }
 
 }  // namespace
+
+std::span<const OptionSpec> option_specs() noexcept { return kOptionSpecs; }
+
+std::string help_text() {
+  std::string help =
+      "Usage: tubewall [OPTION]... [READING]...\n"
+      "Corrects micrometer readings taken with a flat anvil inside a tube; limits\n"
+      "alone print their window, and with nothing to work on it asks for lengths.\n"
+      "\n";
+  // An option without help of its own joins the line of the one before.
+  std::string left;
+  const char* text = nullptr;
+  const auto flush = [&] {
+    if (left.empty()) return;
+    help += left;
+    help.append(left.size() < 21 ? 23 - left.size() : 2, ' ');
+    (help += text) += '\n';
+  };
+  for (const OptionSpec& o : kOptionSpecs) {
+    std::string name = std::string("--") + o.name + (o.value ? std::string("=") + o.value : std::string());
+    if (o.help == nullptr) {
+      left += ", " + name;
+      continue;
+    }
+    flush();
+    left = o.short_name ? std::string("  -") + o.short_name + ", " + name : "      " + name;
+    text = o.help;
+  }
+  flush();
+  return help +
+         "\n"
+         "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside limits.\n";
+}
 
 WallLimits Options::wall_limits() const {
   if (standard) return WallLimits(rules.standard(*standard), *wall, mm_per_unit, max_variation);
@@ -349,7 +369,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
                      " is ambiguous; possibilities:" + candidates);
       if (def == nullptr) return unrecognized(arg);
       if (equals != std::string_view::npos) {
-        if (!def->takes_value) return usage("option '" + option_name(*def) + "' takes no value");
+        if (!takes_value(*def)) return usage("option '" + option_name(*def) + "' takes no value");
         value = arg + equals + 1;
       }
     } else if (!options_ended && view.size() > 1 && view[0] == '-') {
@@ -360,7 +380,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       pending.push_back({nullptr, std::string(view)});
       continue;
     }
-    if (def->takes_value && value == nullptr) {
+    if (takes_value(*def) && value == nullptr) {
       if (i + 1 == argc) {
         const std::string typed = view.starts_with("--") ? option_name(*def) : std::string(view.substr(0, 2));
         return usage("option '" + typed + "' needs a value; 'tubewall --help' lists them");
@@ -368,9 +388,10 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       value = argv[++i];
     }
     switch (def->id) {
-      case Id::kHelp: return print_and_exit(kHelpText, "help");
+      case Id::kHelp: return print_and_exit(help_text(), "help");
       case Id::kVersion: return print_and_exit("tubewall " TUBEWALL_VERSION "\n", "version");
       case Id::kCsv: options.csv = true; break;
+      case Id::kJson: options.json = true; break;
       case Id::kSummary: options.summary = true; break;
       case Id::kDecimalComma: options.decimal = ','; break;
       case Id::kStrict: options.strict = true; break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,12 @@ struct Options {
   int decimals = 4;                           // --decimals
   std::string units;                          // --units
   bool csv = false;                           // --csv
+  bool json = false;                          // --json: JSON Lines
+  std::optional<char> separator;              // --separator: ',', ';' or '\t'
+  std::optional<std::string> completion;      // --completion: the shell whose script to print
   bool summary = false;                       // --summary
   bool strict = false;                        // --strict: the dialogue takes only valid answers
-  char decimal = '.';                         // --decimal-comma: ','; CSV keeps '.'
+  char decimal = '.';                         // --decimal-comma: ','
   std::optional<std::string> input;           // --input, "-" for standard input
   std::vector<double> readings;               // the operands
 
@@ -39,6 +43,51 @@ struct Options {
   // Where each tube's limits come from, with the variation allowed.
   WallLimits wall_limits() const;
 };
+
+// The options of the command line.
+enum class OptionId {
+  kAnvil,
+  kOutside,
+  kWall,
+  kTolerance,
+  kMinWall,
+  kMaxWall,
+  kMaxVariation,
+  kStandard,
+  kStandardsFile,
+  kStandards,
+  kDecimals,
+  kUnits,
+  kCsv,
+  kJson,
+  kSeparator,
+  kSummary,
+  kInput,
+  kDecimalComma,
+  kStrict,
+  kHelp,
+  kVersion,
+  kCompletion,
+};
+
+// What an option's value is, for a shell to complete it.
+enum class ValueKind { kNone, kNumber, kText, kFile, kStandard, kChoice };
+
+struct OptionSpec {
+  const char* name;   // the long name, without "--"
+  char short_name;    // 0: none
+  const char* value;  // the value's name in the help ("FILE"), or null for a flag
+  OptionId id;
+  ValueKind kind;
+  const char* choices;  // kChoice: the values, separated by blanks
+  const char* help;     // its line in --help, or null to join the line of the option before
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> option_specs() noexcept;
+
+// The text of --help, made from option_specs().
+std::string help_text();
 
 // Exit statuses, the same in every mode.
 inline constexpr int kDone = 0;     // everything computed, and within the limits
