@@ -36,15 +36,24 @@ class Outcome final : public Writer {
   bool outside_ = false;
 };
 
+// How CSV is written: separated by ',' unless the options say otherwise,
+// and by ';' with a decimal comma, as spreadsheets in decimal-comma
+// countries read it; numbers take the comma only where ',' separates
+// nothing.
+CsvForm csv_form(const Options& o) {
+  const char separator = o.separator.value_or(o.decimal == ',' ? ';' : ',');
+  return CsvForm{o.decimals, separator, separator == ',' ? '.' : o.decimal};
+}
+
 // The outputs that the options ask for, on `out`. Adding an output is
 // adding its writer here.
 std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out) {
   std::string what = "the results to standard output";
   std::vector<std::unique_ptr<Writer>> writers;
   if (o.csv && o.summary) {
-    writers.push_back(std::make_unique<CsvSummaryWriter>(out, std::move(what), o.decimals));
+    writers.push_back(std::make_unique<CsvSummaryWriter>(out, std::move(what), csv_form(o)));
   } else if (o.csv) {
-    writers.push_back(std::make_unique<CsvWriter>(out, std::move(what), o.decimals));
+    writers.push_back(std::make_unique<CsvWriter>(out, std::move(what), csv_form(o)));
   } else {
     TextNumbers numbers{o.decimals, o.decimal, o.units};
     if (o.summary)
@@ -69,11 +78,11 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   writers.add(outcome);
 
   const WallLimits limits = o.wall_limits();
-  // A fault's numbers take the decimal mark of text; CSV keeps '.', as
-  // RFC 4180 files do, in its rows and in the lines on stderr alike.
-  const char mark = o.csv ? '.' : o.decimal;
+  // A fault's numbers take the decimal mark of the output, in its rows and
+  // in the lines on stderr alike.
+  const char mark = o.csv ? csv_form(o).mark : o.decimal;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark}, in, writers);
+    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.separator, o.decimal}, in, writers);
   else
     read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark}, writers);
 

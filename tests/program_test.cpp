@@ -455,11 +455,18 @@ TEST(Program, JudgesReadingsAndLimits) {
            "Status = error: 1 of 2 readings could not be computed\n",
        "tubewall: the reading 2450 is above the outer radius: a reading must be from 0,2024320749 to 25\n",
        1},
-      {"a decimal comma that CSV leaves out",
+      {"a decimal comma, which CSV writes between ';'",
        {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "2,22"},
+       csv_text("reading;wall;inside_diameter;status\n2,2200;1,9998;46,0004;ok\n"),
+       "",
+       0},
+      {"a decimal comma, with CSV separated by ','",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "--separator=,", "2,22"},
        csv_text("reading,wall,inside_diameter,status\n2.2200,1.9998,46.0004,ok\n"),
        "",
        0},
+      {"a separator of no kind", with_tube({"--csv", "--separator", "|", "2.2"}), "",
+       "tubewall: --separator: '|' is no separator: give ',', ';' or tab\n", 2},
       {"--strict outside the dialogue", with_tube({"--strict", "2.2"}), "",
        "tubewall: --strict is for the dialogue; readings, limits and --input are always checked\n", 2},
       {"inf", with_tube({"inf"}), "",
@@ -674,8 +681,43 @@ TEST(Program, CsvFilesAtTheirEdges) {
        "tubewall: standard input:3: the reading 'x' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
        "E-3\n",
        1},
-      {"a header without a reading column", "tube;reading\nA;2.22\n", csv(), "",
-       "tubewall: standard input:1: no column named reading among 'tube;reading'\n", 1},
+      // Spreadsheets of decimal-comma countries, and tab-separated files.
+      {"';' with decimal commas",
+       "tube;reading;note\nA;2,22;\"x; y\"\nA;2,30;a,b\n",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "--input=-"},
+       csv_text("tube;reading;note;wall;inside_diameter;status\nA;2,22;\"x; y\";1,9998;46,0004;ok\n"
+                "A;2,30;a,b;2,0790;45,8419;ok\n"),
+       "",
+       0},
+      {"';' without --decimal-comma reads '.' and writes ','", "reading;note\n2.22;a,b\n2,22;\n", csv(),
+       csv_text("reading,note,wall,inside_diameter,status\n2.22,\"a,b\",1.9998,46.0004,ok\n"
+                "\"2,22\",,,,\"error: the reading '2,22' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
+                "E-3; for a decimal comma, give --decimal-comma\"\n"),
+       "tubewall: standard input:3: the reading '2,22' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
+       "E-3; for a decimal comma, give --decimal-comma\n",
+       1},
+      {"tab", "tube\treading\tnote\nA\t2.22\ta, b\n", csv(),
+       csv_text("tube,reading,note,wall,inside_diameter,status\nA,2.22,\"a, b\",1.9998,46.0004,ok\n"), "", 0},
+      {"tab with decimal commas, written with tabs",
+       "reading\tod\n2,22\t50\n",
+       {"-a", "6,35", "--decimal-comma", "--separator=tab", "--csv", "--input=-"},
+       csv_text("reading\tod\twall\tinside_diameter\tstatus\n2,22\t50\t1,9998\t46,0004\tok\n"),
+       "",
+       0},
+      {"',' under --decimal-comma still reads '.', and a field with ';' is quoted",
+       "reading,od,note\n2.22,50,a;b\n",
+       {"-a", "6,35", "--decimal-comma", "--csv", "--input=-"},
+       csv_text("reading;od;note;wall;inside_diameter;status\n2.22;50;\"a;b\";1,9998;46,0004;ok\n"),
+       "",
+       0},
+      {"the separator given over the header's", "reading;x\n2.22\n", csv({"--separator=,"}), "",
+       "tubewall: standard input:1: no column named reading among 'reading;x'\n", 1},
+      {"a header without a reading column under any separator", "tube|reading\nA|2.22\n", csv(), "",
+       "tubewall: standard input:1: no column named reading among 'tube|reading'\n", 1},
+      {"a header without a reading column under the separator given", "tube;reading\nA;2.22\n", csv({"--separator=,"}),
+       "", "tubewall: standard input:1: no column named reading among 'tube;reading'\n", 1},
+      {"a header with a reading column under two separators", "reading;x,reading\n2.2;1,2.2\n", csv(), "",
+       "tubewall: standard input:1: the header has a reading column when split by , and ;: give --separator\n", 1},
       {"no header at all", "", csv(), "",
        "tubewall: standard input: no header row: the first row names the columns, one of them reading\n", 1},
   };
@@ -687,6 +729,33 @@ TEST(Program, CsvFilesAtTheirEdges) {
     EXPECT_EQ(run.err, text_mode(c.err));
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// What --decimal-comma --csv writes, a spreadsheet of a decimal-comma
+// country, reads back through --input --decimal-comma with the same figures.
+TEST(Program, ADecimalCommaSpreadsheetReadsBack) {
+  const std::string none;
+  const Finished written = run_piped(
+      &none, {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "--decimals=6", "2,22", "2,3", "1.950,5e-3"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  const Finished read =
+      run_piped(&written.out, {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "--decimals=6", "--input=-"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  // Each row comes back as it was, its figures computed again from its
+  // reading: "reading;wall;inside_diameter;status;wall;inside_diameter;status".
+  std::istringstream rows(read.out);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "reading;wall;inside_diameter;status;wall;inside_diameter;status\r");
+  int count = 0;
+  for (; std::getline(rows, row); ++count) {
+    SCOPED_TRACE(row);
+    const std::size_t half = row.find(";ok;");
+    ASSERT_NE(half, std::string::npos);
+    const std::string first = row.substr(row.find(';') + 1, half - row.find(';') - 1);
+    EXPECT_EQ(row.substr(half + 4), first + ";ok\r");
+  }
+  EXPECT_EQ(count, 3);
 }
 
 // A file that cannot be read, as a directory, is an error, not an empty file.

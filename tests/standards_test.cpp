@@ -168,8 +168,7 @@ TEST(Standards, TheRuleInWords) {
       {"ASTM-A213", 1, "ASTM-A213, OD 25.4 mm and over: +22%/-0 of the minimum wall"},
       {"ISO1127-T3", 0, "ISO1127-T3: +/-10% or 0.2 of the nominal wall"},
       {"ASTM-A312", 0, "ASTM-A312: -12.5% of the nominal wall, no upper limit"},
-      {"JIS-G3459-COLD", 2,
-       "JIS-G3459-COLD, wall 5.6 mm and over: +/-10% of the nominal wall, variation up to 20%"},
+      {"JIS-G3459-COLD", 2, "JIS-G3459-COLD, wall 5.6 mm and over: +/-10% of the nominal wall, variation up to 20%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +193,8 @@ TEST(Standards, AUsersTableAddsAndReplacesRules) {
   EXPECT_EQ(table.rules().size(), built_in + 1);
   EXPECT_EQ(limits_of(table, "ISO1127-T3", 50, 2), "1.98 to 2.02");
   EXPECT_EQ(limits_of(table, "our-rule", 20, 2), "- to 2.1, variation 0.1");
-  EXPECT_EQ(limits_of(table, "OUR-RULE", 10, 2), "OUR-RULE has no rule for an OD of 10 mm: its rules are for OD over 10 mm");
+  EXPECT_EQ(limits_of(table, "OUR-RULE", 10, 2),
+            "OUR-RULE has no rule for an OD of 10 mm: its rules are for OD over 10 mm");
   const auto ours = table.standard("OUR-RULE");
   ASSERT_EQ(ours.size(), 1u);
   EXPECT_EQ(ours[0]->basis, Basis::kMinimum);
@@ -208,8 +208,9 @@ TEST(Standards, AMalformedTableSaysWhereAndWhy) {
     const char* fault;
   };
   const Case cases[] = {
-      {"an empty file", "", "mine.csv: no header row: the first row names the columns "
-                            "name,od,wall,plus,minus,max_variation,basis,note"},
+      {"an empty file", "",
+       "mine.csv: no header row: the first row names the columns "
+       "name,od,wall,plus,minus,max_variation,basis,note"},
       {"another header", "name,od,wall,plus,minus\n",
        "mine.csv:1: the header must name the columns name,od,wall,plus,minus,max_variation,basis,note"},
       {"a short row", kHeader + "X,,,1%,1%\n", "mine.csv:2: 5 fields where a rule has 8"},

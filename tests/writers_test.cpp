@@ -185,15 +185,15 @@ TEST(TextSummaryWriter, ABlockATube) {
 
 TEST(CsvWriter, TheWindowAndReadingsOnTheCommandLine) {
   Day window(Origin::kWindow);
-  EXPECT_EQ(window.written<CsvWriter>(2),
+  EXPECT_EQ(window.written<CsvWriter>(CsvForm{2, ',', '.'}),
             csv_lines("min_wall,max_wall,min_reading,max_reading\n1.90,2.10,2.12,2.32\n"));
 
   Day day(Origin::kCommandLine);
   day.reading(2.22).reading(0.1).close("");
-  EXPECT_EQ(day.written<CsvWriter>(4), csv_lines(std::string("reading,wall,inside_diameter,status\n"
-                                                             "2.2200,1.9998,46.0004,ok\n"
-                                                             "0.1000,,,\"error: ") +
-                                                 kSagitta + "\"\n"));
+  EXPECT_EQ(day.written<CsvWriter>(CsvForm{}), csv_lines(std::string("reading,wall,inside_diameter,status\n"
+                                                                     "2.2200,1.9998,46.0004,ok\n"
+                                                                     "0.1000,,,\"error: ") +
+                                                         kSagitta + "\"\n"));
 }
 
 // The input's fields come back as they stood, quoted where they were, and
@@ -207,10 +207,10 @@ TEST(CsvWriter, RowsOfAFileKeepTheirFields) {
   day.row(full, judge_reading(kTube, 2.22, kLimits, '.'));
   day.row(shorter, fault_verdict("2 fields where the header has 3"));
   day.row(longer, fault_verdict("4 fields where the header has 3"));
-  EXPECT_EQ(day.written<CsvWriter>(4), csv_lines("\"tube\",reading,note,wall,inside_diameter,status\n"
-                                                 "A,2.22,\"a, b\",1.9998,46.0004,ok\n"
-                                                 "A,2.3,,,,error: 2 fields where the header has 3\n"
-                                                 "A,2.3,,,,error: 4 fields where the header has 3\n"));
+  EXPECT_EQ(day.written<CsvWriter>(CsvForm{}), csv_lines("\"tube\",reading,note,wall,inside_diameter,status\n"
+                                                         "A,2.22,\"a, b\",1.9998,46.0004,ok\n"
+                                                         "A,2.3,,,,error: 2 fields where the header has 3\n"
+                                                         "A,2.3,,,,error: 4 fields where the header has 3\n"));
 }
 
 TEST(CsvSummaryWriter, ARecordATube) {
@@ -220,7 +220,7 @@ TEST(CsvSummaryWriter, ARecordATube) {
   Day day(Origin::kRows, &header);
   day.row(a, judge_reading(kTube, 2.22, kLimits, '.')).close("A");
   day.row(b, fault_verdict("x")).close("B, the second");
-  EXPECT_EQ(day.written<CsvSummaryWriter>(3),
+  EXPECT_EQ(day.written<CsvSummaryWriter>(CsvForm{3, ',', '.'}),
             csv_lines("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
                       "A,1,2.000,2.000,2.000,0.000,0.000,46.000,ok\n"
                       "\"B, the second\",0,,,,,,,error: 1 of 1 readings could not be computed\n"));
@@ -265,7 +265,7 @@ TEST(Writers, GiveEveryEventToEachWriter) {
   day.reading(2.22).reading(0.1).reading(2.45).close("");
   testing_streams::OutputFile text, csv, err;
   TextWriter text_writer(text.get(), "text", TextNumbers{});
-  CsvWriter csv_writer(csv.get(), "CSV", 4);
+  CsvWriter csv_writer(csv.get(), "CSV", CsvForm{});
   FaultWriter faults(err.get());
   Writers writers;
   writers.add(text_writer);
@@ -273,7 +273,7 @@ TEST(Writers, GiveEveryEventToEachWriter) {
   writers.add(faults);
   day.run(writers);
   EXPECT_EQ(text.text(), day.written<TextWriter>(TextNumbers{}));
-  EXPECT_EQ(csv.text(), day.written<CsvWriter>(4));
+  EXPECT_EQ(csv.text(), day.written<CsvWriter>(CsvForm{}));
   EXPECT_EQ(err.text(), std::string("tubewall: ") + kSagitta + "\n");
 }
 
@@ -295,8 +295,8 @@ TEST(StreamWriters, SayWhatTheyCouldNotWrite) {
   const Case cases[] = {
       {"text", [&](std::FILE* f) { return std::make_unique<TextWriter>(f, what, TextNumbers{}); }},
       {"text summary", [&](std::FILE* f) { return std::make_unique<TextSummaryWriter>(f, what, TextNumbers{}); }},
-      {"CSV", [&](std::FILE* f) { return std::make_unique<CsvWriter>(f, what, 4); }},
-      {"CSV summary", [&](std::FILE* f) { return std::make_unique<CsvSummaryWriter>(f, what, 4); }},
+      {"CSV", [&](std::FILE* f) { return std::make_unique<CsvWriter>(f, what, CsvForm{}); }},
+      {"CSV summary", [&](std::FILE* f) { return std::make_unique<CsvSummaryWriter>(f, what, CsvForm{}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

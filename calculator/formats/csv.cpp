@@ -16,29 +16,40 @@ constexpr const char* kUnterminated = "an unterminated quote";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The bytes that end a run of plain text, by where the run is: a field's
-// text is copied a run at a time, not a byte at a time.
+// text is copied a run at a time, not a byte at a time. Each separator has
+// a table of its own.
 constexpr unsigned char kStopsUnquoted = 1;
 constexpr unsigned char kStopsQuoted = 2;
 
-constexpr std::array<unsigned char, 256> make_stops() {
-  std::array<unsigned char, 256> stops{};
-  stops[static_cast<unsigned char>(',')] = kStopsUnquoted;
+using Stops = std::array<unsigned char, 256>;
+
+constexpr Stops make_stops(char separator) {
+  Stops stops{};
+  stops[static_cast<unsigned char>(separator)] = kStopsUnquoted;
   stops[static_cast<unsigned char>('"')] = kStopsUnquoted | kStopsQuoted;
   stops[static_cast<unsigned char>('\n')] = kStopsUnquoted | kStopsQuoted;
   stops[static_cast<unsigned char>('\r')] = kStopsUnquoted | kStopsQuoted;
   return stops;
 }
-constexpr std::array<unsigned char, 256> kStops = make_stops();
+constexpr Stops kCommaStops = make_stops(',');
+constexpr Stops kSemicolonStops = make_stops(';');
+constexpr Stops kTabStops = make_stops('\t');
+
+const Stops& stops_of(char separator) {
+  return separator == ';' ? kSemicolonStops : separator == '\t' ? kTabStops : kCommaStops;
+}
 
 // One more than the largest byte that stops runs of a kind: every byte at
 // least this passes, which lets the scan pass eight at a time.
-constexpr unsigned stop_limit(unsigned char kind) {
+constexpr unsigned stop_limit(const Stops& stops, unsigned char kind) {
   unsigned limit = 0;
-  for (unsigned c = 0; c < kStops.size(); ++c) {
-    if ((kStops[c] & kind) != 0) limit = c + 1;
+  for (unsigned c = 0; c < stops.size(); ++c) {
+    if ((stops[c] & kind) != 0) limit = c + 1;
   }
   return limit;
 }
+static_assert(stop_limit(kCommaStops, kStopsUnquoted) <= 128 && stop_limit(kSemicolonStops, kStopsUnquoted) <= 128 &&
+              stop_limit(kTabStops, kStopsUnquoted) <= 128);
 
 // Whether any of the eight bytes at p is below `limit` (at most 128).
 // Subtracting `limit` from every byte sets the top bit of each byte below
@@ -51,16 +62,14 @@ bool any_below(const char* p, unsigned limit) {
   return ((word - kOnes * limit) & ~word & (kOnes * 0x80)) != 0;
 }
 
-// The first byte from p that stops a run of the kind, or `end`.
-template <unsigned char kKind>
-const char* run_end(const char* p, const char* const end) {
-  constexpr unsigned kLimit = stop_limit(kKind);
-  static_assert(kLimit <= 128);
+// The first byte from p that `stops` flags for `kind`, or `end`; `limit`
+// is stop_limit of the two.
+const char* run_end(const char* p, const char* const end, const Stops& stops, unsigned char kind, unsigned limit) {
   for (;;) {
-    while (end - p >= 8 && !any_below(p, kLimit)) p += 8;
+    while (end - p >= 8 && !any_below(p, limit)) p += 8;
     const char* const checked = end - p >= 8 ? p + 8 : end;
     for (; p != checked; ++p) {
-      if ((kStops[static_cast<unsigned char>(*p)] & kKind) != 0) return p;
+      if ((stops[static_cast<unsigned char>(*p)] & kind) != 0) return p;
     }
     if (p == end) return end;
   }
@@ -72,11 +81,26 @@ void set_error(Record& record, const char* why) {
 
 }  // namespace
 
+Reader::Reader(std::FILE* in, char separator) noexcept : in_(in) { set_separator(separator); }
+
 // The whole text is the one block, and nothing more is read.
-Reader::Reader(std::string_view text) : in_(nullptr), buffer_(text.begin(), text.end()), end_(text.size()) {
+Reader::Reader(std::string_view text, char separator)
+    : in_(nullptr), buffer_(text.begin(), text.end()), end_(text.size()) {
+  set_separator(separator);
   started_ = true;
   at_end_ = true;
   if (text.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+}
+
+void Reader::set_separator(char separator) noexcept {
+  separator_ = separator;
+  unquoted_limit_ = stop_limit(stops_of(separator), kStopsUnquoted);
+}
+
+std::string_view Reader::first_line() {
+  if (!started_) start();
+  const std::string_view rest(buffer_.data() + pos_, end_ - pos_);
+  return rest.substr(0, rest.find('\n'));
 }
 
 // Reads the first bytes, a block's worth where the stream has them, and
@@ -178,7 +202,10 @@ bool Reader::finish_unterminated(Record& record) {
 void Reader::take_span(std::string& text, unsigned char stops) {
   const char* const begin = buffer_.data() + pos_;
   const char* const end = buffer_.data() + end_;
-  const char* const p = stops == kStopsQuoted ? run_end<kStopsQuoted>(begin, end) : run_end<kStopsUnquoted>(begin, end);
+  static constexpr unsigned kQuotedLimit = stop_limit(kCommaStops, kStopsQuoted);  // the same for every separator
+  const Stops& table = stops_of(separator_);
+  const char* const p = stops == kStopsQuoted ? run_end(begin, end, table, kStopsQuoted, kQuotedLimit)
+                                              : run_end(begin, end, table, kStopsUnquoted, unquoted_limit_);
   const auto n = static_cast<std::size_t>(p - begin);
   text.append(begin, n);
   pos_ += n;
@@ -192,12 +219,14 @@ bool Reader::scan_unquoted(Record& record, State& state) {
     Field& field = record.fields[used_ - 1];
     take_span(field.text, kStopsUnquoted);
     if (pos_ == end_) return false;
-    switch (buffer_[pos_++]) {
-      case ',':
-        open_field(record);
-        if (pos_ < end_ && buffer_[pos_] != '"') continue;
-        state = State::kFieldStart;
-        return false;
+    const char stop = buffer_[pos_++];
+    if (stop == separator_) {
+      open_field(record);
+      if (pos_ < end_ && buffer_[pos_] != '"') continue;
+      state = State::kFieldStart;
+      return false;
+    }
+    switch (stop) {
       case '\n': ++line_; return true;
       case '\r':
         if (line_end_after_cr()) return true;
@@ -254,15 +283,16 @@ bool Reader::scan_quoted(Field& field, State& state) {
   }
 }
 
-// After a closing quote: a comma, a line end, or text that should not be
-// there and is kept in the field. True when the record has ended.
+// After a closing quote: a separator, a line end, or text that should not
+// be there and is kept in the field. True when the record has ended.
 bool Reader::scan_after_quote(Record& record, State& state) {
+  if (buffer_[pos_] == separator_) {
+    ++pos_;
+    open_field(record);
+    state = State::kFieldStart;
+    return false;
+  }
   switch (buffer_[pos_]) {
-    case ',':
-      ++pos_;
-      open_field(record);
-      state = State::kFieldStart;
-      return false;
     case '\n':
       ++pos_;
       ++line_;
@@ -318,18 +348,19 @@ namespace {
 
 // A field that opens with a byte order mark is quoted too: at the start of a
 // file, unquoted, it would read back as no more than the mark of the file.
-bool needs_quotes(std::string_view text) {
+bool needs_quotes(std::string_view text, char separator) {
   if (text.starts_with("\xEF\xBB\xBF")) return true;
+  const Stops& stops = stops_of(separator);
   for (const char c : text) {
-    if ((kStops[static_cast<unsigned char>(c)] & kStopsUnquoted) != 0) return true;
+    if ((stops[static_cast<unsigned char>(c)] & kStopsUnquoted) != 0) return true;
   }
   return false;
 }
 
 }  // namespace
 
-void append_field(std::string& record, std::string_view text, bool quoted) {
-  if (!quoted && !needs_quotes(text)) {
+void append_field(std::string& record, std::string_view text, bool quoted, char separator) {
+  if (!quoted && !needs_quotes(text, separator)) {
     record += text;
     return;
   }

@@ -39,7 +39,8 @@ struct Record {
 // Reads records one at a time from a stream, in blocks of its own, so that
 // memory follows the longest record, never the number of records.
 //
-// Fields are separated by ',' and records by LF or CRLF; a CR right before
+// Fields are separated by ',' (or the separator given) and records by LF
+// or CRLF; a CR right before
 // the end of input counts as a line end too, and any other CR is text. A
 // quoted field may hold commas, doubled quotes and line breaks, each line
 // break kept as it stood, "\n" or "\r\n". A UTF-8 byte order mark opening
@@ -65,10 +66,18 @@ class Reader {
   // a stray quote cannot make the reader keep the rest of a long file.
   static constexpr std::size_t kLongestQuotedRun = 1024 * 1024;
 
-  // Reads from `in`, which the caller keeps open while reading and closes.
-  explicit Reader(std::FILE* in) noexcept : in_(in) {}
+  // Reads from `in`, which the caller keeps open while reading and closes,
+  // with fields separated by `separator`: ',', ';' or '\t'.
+  explicit Reader(std::FILE* in, char separator = ',') noexcept;
   // Reads the records of `text`, a whole table in memory.
-  explicit Reader(std::string_view text);
+  explicit Reader(std::string_view text, char separator = ',');
+
+  // Separates the fields of the records still to read by `separator`.
+  void set_separator(char separator) noexcept;
+  char separator() const noexcept { return separator_; }
+  // The first physical line of the input, before any record is read, for
+  // telling its separator: at most a block's worth, without its line end.
+  std::string_view first_line();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -100,11 +109,13 @@ class Reader {
   void quoted_line_break(Field& field, std::string_view line_break);
 
   std::FILE* in_;
-  std::vector<char> buffer_;  // the block being scanned, allocated on the first read
-  std::size_t pos_ = 0;       // the next byte to scan in buffer_
-  std::size_t end_ = 0;       // the end of the bytes read into buffer_
-  long line_ = 1;             // the physical line that pos_ is on
-  std::size_t used_ = 0;      // the fields of the record being read
+  char separator_ = ',';
+  unsigned unquoted_limit_ = 0;  // where runs of unquoted text may stop, for the separator
+  std::vector<char> buffer_;     // the block being scanned, allocated on the first read
+  std::size_t pos_ = 0;          // the next byte to scan in buffer_
+  std::size_t end_ = 0;          // the end of the bytes read into buffer_
+  long line_ = 1;                // the physical line that pos_ is on
+  std::size_t used_ = 0;         // the fields of the record being read
   bool started_ = false;
   bool at_end_ = false;  // the stream has nothing more to give
   bool failed_ = false;
@@ -120,11 +131,12 @@ class Reader {
 };
 
 // The writer: a field appended to the record being assembled, which its
-// caller hands to the stream in one write. Fields are separated by ',' and
-// records ended by kLineEnd. A field is quoted when asked, or when its text
-// holds ',', '"', CR or LF or opens with a byte order mark, its quotes then
-// doubled. A record of one empty unquoted field would be an empty line,
-// which reads back as no record: append that field quoted.
-void append_field(std::string& record, std::string_view text, bool quoted = false);
+// caller hands to the stream in one write. Fields are separated by
+// `separator` and records ended by kLineEnd. A field is quoted when asked,
+// or when its text holds the separator, '"', CR or LF or opens with a byte
+// order mark, its quotes then doubled. A record of one empty unquoted field
+// would be an empty line, which reads back as no record: append that field
+// quoted.
+void append_field(std::string& record, std::string_view text, bool quoted = false, char separator = ',');
 
 }  // namespace tubewall::csv

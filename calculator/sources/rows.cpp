@@ -38,42 +38,59 @@ std::string_view field(const csv::Record& r, long column) {
   return r.fields[static_cast<std::size_t>(column)].text;
 }
 
-// A length from its column, or from the option when the column is absent
-// or the field empty; a fault names what is missing or unreadable.
+// A length from its column, read with `decimal`, or from the option when
+// the column is absent or the field empty; a fault names what is missing
+// or unreadable. The other decimal mark is hinted at only where the file
+// may have it: a file separated by ',' has no decimal commas.
 std::optional<double> length_of(const csv::Record& r, long column, const std::optional<double>& option,
-                                const char* name, const char* remedy, std::string& fault) {
+                                const char* name, const char* remedy, char decimal, bool hint, std::string& fault) {
   const std::string_view text = field(r, column);
   if (text.empty()) {
     if (!option) fault = std::string("no ") + name + ": " + remedy;
     return option;
   }
-  const std::optional<double> value = parse_length(text);
+  const std::optional<double> value = parse_length(text, decimal);
   if (!value)
-    fault = std::string("the ") + name + " " + quoted(text) + " is not a length: give " + length_forms({}, '.');
+    fault = std::string("the ") + name + " " + quoted(text) + " is not a length: give " +
+            length_forms(hint ? text : std::string_view(), decimal);
   return value;
 }
 
+// How the numbers of a file are read: with a decimal mark, and whether a
+// refused one is told of the other.
+struct Marks {
+  char decimal = '.';
+  bool hint = false;
+};
+
 // The verdict on one data record, and the outside diameter and limits it
 // was judged with.
-Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& s, double& outside, Limits& limits) {
+Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& s, const Marks& marks, double& outside,
+                     Limits& limits) {
+  const char decimal = marks.decimal;
+  const bool hint = marks.hint;
   if (!r.error.empty()) return fault_verdict(r.error);
   if (r.fields.size() != c.count)
     return fault_verdict(std::to_string(r.fields.size()) + " fields where the header has " + std::to_string(c.count));
   if (field(r, c.reading).empty()) return fault_verdict("the reading is empty");
   std::string fault;
-  const auto reading = length_of(r, c.reading, std::nullopt, "reading", "", fault);
+  const auto reading = length_of(r, c.reading, std::nullopt, "reading", "", decimal, hint, fault);
   if (!fault.empty()) return fault_verdict(std::move(fault));
-  const auto anvil = length_of(r, c.anvil, s.anvil, "anvil diameter", "give --anvil or an anvil column", fault);
+  const auto anvil =
+      length_of(r, c.anvil, s.anvil, "anvil diameter", "give --anvil or an anvil column", decimal, hint, fault);
   if (!fault.empty()) return fault_verdict(std::move(fault));
-  const auto od = length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", fault);
+  const auto od =
+      length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", decimal, hint, fault);
   if (!fault.empty()) return fault_verdict(std::move(fault));
   outside = *od;
   const Tube tube{*anvil, *od};
-  // The tube first: a standard's rule for an impossible OD would mislead.
-  if (std::string bad = tube_fault(tube, s.mark); !bad.empty()) return fault_verdict(std::move(bad), *reading);
-  const std::optional<Limits> own = s.limits.of(*od, s.mark, fault);
-  if (!own) return fault_verdict(std::move(fault), *reading);
-  limits = *own;
+  if (s.limits.by_rule()) {
+    // The tube first: a standard's rule for an impossible OD would mislead.
+    if (std::string bad = tube_fault(tube, s.mark); !bad.empty()) return fault_verdict(std::move(bad), *reading);
+    const std::optional<Limits> own = s.limits.of(*od, s.mark, fault);
+    if (!own) return fault_verdict(std::move(fault), *reading);
+    limits = *own;
+  }
   return judge_reading(tube, *reading, limits, s.mark);
 }
 
@@ -92,8 +109,62 @@ std::string cannot_read(const std::string& name, int error) {
   return "cannot read " + name + (error ? std::string(": ") + std::strerror(error) : std::string());
 }
 
+// How a header splits by `separator`: whether it names a reading column,
+// and whether the separator splits it at all.
+struct Split {
+  bool reading = false;
+  bool split = false;
+};
+
+Split split_by(std::string_view line, char separator) {
+  csv::Reader reader(line, separator);
+  csv::Record header;
+  Split s;
+  if (!reader.next(header)) return s;
+  s.split = header.fields.size() > 1;
+  for (const csv::Field& f : header.fields) s.reading = s.reading || f.text == "reading";
+  return s;
+}
+
+// The separator under which the first line names a reading column: the
+// one of ',', ';' and tab that does, or ',' where a header of one column
+// is the same under each; none, with `fault` set, when more than one of
+// them splits it into columns with a reading column among them. None
+// without a fault when none does: the header, read by ',', says what it
+// lacks.
+std::optional<char> separator_of(std::string_view line, const std::string& where, std::string& fault) {
+  std::optional<char> found;
+  bool unsplit = false;  // a header of one column named reading
+  std::string names;
+  for (const char separator : {',', ';', '\t'}) {
+    const Split s = split_by(line, separator);
+    if (!s.reading) continue;
+    if (!s.split) {
+      unsplit = true;
+      continue;
+    }
+    names += std::string(names.empty() ? "" : " and ") + (separator == '\t' ? "tab" : std::string(1, separator));
+    if (found) {
+      fault = where + "the header has a reading column when split by " + names + ": give --separator";
+      return std::nullopt;
+    }
+    found = separator;
+  }
+  if (!found && unsplit) return ',';
+  return found;
+}
+
 void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emitter& emit) {
   csv::Reader reader(in);
+  if (s.separator) {
+    reader.set_separator(*s.separator);
+  } else {
+    std::string fault;
+    const std::optional<char> told = separator_of(reader.first_line(), name + ":1: ", fault);
+    if (!fault.empty()) return emit.end(std::move(fault));
+    reader.set_separator(told.value_or(','));
+  }
+  const Marks marks = reader.separator() == ',' ? Marks{'.', false} : Marks{s.decimal, true};
   csv::Record header;
   if (!reader.next(header)) {
     if (reader.failed()) return emit.end(cannot_read(name, errno));
@@ -119,7 +190,7 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   while (reader.next(record)) {
     double outside = 0;
     r.limits = start.limits;
-    r.verdict = judge_record(record, columns, s, outside, r.limits);
+    r.verdict = judge_record(record, columns, s, marks, outside, r.limits);
     r.tube = field(record, columns.tube);
     r.line = record.line;
     r.given = field(record, columns.reading);

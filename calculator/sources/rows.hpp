@@ -19,10 +19,15 @@ struct RowSettings {
   std::optional<double> outside;  // for rows without an od field
   WallLimits limits;              // each row's, by its OD
   char mark = '.';                // the decimal mark of the numbers in faults
+  std::optional<char> separator;  // ',', ';' or '\t'; none: told from the header
+  char decimal = '.';             // the decimal mark of a file not separated by ','
 };
 
 // Reports every row of the file to `to`, in order, each with its verdict;
-// no fault in a row stops the rows after it. A file that cannot be opened,
+// no fault in a row stops the rows after it. Without a separator given, it
+// is the one of ',', ';' and tab under which the header has a reading
+// column. Numbers of a file separated by ',' are read with '.'; of one
+// separated by ';' or tab, with `decimal`. A file that cannot be opened,
 // or a header that is missing, malformed or without a reading column, is
 // an End alone with its failure; a read error after the header ends the run
 // after the rows before it, with its failure.
