@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "events/events.hpp"
+#include "platform/platform.hpp"
 #include "sources/command_line.hpp"
 #include "sources/rows.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/json_writer.hpp"
 #include "writers/rule_list.hpp"
 #include "writers/text_writer.hpp"
 
@@ -50,7 +52,14 @@ CsvForm csv_form(const Options& o) {
 std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out) {
   std::string what = "the results to standard output";
   std::vector<std::unique_ptr<Writer>> writers;
-  if (o.csv && o.summary) {
+  if (o.json) {
+    // JSON Lines end their lines in "\n", on Windows too.
+    write_bytes_as_they_are(out);
+    if (o.summary)
+      writers.push_back(std::make_unique<JsonSummaryWriter>(out, std::move(what), o.decimals));
+    else
+      writers.push_back(std::make_unique<JsonWriter>(out, std::move(what), o.decimals));
+  } else if (o.csv && o.summary) {
     writers.push_back(std::make_unique<CsvSummaryWriter>(out, std::move(what), csv_form(o)));
   } else if (o.csv) {
     writers.push_back(std::make_unique<CsvWriter>(out, std::move(what), csv_form(o)));
@@ -80,7 +89,7 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   const WallLimits limits = o.wall_limits();
   // A fault's numbers take the decimal mark of the output, in its rows and
   // in the lines on stderr alike.
-  const char mark = o.csv ? csv_form(o).mark : o.decimal;
+  const char mark = o.json ? '.' : o.csv ? csv_form(o).mark : o.decimal;
   if (o.input)
     read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.separator, o.decimal}, in, writers);
   else

@@ -44,6 +44,12 @@ Window window_of(const Tube& tube, const Limits& limits) noexcept {
   return w;
 }
 
+Verdict fault_verdict(std::string fault) {
+  Verdict v = fault_verdict(std::move(fault), 0);
+  v.read = false;
+  return v;
+}
+
 Verdict fault_verdict(std::string fault, double reading) {
   Verdict v;
   v.reading = reading;

@@ -61,7 +61,8 @@ Window window_of(const Tube& tube, const Limits& limits) noexcept;
 // What one reading gives: its wall and its status, or the reason it cannot
 // be computed (status kError).
 struct Verdict {
-  double reading = 0;  // as read; 0 where it could not be read at all
+  double reading = 0;  // as read
+  bool read = true;    // false where the reading could not be read at all
   Wall wall{};
   Status status = Status::kOk;
   std::string fault;  // empty unless the status is kError
@@ -69,8 +70,10 @@ struct Verdict {
   bool computed() const noexcept { return status != Status::kError; }
 };
 
-// A verdict that a reading could not be computed, for `fault`.
-Verdict fault_verdict(std::string fault, double reading = 0);
+// A verdict that a reading could not be computed, for `fault`: one that
+// could not even be read, or `reading`.
+Verdict fault_verdict(std::string fault);
+Verdict fault_verdict(std::string fault, double reading);
 
 // Judges `reading` of `tube`: the rules of the geometry first, then the
 // wall, then the limits. A reading at the anvil's sagitta is a wall of

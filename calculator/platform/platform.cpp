@@ -15,4 +15,9 @@ void read_bytes_as_they_are([[maybe_unused]] std::FILE* stream) noexcept {
 #endif
 }
 
+void write_bytes_as_they_are(std::FILE* stream) noexcept {
+  std::fflush(stream);
+  read_bytes_as_they_are(stream);
+}
+
 }  // namespace tubewall

@@ -11,4 +11,9 @@ namespace tubewall {
 // CSV file read from it must keep every byte, as one opened with "rb" does.
 void read_bytes_as_they_are(std::FILE* stream) noexcept;
 
+// Makes `stream` write bytes as they are: on Windows a program's standard
+// output is in text mode, which would turn each "\n" of JSON Lines into
+// CR LF.
+void write_bytes_as_they_are(std::FILE* stream) noexcept;
+
 }  // namespace tubewall

@@ -78,10 +78,10 @@ Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& 
   if (!fault.empty()) return fault_verdict(std::move(fault));
   const auto anvil =
       length_of(r, c.anvil, s.anvil, "anvil diameter", "give --anvil or an anvil column", decimal, hint, fault);
-  if (!fault.empty()) return fault_verdict(std::move(fault));
+  if (!fault.empty()) return fault_verdict(std::move(fault), *reading);
   const auto od =
       length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", decimal, hint, fault);
-  if (!fault.empty()) return fault_verdict(std::move(fault));
+  if (!fault.empty()) return fault_verdict(std::move(fault), *reading);
   outside = *od;
   const Tube tube{*anvil, *od};
   if (s.limits.by_rule()) {

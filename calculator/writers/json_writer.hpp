@@ -1,0 +1,52 @@
+// JSON Lines for scripts: one JSON object a line, UTF-8, each line ended by
+// "\n". The window, or a line a reading (with --input, the other columns
+// under "fields" by their header names), or, with --summary, a line a tube.
+// Numbers are JSON numbers at the decimals asked, whatever the decimal mark
+// of the rest; a figure that cannot be computed is null, and a line that
+// could not be computed has "status":"error" and its "error".
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "events/events.hpp"
+#include "writers/stream_writer.hpp"
+
+namespace tubewall {
+
+// The window, or a line a reading.
+class JsonWriter final : public StreamWriter {
+ public:
+  JsonWriter(std::FILE* out, std::string what, int decimals)
+      : StreamWriter(out, std::move(what)), decimals_(decimals) {}
+
+  void start(const Start& e) override;
+  void reading(const Reading& e) override;
+
+ private:
+  int decimals_;
+  Origin origin_ = Origin::kCommandLine;
+  bool tube_column_ = false;
+  bool by_rule_ = false;
+  // kRows: the header's columns that go under "fields", by their place,
+  // with their names as JSON strings; each name once, its first column.
+  std::vector<std::pair<std::size_t, std::string>> fields_;
+  std::string line_;  // the line being assembled, its storage kept from line to line
+};
+
+// A line a tube: the columns of the CSV summary as keys.
+class JsonSummaryWriter final : public StreamWriter {
+ public:
+  JsonSummaryWriter(std::FILE* out, std::string what, int decimals)
+      : StreamWriter(out, std::move(what)), decimals_(decimals) {}
+
+  void start(const Start& e) override { named_ = e.tube_column; }
+  void tube(const TubeClosed& e) override;
+
+ private:
+  int decimals_;
+  bool named_ = false;  // the tubes have names, from a tube column
+};
+
+}  // namespace tubewall

@@ -1,0 +1,81 @@
+"""tubewall --json, read as a script reads it: every line of the window, the
+readings, the summaries and the error rows must parse as one JSON value with
+Python's json module (and with jq, where it is installed) and give the
+values expected, whatever bytes the input's fields hold.
+
+    python3 check_json_lines.py path/to/tubewall
+"""
+import json
+import shutil
+import subprocess
+import sys
+
+TUBEWALL = sys.argv[1]
+TUBE = ["-a", "6.35", "-o", "50"]
+# A note with a quote, a backslash, a control byte and bytes that are no
+# UTF-8, which must come back as U+FFFD.
+ROWS = (b'tube,reading,note\n'
+        b'A,2.22,"say ""hi"" \\ \x01 \xff\xe2\x82 end"\n'
+        b'A,2.2x,smudged\n'
+        b'B,2.30,\n')
+CASES = [
+    ("the window", TUBE + ["--wall", "2", "--tolerance", "10%"], b"", 0,
+     [{"min_wall": 1.8, "max_wall": 2.2, "min_reading": 2.0183, "max_reading": 2.4221}]),
+    ("a window with one side, and a rule", ["--standard", "ASTM-A213", "-a", "6.35", "--od", "25.4",
+                                            "--wall", "2", "--decimals", "2"], b"", 0,
+     [{"min_wall": 2.0, "max_wall": 2.44, "min_reading": 2.48, "max_reading": 2.94,
+       "rule": "ASTM-A213, OD 25.4 mm and over: +22%/-0 of the minimum wall"}]),
+    ("readings on the command line, with an error",
+     ["-a", "6,35", "-o", "50", "--max-wall", "2,1", "--decimal-comma", "2,22", "0,1"],
+     b"", 1,
+     [{"reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok"},
+      {"reading": 0.1, "wall": None, "inside_diameter": None, "status": "error",
+       "error": "the reading 0.1 is below the anvil's sagitta, where the wall would be negative: "
+                "a reading must be from 0.2024320749 to 25"}]),
+    ("rows of a file", TUBE + ["--input", "-"], ROWS, 1,
+     [{"tube": "A", "line": 2, "reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok",
+       "fields": {"note": 'say "hi" \\ \x01 \ufffd\ufffd end'}},
+      {"tube": "A", "line": 3, "reading": None, "wall": None, "inside_diameter": None, "status": "error",
+       "error": "the reading '2.2x' is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3",
+       "fields": {"note": "smudged"}},
+      {"tube": "B", "line": 4, "reading": 2.3, "wall": 2.079, "inside_diameter": 45.8419, "status": "ok",
+       "fields": {"note": ""}}]),
+    ("summaries", TUBE + ["--min-wall", "2", "--summary", "--input", "-"], ROWS, 1,
+     [{"tube": "A", "readings": 1, "mean_wall": 1.9998, "min_wall": 1.9998, "max_wall": 1.9998, "variation": 0.0,
+       "variation_percent": 0.0, "inside_diameter": 46.0004, "status": "error",
+       "error": "1 of 2 readings could not be computed"},
+      {"tube": "B", "readings": 1, "mean_wall": 2.079, "min_wall": 2.079, "max_wall": 2.079, "variation": 0.0,
+       "variation_percent": 0.0, "inside_diameter": 45.8419, "status": "ok"}]),
+]
+
+
+def main():
+    jq = shutil.which("jq")
+    failures = []
+    for what, args, stdin, status, expected in CASES:
+        run = subprocess.run([TUBEWALL, "--json"] + args, input=stdin, capture_output=True, check=False)
+        if run.returncode != status:
+            failures.append(f"{what}: exit status {run.returncode}, not {status}: {run.stderr!r}")
+        if not run.stdout.endswith(b"\n") or b"\r" in run.stdout:
+            failures.append(f"{what}: the lines do not each end in LF alone: {run.stdout!r}")
+        lines = run.stdout.decode("utf-8").splitlines()
+        got = []
+        for line in lines:
+            try:
+                got.append(json.loads(line))
+            except ValueError as error:
+                failures.append(f"{what}: {line!r} is no JSON: {error}")
+        if got != expected:
+            failures.append(f"{what}: got\n  {got}\nnot\n  {expected}")
+        if jq:
+            checked = subprocess.run([jq, "-c", "."], input=run.stdout, capture_output=True, check=False)
+            if checked.returncode != 0 or len(checked.stdout.splitlines()) != len(lines):
+                failures.append(f"{what}: jq refuses the lines: {checked.stderr!r}")
+    for failure in failures:
+        print(failure)
+    if not jq:
+        print("jq is not installed: the lines were parsed by Python alone")
+    sys.exit(1 if failures else 0)
+
+
+main()
