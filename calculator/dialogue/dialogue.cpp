@@ -44,36 +44,22 @@ bool ask_plainly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prom
   return false;
 }
 
-// Asks one length through ask, within [min, max]; the length taken, given
-// or defaulted must keep the range too, and be finite. Returns false after a line on `err`
-// that names the question when none does.
+// Asks one length strictly, unless the command line gave it, which must
+// keep the range too. Returns false after a line on `err` that says why
+// there is none.
 bool ask_strictly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const DialogueSettings& s,
                   std::optional<double> given, double& length, double fallback, double min, double max) noexcept {
-  valueio::answer result = valueio::answer::typed;
+  std::string failure;
   if (given) {
     length = *given;
-  } else {
-    const std::string units(s.units);
-    valueio::options rules;
-    rules.min = min;
-    rules.max = max;
-    rules.attempts = 3;
-    rules.decimal = s.decimal;
-    errno = 0;
-    result = valueio::ask(in, out, prompt, length, fallback, units.c_str(), rules);
+    if (length >= min && length <= max && std::isfinite(length)) return true;
+    failure = std::string(prompt) + ": " + shown(length, s.decimal) + " is not a length that this tube can have";
+  } else if (const auto answer = ask_length(in, out, prompt, fallback, min, max, s.units, s.decimal, failure)) {
+    length = *answer;
+    return true;
   }
-  if (result == valueio::answer::failed && errno != EBADF) {
-    cannot_read(out, err, errno);
-    return false;
-  }
-  // ask takes 1e999 as a number within an open-ended range: infinity.
-  if (result != valueio::answer::refused && length >= min && length <= max && std::isfinite(length)) return true;
   std::fflush(out);
-  if (result == valueio::answer::refused)
-    std::fprintf(err, "tubewall: %s: no answer that this tube can have\n", prompt);
-  else
-    std::fprintf(err, "tubewall: %s: %s is not a length that this tube can have\n", prompt,
-                 shown(length, s.decimal).c_str());
+  std::fprintf(err, "tubewall: %s\n", failure.c_str());
   return false;
 }
 
@@ -104,6 +90,31 @@ void print_result(std::FILE* out, const char* name, double value, const Dialogue
 }
 
 }  // namespace
+
+std::optional<double> ask_length(std::FILE* in, std::FILE* out, const char* prompt, double fallback, double min,
+                                 double max, std::string_view units, char decimal, std::string& failure) noexcept {
+  const std::string units_text(units);
+  valueio::options rules;
+  rules.min = min;
+  rules.max = max;
+  rules.attempts = 3;
+  rules.decimal = decimal;
+  double length = fallback;
+  errno = 0;
+  const valueio::answer result = valueio::ask(in, out, prompt, length, fallback, units_text.c_str(), rules);
+  if (result == valueio::answer::failed && errno != EBADF) {
+    const int error = errno;
+    failure = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+    return std::nullopt;
+  }
+  // ask takes 1e999 as a number within an open-ended range: infinity.
+  if (result != valueio::answer::refused && length >= min && length <= max && std::isfinite(length)) return length;
+  if (result == valueio::answer::refused)
+    failure = std::string(prompt) + ": no answer that this tube can have";
+  else
+    failure = std::string(prompt) + ": " + shown(length, decimal) + " is not a length that this tube can have";
+  return std::nullopt;
+}
 
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& settings) noexcept {
   std::fputs("MEASURING TUBE WALL THICKNESS WITH OUTSIDE MICROMETER\n\n", out);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tubewall {
@@ -28,5 +29,14 @@ struct DialogueSettings {
 // attempts on a terminal; a question left without one ends the run with a
 // line on `err` that names it, and status 1.
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& settings = {}) noexcept;
+
+// Asks one length as --strict does: through valueio::ask, taking only an
+// answer within [min, max], three times on a terminal, `units` after the
+// default and `decimal` its decimal mark. An empty answer, or the end of
+// input, is the default, which must keep the range too. Returns the length,
+// or nothing, with `failure` set to the one sentence that says why: the
+// question left without an answer, or "cannot read standard input: ...".
+std::optional<double> ask_length(std::FILE* in, std::FILE* out, const char* prompt, double fallback, double min,
+                                 double max, std::string_view units, char decimal, std::string& failure) noexcept;
 
 }  // namespace tubewall

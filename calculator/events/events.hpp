@@ -1,6 +1,7 @@
 // The stream of results between the sources and the writers. A source
-// reports, in order: one Start, then each reading as it is judged and each
-// tube as it closes, then one End. A run that cannot start at all reports
+// reports, in order: one Start, then each reading as it is judged (and, at
+// the bench, each reading taken back) and each tube as it closes, then one
+// End. A run that cannot start at all reports
 // an End alone, with its failure. A source knows nothing of how an event is
 // written; a writer knows nothing of where it came from but what the Start
 // says.
@@ -21,6 +22,7 @@ enum class Origin {
   kWindow,       // the command line's limits alone: no readings, only the window
   kCommandLine,  // readings on the command line, all of one tube
   kRows,         // the rows of a CSV file, a tube a run of rows with the same tube field
+  kSession,      // readings typed at the bench, judged as they come, a tube at a time
 };
 
 // The settings of a run, before its first reading.
@@ -31,7 +33,9 @@ struct Start {
   bool by_rule = false;                 // each tube's limits come from the rule of a standard for it
   std::optional<Window> window;         // where the command line settles the tube
   const csv::Record* header = nullptr;  // kRows: the input's header row, as it was read
-  bool tube_column = false;             // kRows: the header names a tube column
+  bool tube_column = false;             // kRows and kSession: the tubes have names
+  std::optional<Tube> tube;             // the anvil and the OD, where the run has one of each
+  int readings_per_tube = 0;            // kSession: a tube closes after as many, or 0
 };
 
 // One reading, judged.
@@ -42,6 +46,16 @@ struct Reading {
   long line = 0;                     // kRows: the physical line where its row starts
   std::string_view given;            // kRows: the reading field as it stood
   const csv::Record* row = nullptr;  // kRows: the whole row, as it was read
+  long number = 0;                   // kSession: its number within its tube, from 1
+  std::optional<double> angle;       // kSession: where around the tube it was taken, in degrees
+  Tube lengths{};                    // the anvil and the OD it was computed with
+};
+
+// A reading taken back (kSession): the one of this number in this tube.
+struct Withdrawal {
+  std::string_view tube;
+  long number = 0;
+  std::optional<double> angle;
 };
 
 // A tube, closed after its last reading.
@@ -64,6 +78,7 @@ class Writer {
   virtual ~Writer() = default;
   virtual void start(const Start&) {}
   virtual void reading(const Reading&) {}
+  virtual void withdrawal(const Withdrawal&) {}
   virtual void tube(const TubeClosed&) {}
   // Flushes what the writer holds.
   virtual void end(const End&) {}
@@ -82,6 +97,9 @@ class Writers final : public Writer {
   }
   void reading(const Reading& e) override {
     for (Writer* w : writers_) w->reading(e);
+  }
+  void withdrawal(const Withdrawal& e) override {
+    for (Writer* w : writers_) w->withdrawal(e);
   }
   void tube(const TubeClosed& e) override {
     for (Writer* w : writers_) w->tube(e);

@@ -161,6 +161,7 @@ void Reader::begin_record(Record& record) {
   used_ = 0;
   record.line = line_;
   record.error.clear();
+  record.line_end = true;
   open_field(record);
 }
 
@@ -183,6 +184,7 @@ bool Reader::finish(Record& record) {
 bool Reader::finish_unterminated(Record& record) {
   set_error(record, kUnterminated);
   if (keeping_) {
+    record.line_end = true;  // cut where the quote opened, at that line's end
     keeping_ = false;
     record.fields[used_ - 1].text.resize(cut_size_);
     // The block's bytes not yet kept go too: the input may not have ended,
@@ -315,12 +317,18 @@ bool Reader::next(Record& record) {
   State state = State::kFieldStart;
   for (;;) {
     if (state == State::kQuoted) {
-      if (!scan_quoted(record.fields[used_ - 1], state)) return !failed_ && finish_unterminated(record);
+      if (!scan_quoted(record.fields[used_ - 1], state)) {
+        record.line_end = false;
+        return !failed_ && finish_unterminated(record);
+      }
       if (keeping_ && record.fields[used_ - 1].text.size() - cut_size_ > kLongestQuotedRun)
         return finish_unterminated(record);
       continue;
     }
-    if (!more()) return !failed_ && finish(record);
+    if (!more()) {
+      record.line_end = false;
+      return !failed_ && finish(record);
+    }
     bool line_ended = false;
     switch (state) {
       case State::kFieldStart:

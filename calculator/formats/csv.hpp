@@ -34,6 +34,7 @@ struct Record {
   std::vector<Field> fields;  // reused from record to record: clear, don't shrink
   long line = 0;              // the physical line (1-based) where the record starts
   std::string error;          // empty, or why the record is malformed, as a short phrase
+  bool line_end = true;       // false when the input ended inside the record, with no line end after it
 };
 
 // Reads records one at a time from a stream, in blocks of its own, so that

@@ -133,6 +133,7 @@ struct Tally {
   long errors = 0;  // readings that could not be computed
   long tubes = 0;
   long tubes_failed = 0;  // tubes, all computed, that fail a limit: a wall's or their variation
+  long withdrawn = 0;     // readings taken back, which count nowhere else
 
   void add(const Verdict& verdict) noexcept;
   void add(const TubeVerdict& verdict) noexcept;

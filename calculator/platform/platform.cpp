@@ -1,10 +1,21 @@
-// Windows has text and binary streams, told apart by _setmode; elsewhere a
-// stream's bytes are always read as they are.
+// Windows has text and binary streams, told apart by _setmode, console
+// handles, FlushFileBuffers and LockFileEx; POSIX systems have isatty,
+// fsync and flock. Everything else here is standard.
 #include "platform/platform.hpp"
+
+#include <cerrno>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace tubewall {
@@ -18,6 +29,59 @@ void read_bytes_as_they_are([[maybe_unused]] std::FILE* stream) noexcept {
 void write_bytes_as_they_are(std::FILE* stream) noexcept {
   std::fflush(stream);
   read_bytes_as_they_are(stream);
+}
+
+bool is_terminal(std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  return _isatty(_fileno(stream)) != 0;
+#else
+  return isatty(fileno(stream)) != 0;
+#endif
+}
+
+bool sync_to_disk(std::FILE* stream) noexcept {
+  if (std::fflush(stream) != 0) return false;
+#if defined(_WIN32)
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (FlushFileBuffers(file) == 0) {
+    errno = EIO;
+    return false;
+  }
+  return true;
+#else
+  return fsync(fileno(stream)) == 0;
+#endif
+}
+
+bool lock_exclusively(std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  OVERLAPPED from_the_start{};
+  return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                    &from_the_start) != 0;
+#else
+  return flock(fileno(stream), LOCK_EX | LOCK_NB) == 0;
+#endif
+}
+
+std::string local_iso8601(std::time_t time) {
+  std::tm local{};
+  std::tm utc{};
+#if defined(_WIN32)
+  localtime_s(&local, &time);
+  gmtime_s(&utc, &time);
+#else
+  localtime_r(&time, &local);
+  gmtime_r(&time, &utc);
+#endif
+  // The UTC fields read as a local time are `offset` seconds before `time`.
+  utc.tm_isdst = local.tm_isdst;
+  const long offset = static_cast<long>(std::difftime(time, std::mktime(&utc)));
+  char text[40];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(text + n, sizeof text - n, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return text;
 }
 
 }  // namespace tubewall

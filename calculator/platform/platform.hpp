@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace tubewall {
 
@@ -15,5 +17,22 @@ void read_bytes_as_they_are(std::FILE* stream) noexcept;
 // output is in text mode, which would turn each "\n" of JSON Lines into
 // CR LF.
 void write_bytes_as_they_are(std::FILE* stream) noexcept;
+
+// Whether `stream` is a terminal, where a person may answer again.
+bool is_terminal(std::FILE* stream) noexcept;
+
+// Hands what `stream` holds to the system and waits until the system has
+// it on the disk (fsync; FlushFileBuffers on Windows). False, with errno
+// set, when it could not.
+bool sync_to_disk(std::FILE* stream) noexcept;
+
+// Takes an exclusive lock on the file of `stream` for as long as it stays
+// open (flock; LockFileEx on Windows), without waiting. False when another
+// process holds one.
+bool lock_exclusively(std::FILE* stream) noexcept;
+
+// `time` as local ISO 8601 to the second, with the offset from UTC:
+// "2026-12-25T14:05:09+01:00".
+std::string local_iso8601(std::time_t time);
 
 }  // namespace tubewall

@@ -20,12 +20,14 @@ void read_command_line(const CommandLineReadings& given, Writer& to) {
   start.limits = *limits;
   start.by_rule = given.limits.by_rule();
   start.window = window_of(given.tube, *limits);
+  start.tube = given.tube;
   emit.start(start);
   for (const double reading : given.readings) {
     Reading r;
     r.verdict = judge_reading(given.tube, reading, *limits, given.mark);
     r.limits = *limits;
-    emit.reading(r, given.tube.outside);
+    r.lengths = given.tube;
+    emit.reading(r);
   }
   emit.end();
 }

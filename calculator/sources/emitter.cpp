@@ -7,14 +7,14 @@ namespace tubewall {
 
 void Emitter::start(const Start& start) { to_.start(start); }
 
-void Emitter::reading(const Reading& reading, double outside) {
+void Emitter::reading(const Reading& reading) {
   if (open_ && reading.tube != tube_) close_tube();
   if (!open_) {
     tube_ = reading.tube;
     limits_ = reading.limits;
     open_ = true;
   }
-  figures_.add(reading.verdict, outside);
+  figures_.add(reading.verdict, reading.lengths.outside);
   tally_.add(reading.verdict);
   to_.reading(reading);
 }

@@ -19,9 +19,9 @@ class Emitter {
   Emitter& operator=(const Emitter&) = delete;
 
   void start(const Start& start);
-  // A reading of the tube `reading.tube`, measured on an outside diameter
-  // of `outside`; one of another tube than the open one closes it first.
-  void reading(const Reading& reading, double outside);
+  // A reading of the tube `reading.tube`; one of another tube than the
+  // open one closes it first.
+  void reading(const Reading& reading);
   // Closes the open tube, if there is one.
   void close_tube();
   // Closes the open tube and ends the run; `failure` says why it could not

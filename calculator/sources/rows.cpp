@@ -63,9 +63,9 @@ struct Marks {
   bool hint = false;
 };
 
-// The verdict on one data record, and the outside diameter and limits it
-// was judged with.
-Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& s, const Marks& marks, double& outside,
+// The verdict on one data record, and the lengths and limits it was
+// judged with.
+Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& s, const Marks& marks, Tube& lengths,
                      Limits& limits) {
   const char decimal = marks.decimal;
   const bool hint = marks.hint;
@@ -82,8 +82,8 @@ Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& 
   const auto od =
       length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", decimal, hint, fault);
   if (!fault.empty()) return fault_verdict(std::move(fault), *reading);
-  outside = *od;
   const Tube tube{*anvil, *od};
+  lengths = tube;
   if (s.limits.by_rule()) {
     // The tube first: a standard's rule for an impossible OD would mislead.
     if (std::string bad = tube_fault(tube, s.mark); !bad.empty()) return fault_verdict(std::move(bad), *reading);
@@ -188,13 +188,13 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   Reading r;
   r.row = &record;
   while (reader.next(record)) {
-    double outside = 0;
+    r.lengths = Tube{};
     r.limits = start.limits;
-    r.verdict = judge_record(record, columns, s, marks, outside, r.limits);
+    r.verdict = judge_record(record, columns, s, marks, r.lengths, r.limits);
     r.tube = field(record, columns.tube);
     r.line = record.line;
     r.given = field(record, columns.reading);
-    emit.reading(r, outside);
+    emit.reading(r);
   }
   // errno is taken before the last tube is written, which may change it.
   if (reader.failed()) return emit.end(cannot_read(name, errno));

@@ -55,6 +55,7 @@ void CsvWriter::start(const Start& e) {
       return;
     }
     case Origin::kCommandLine:
+    case Origin::kSession:
       record_.clear();
       append_fields(record_, sep, {"reading", "wall", "inside_diameter", "status"});
       break;
