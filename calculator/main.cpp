@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   tubewall::Options options;
   if (const auto status = tubewall::parse_command_line(argc, argv, options)) return *status;
   if (options.list_standards) return tubewall::list_standards(options, stdout, stderr);
+  if (options.session) return tubewall::run_session(options, stdin, stdout, stderr);
   if (options.readings.empty() && !options.input && !options.has_limits()) {
     const tubewall::DialogueSettings settings{options.anvil,    options.outside, options.units,
                                               options.decimals, options.decimal, options.strict};

@@ -2,6 +2,7 @@
 // the checks that need all of them.
 #include "options.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -36,18 +37,21 @@ constexpr OptionSpec kOptionSpecs[] = {
     {"max-wall", 0, "T", Id::kMaxWall, ValueKind::kNumber, nullptr, nullptr},
     {"max-variation", 0, "V", Id::kMaxVariation, ValueKind::kText, nullptr,
      "the greatest largest - smallest wall of a tube, or a %"},
-    {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read the readings from CSV FILE, - for standard input"},
-    {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, "one row a tube: mean, smallest, largest, variation"},
+    {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read CSV FILE, - for stdin; a row a tube"},
+    {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, nullptr},
     {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "write CSV, or JSON Lines, instead of aligned text"},
     {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
     {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab",
      "CSV's separator: , ; or tab (; with --decimal-comma)"},
     {"decimals", 0, "N", Id::kDecimals, ValueKind::kChoice, "0 1 2 3 4 5 6 7 8 9",
-     "decimals of the results, 0 to 9 (default 4)"},
-    {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, "a label for the lengths: mm; with --standard, mm or in"},
+     "decimals, 0 to 9 (4); a label, mm or in"},
+    {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, nullptr},
     {"decimal-comma", 0, nullptr, Id::kDecimalComma, ValueKind::kNone, nullptr,
      "numbers as 0,25 and 1.500, and CSV with ; (--separator)"},
     {"strict", 0, nullptr, Id::kStrict, ValueKind::kNone, nullptr, "ask the dialogue again for a value no tube can have"},
+    {"session", 0, nullptr, Id::kSession, ValueKind::kNone, nullptr, "readings typed at the bench, kept"},
+    {"record", 0, "FILE", Id::kRecord, ValueKind::kFile, nullptr, nullptr},
+    {"readings", 0, "K", Id::kReadingsPerTube, ValueKind::kNumber, nullptr, nullptr},
     {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish",
      "print the completion script of bash, zsh or fish"},
     {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "print this help, or the version, and exit"},
@@ -149,7 +153,20 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
     case Id::kStandards:
     case Id::kStrict: return std::nullopt;
     case Id::kStandard: options.standard = text; return std::nullopt;
-    case Id::kJson: return std::nullopt;
+    case Id::kJson:
+    case Id::kSession: return std::nullopt;
+    case Id::kRecord:
+      if (text.empty() || text == "-") return usage(what + " is no file name: a record is a file of its own");
+      options.record = text;
+      options.session = true;
+      return std::nullopt;
+    case Id::kReadingsPerTube: {
+      const std::optional<double> k = parse_length(text, options.decimal);
+      if (!k || *k < 1 || *k > 360 || *k != std::floor(*k))
+        return usage(what + " is not a count of readings a tube: give a whole number from 1 to 360");
+      options.readings_per_tube = static_cast<int>(*k);
+      return std::nullopt;
+    }
     case Id::kSeparator:
       if (text == "," || text == ";") {
         options.separator = text[0];
@@ -278,6 +295,14 @@ std::optional<int> check_modes(Options& o) {
   }
 
   const bool readings = !o.readings.empty();
+  if (o.session) {
+    if (readings || o.input)
+      return usage("a session takes its readings as they are typed: give no readings and no --input");
+    if (o.csv || o.json) return usage("a session writes its own lines: give --session without --csv and --json");
+    if (o.strict) return usage("--strict is for the dialogue; a session always takes only lengths a tube can have");
+    return std::nullopt;
+  }
+  if (o.readings_per_tube > 0) return usage("--readings is for a session: give --session or --record");
   if (readings && o.input) return usage("give readings on the command line or --input, not both");
   if (readings || (o.has_limits() && !o.input)) {
     const char* what = readings ? "readings need" : "the reading window needs";
@@ -392,6 +417,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kVersion: return print_and_exit("tubewall " TUBEWALL_VERSION "\n", "version");
       case Id::kCsv: options.csv = true; break;
       case Id::kJson: options.json = true; break;
+      case Id::kSession: options.session = true; break;
       case Id::kSummary: options.summary = true; break;
       case Id::kDecimalComma: options.decimal = ','; break;
       case Id::kStrict: options.strict = true; break;

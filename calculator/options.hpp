@@ -35,6 +35,9 @@ struct Options {
   bool strict = false;                        // --strict: the dialogue takes only valid answers
   char decimal = '.';                         // --decimal-comma: ','
   std::optional<std::string> input;           // --input, "-" for standard input
+  bool session = false;                       // --session, or --record
+  std::optional<std::string> record;          // --record: the session's record
+  int readings_per_tube = 0;                  // --readings
   std::vector<double> readings;               // the operands
 
   // Whether there are wall limits: from --wall and --tolerance, given
@@ -68,6 +71,9 @@ enum class OptionId {
   kHelp,
   kVersion,
   kCompletion,
+  kSession,
+  kRecord,
+  kReadingsPerTube,
 };
 
 // What an option's value is, for a shell to complete it.

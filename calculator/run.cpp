@@ -5,17 +5,26 @@
 // after it.
 #include "run.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "events/events.hpp"
+#include "formats/csv.hpp"
+#include "formats/lengths.hpp"
 #include "platform/platform.hpp"
 #include "sources/command_line.hpp"
+#include "sources/record.hpp"
 #include "sources/rows.hpp"
+#include "sources/session.hpp"
+#include "writers/bench_writer.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
 #include "writers/json_writer.hpp"
+#include "writers/record_writer.hpp"
 #include "writers/rule_list.hpp"
 #include "writers/text_writer.hpp"
 
@@ -99,6 +108,92 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   for (const auto& w : writes) {
     if (w->failure().empty()) continue;
     std::fprintf(err, "tubewall: cannot write %.*s\n", static_cast<int>(w->failure().size()), w->failure().data());
+    unwritten = true;
+  }
+  if (outcome.failed() || unwritten) return kFailed;
+  return outcome.outside() ? kOutside : kDone;
+}
+
+namespace {
+
+// A session's record, open for appending and locked for the session, and
+// what it holds already.
+struct OpenRecord {
+  std::FILE* file = nullptr;
+  bool fresh = true;  // empty: it gets its header
+  bool torn = false;  // its last row has no line end
+  RecordContents contents;
+};
+
+// Opens the record of `path`, a new file or one that a session wrote,
+// which is then read for the session to go on from. Returns the failure,
+// with the file unchanged, when it is none of these or in use.
+std::string open_record(const std::string& path, OpenRecord& record) {
+  // "a+": every write goes at the end, whatever was read before it.
+  record.file = std::fopen(path.c_str(), "a+b");
+  if (record.file == nullptr) return "cannot open the record " + quoted(path) + ": " + std::strerror(errno);
+  if (!lock_exclusively(record.file)) return "the record " + quoted(path) + " is in use by another session";
+  std::rewind(record.file);
+  csv::Reader reader(record.file);
+  csv::Record header;
+  if (!reader.next(header)) {
+    if (reader.failed()) return "cannot read the record " + quoted(path) + ": " + std::strerror(errno);
+    std::fseek(record.file, 0, SEEK_END);
+    if (std::ftell(record.file) > 0) return quoted(path) + " is no record of a session: it has no header";
+    return {};
+  }
+  if (!is_record_header(header)) return quoted(path) + " is no record of a session: its header is not that of one";
+  record.fresh = false;
+  record.contents = read_record(reader);
+  if (reader.failed()) return "cannot read the record " + quoted(path) + ": " + std::strerror(errno);
+  std::fseek(record.file, -1, SEEK_END);
+  record.torn = std::fgetc(record.file) != '\n';
+  return {};
+}
+
+// A writer of nothing, the journal of a session without a record.
+class NoJournal final : public Writer {};
+
+}  // namespace
+
+int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
+  OpenRecord record;
+  if (o.record) {
+    const std::string failure = open_record(*o.record, record);
+    if (!failure.empty()) {
+      if (record.file != nullptr) std::fclose(record.file);
+      std::fprintf(err, "tubewall: %s\n", failure.c_str());
+      return kFailed;
+    }
+  }
+  NoJournal none;
+  std::optional<RecordWriter> kept;
+  if (record.file != nullptr) kept.emplace(record.file, *o.record, record.fresh, record.torn);
+  Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
+
+  BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units});
+  FaultWriter faults(err);
+  Outcome outcome;
+  Writers writers;
+  writers.add(bench);
+  writers.add(faults);
+  writers.add(outcome);
+
+  SessionSettings settings;
+  settings.anvil = o.anvil;
+  settings.outside = o.outside;
+  settings.limits = o.wall_limits();
+  settings.readings_per_tube = o.readings_per_tube;
+  settings.units = o.units;
+  settings.decimal = o.decimal;
+  settings.record = o.record.value_or("");
+  settings.resumed = record.file != nullptr ? &record.contents : nullptr;
+  run_session(settings, in, out, journal, writers);
+
+  bool unwritten = false;
+  if (record.file != nullptr && std::fclose(record.file) != 0 && journal.failure().empty()) unwritten = true;
+  if (!bench.failure().empty()) {
+    std::fprintf(err, "tubewall: cannot write %s\n", std::string(bench.failure()).c_str());
     unwritten = true;
   }
   if (outcome.failed() || unwritten) return kFailed;

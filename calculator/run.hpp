@@ -16,6 +16,12 @@ namespace tubewall {
 // could not be read, computed or written, which wins over kOutside.
 int run_batch(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
+// Runs a session at the bench (--session, --record) on `in` and `out`,
+// with one line per fault on `err`. Returns the exit status, as run_batch
+// does; a record that cannot be opened, is no record, or is in use by
+// another session is refused with one line, and kFailed.
+int run_session(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
+
 // Lists the rules of the standards (--standards) on `out`, as text or CSV.
 // Returns kDone, or kFailed after a line on `err` when they cannot be written.
 int list_standards(const Options& options, std::FILE* out, std::FILE* err);

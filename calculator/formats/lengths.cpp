@@ -82,6 +82,12 @@ void append_fixed(std::string& out, double value, int decimals, char decimal) {
   out.append(digits, result.ptr);
 }
 
+void append_exact(std::string& out, double value) {
+  char digits[32];  // the shortest form of any double, sign and exponent included
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
 std::string shown(double value, char decimal) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, "%.10g", value);

@@ -26,6 +26,11 @@ std::string length_forms(std::string_view refused, char decimal);
 // point is a comma.
 void append_fixed(std::string& out, double value, int decimals, char decimal = '.');
 
+// Appends the shortest text that reads back as `value` exactly, with '.'
+// and no exponent where one is not shorter: for a file that must give
+// back what it was given.
+void append_exact(std::string& out, double value);
+
 // `value` in a message: its shortest text that reads back as itself within
 // ten significant digits ("0.249", "25", "1e-20"), with `decimal` as the
 // decimal mark.

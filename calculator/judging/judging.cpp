@@ -116,6 +116,15 @@ void Tally::add(const Verdict& verdict) noexcept {
     ++ok;
 }
 
+void Tally::take_back(const Verdict& verdict) noexcept {
+  long& count = has(verdict.status, Status::kError)   ? errors
+                : has(verdict.status, Status::kBelow) ? below
+                : has(verdict.status, Status::kAbove) ? above
+                                                      : ok;
+  --count;
+  ++withdrawn;
+}
+
 void Tally::add(const TubeVerdict& verdict) noexcept {
   ++tubes;
   if (verdict.status != Status::kOk && !has(verdict.status, Status::kError)) ++tubes_failed;

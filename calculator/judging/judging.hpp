@@ -136,6 +136,8 @@ struct Tally {
   long withdrawn = 0;     // readings taken back, which count nowhere else
 
   void add(const Verdict& verdict) noexcept;
+  // A reading taken back, which `add` had counted.
+  void take_back(const Verdict& verdict) noexcept;
   void add(const TubeVerdict& verdict) noexcept;
   // Whether some wall or tube is outside its limits.
   bool outside() const noexcept { return below + above + tubes_failed > 0; }

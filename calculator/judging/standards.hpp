@@ -110,6 +110,8 @@ class WallLimits {
   bool by_rule() const noexcept { return !rules_.empty(); }
   // The limits of every tube, when they are not by rule.
   const Limits& fixed() const noexcept { return fixed_; }
+  // Whether there are limits of the wall at all, by rule or fixed.
+  bool limit_walls() const noexcept { return by_rule() || fixed_.min || fixed_.max; }
 
  private:
   Limits fixed_;

@@ -10,6 +10,7 @@
 #include "formats/lengths.hpp"
 #include "platform/platform.hpp"
 #include "sources/emitter.hpp"
+#include "sources/record.hpp"
 
 namespace tubewall {
 
@@ -154,6 +155,53 @@ std::optional<char> separator_of(std::string_view line, const std::string& where
   return found;
 }
 
+// The rows of a session's record: each tube's readings still standing,
+// tube after tube, wherever in the record they stand; each judged by the
+// limits of the command line where it gives any, or else by its own.
+void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Record& header, const std::string& name,
+                      Emitter& emit) {
+  const RecordContents record = read_record(reader);
+  const int error = errno;
+  Start start;
+  start.origin = Origin::kRows;
+  start.name = name;
+  start.header = &header;
+  start.tube_column = true;
+  start.by_rule = s.limits.by_rule();
+  if (!s.limits.by_rule()) start.limits = s.limits.fixed();
+  emit.start(start);
+  Reading r;
+  for (const RecordedTube& tube : record.tubes) {
+    for (const std::size_t i : tube.readings) {
+      const csv::Record& row = record.rows[i];
+      r.row = &row;
+      r.line = row.line;
+      r.tube = tube.id;
+      r.given = row.fields.size() > record_column::kReading ? std::string_view(row.fields[record_column::kReading].text)
+                                                            : std::string_view();
+      std::optional<Limits> given;
+      if (s.limits.limit_walls()) {
+        std::string fault;
+        const std::optional<double> od = row.fields.size() > record_column::kOutside
+                                             ? parse_length(row.fields[record_column::kOutside].text)
+                                             : std::nullopt;
+        given = s.limits.by_rule() && od ? s.limits.of(*od, s.mark, fault) : std::optional(s.limits.fixed());
+        if (!given && fault.empty()) fault = "the row has no od for the rule of its standard";
+        if (!fault.empty()) {
+          r.verdict = fault_verdict(std::move(fault));
+          r.limits = Limits{};
+          emit.reading(r);
+          continue;
+        }
+      }
+      r.verdict = judge_recorded(row, given, s.mark, r.lengths, r.limits);
+      emit.reading(r);
+    }
+  }
+  if (reader.failed()) return emit.end(cannot_read(name, error));
+  emit.end();
+}
+
 void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emitter& emit) {
   csv::Reader reader(in);
   if (s.separator) {
@@ -172,6 +220,7 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   }
   const std::string where = name + ":" + std::to_string(header.line) + ": ";
   if (!header.error.empty()) return emit.end(where + header.error);
+  if (is_record_header(header)) return read_record_rows(s, reader, header, name, emit);
   const Columns columns(header);
   if (columns.reading < 0) return emit.end(where + "no column named reading among " + named(header));
 

@@ -55,7 +55,9 @@ void figure(std::string& block, const char* name, const std::string& value, cons
   block += '\n';
 }
 
-std::string figures_of(const TextNumbers& n, const TubeClosed& e, bool named) {
+}  // namespace
+
+std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) {
   const TubeFigures& f = e.figures;
   const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
   const std::optional<double> percent = f.variation_percent();
@@ -73,8 +75,6 @@ std::string figures_of(const TextNumbers& n, const TubeClosed& e, bool named) {
   figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
   return block;
 }
-
-}  // namespace
 
 void TextWriter::start(const Start& e) {
   origin_ = e.origin;
@@ -123,13 +123,13 @@ void TextWriter::reading(const Reading& e) {
 void TextWriter::tube(const TubeClosed& e) {
   if (origin_ != Origin::kCommandLine || e.figures.readings() + e.figures.faults() < 2) return;
   put("\n");
-  put(figures_of(n_, e, false));
+  put(tube_figures(n_, e, false));
 }
 
 void TextSummaryWriter::tube(const TubeClosed& e) {
   if (!first_) put("\n");
   first_ = false;
-  put(figures_of(n_, e, named_));
+  put(tube_figures(n_, e, named_));
 }
 
 }  // namespace tubewall

@@ -25,6 +25,10 @@ struct TextNumbers {
   std::string after() const { return units.empty() ? std::string() : " " + units; }
 };
 
+// The figures of a tube as text, a line each ("Mean wall = 2.0394 mm"),
+// with "Tube = ID" first when `named`.
+std::string tube_figures(const TextNumbers& numbers, const TubeClosed& tube, bool named);
+
 // A row a reading. Readings on the command line are followed by the
 // figures of their tube, when there are two or more.
 class TextWriter final : public StreamWriter {

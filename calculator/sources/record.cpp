@@ -1,0 +1,97 @@
+// Reading a record back.
+#include "sources/record.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "formats/lengths.hpp"
+
+namespace tubewall {
+
+namespace {
+
+std::string_view column(const csv::Record& row, record_column::Column c) {
+  return c < row.fields.size() ? std::string_view(row.fields[c].text) : std::string_view();
+}
+
+// A number of a record, written with '.'; none where the field is empty or
+// no number.
+std::optional<double> number(const csv::Record& row, record_column::Column c) {
+  const std::string_view text = column(row, c);
+  return text.empty() ? std::nullopt : parse_length(text);
+}
+
+long reading_number(const csv::Record& row) {
+  const std::optional<double> n = number(row, record_column::kNumber);
+  return n && *n >= 1 && *n < 1e9 ? static_cast<long>(*n) : 0;
+}
+
+}  // namespace
+
+bool is_record_header(const csv::Record& header) {
+  if (header.fields.size() != std::size(kRecordColumns)) return false;
+  for (std::size_t i = 0; i < header.fields.size(); ++i)
+    if (header.fields[i].text != kRecordColumns[i]) return false;
+  return true;
+}
+
+const RecordedTube* RecordContents::find(std::string_view id) const {
+  for (const RecordedTube& t : tubes)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+RecordContents read_record(csv::Reader& reader) {
+  RecordContents record;
+  for (csv::Record row; reader.next(row);) record.rows.push_back(row);
+  for (std::size_t i = 0; i < record.rows.size(); ++i) {
+    const csv::Record& row = record.rows[i];
+    const std::string id(column(row, record_column::kTube));
+    auto tube = std::find_if(record.tubes.begin(), record.tubes.end(), [&](const auto& t) { return t.id == id; });
+    if (tube == record.tubes.end()) tube = record.tubes.insert(record.tubes.end(), RecordedTube{id, {}, 1});
+    // A row torn or malformed names no tube to go on after.
+    if (row.error.empty() && row.line_end && row.fields.size() == std::size(kRecordColumns)) record.last_tube = id;
+    const long n = reading_number(row);
+    if (column(row, record_column::kStatus) == kWithdrawn && row.error.empty() && row.line_end) {
+      // The latest reading of its number still standing goes.
+      auto& readings = tube->readings;
+      const auto it = std::find_if(readings.rbegin(), readings.rend(),
+                                   [&](std::size_t r) { return reading_number(record.rows[r]) == n; });
+      if (it != readings.rend()) readings.erase(std::next(it).base());
+    } else {
+      tube->readings.push_back(i);
+    }
+  }
+  // A tube goes on from the number after its last reading standing: a
+  // reading taken back gives its number to the next.
+  for (RecordedTube& t : record.tubes) {
+    long last = 0;
+    for (std::size_t r : t.readings) last = std::max(last, reading_number(record.rows[r]));
+    t.next_number = last + 1;
+  }
+  return record;
+}
+
+Verdict judge_recorded(const csv::Record& row, const std::optional<Limits>& limits, char mark, Tube& lengths,
+                       Limits& used) {
+  if (!row.error.empty()) return fault_verdict(row.error);
+  if (!row.line_end) return fault_verdict("the row was cut short: the record ends inside it");
+  if (row.fields.size() != std::size(kRecordColumns))
+    return fault_verdict(std::to_string(row.fields.size()) + " fields where the record has " +
+                         std::to_string(std::size(kRecordColumns)));
+  const std::optional<double> reading = number(row, record_column::kReading);
+  const std::optional<double> anvil = number(row, record_column::kAnvil);
+  const std::optional<double> od = number(row, record_column::kOutside);
+  if (!reading || !anvil || !od) return fault_verdict("the row has no reading, anvil and od to compute");
+  if (limits) {
+    used = *limits;
+  } else {
+    used = Limits{};
+    used.min = number(row, record_column::kMinWall);
+    used.max = number(row, record_column::kMaxWall);
+  }
+  lengths = Tube{*anvil, *od};
+  return judge_reading(lengths, *reading, used, mark);
+}
+
+}  // namespace tubewall

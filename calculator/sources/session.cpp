@@ -1,0 +1,374 @@
+// The session's questions and its bookkeeping: the open tube, its numbers,
+// what undo takes back, and the day's counts.
+#include "sources/session.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dialogue/dialogue.hpp"
+#include "formats/lengths.hpp"
+#include "geometry/wall.hpp"
+#include "platform/platform.hpp"
+#include "valueio/valueio.hpp"
+
+namespace tubewall {
+
+std::string next_tube_id(std::string_view id) {
+  if (id.empty()) return "1";
+  std::size_t digits = id.size();
+  while (digits > 0 && id[digits - 1] >= '0' && id[digits - 1] <= '9') --digits;
+  if (digits == id.size()) return std::string(id) + "2";
+  std::string next(id);
+  // Adds one to the trailing digits, carrying leftwards, and a new leading
+  // 1 when every digit was a 9.
+  std::size_t i = next.size();
+  while (i > digits && next[i - 1] == '9') next[--i] = '0';
+  if (i > digits)
+    ++next[i - 1];
+  else
+    next.insert(digits, 1, '1');
+  return next;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- answers
+
+// What one answer to a question was.
+enum class Answer { kLine, kEmpty, kEnded, kFailed };
+
+// The longest answer kept; the rest of a longer line is read and dropped.
+constexpr std::size_t kLongestAnswer = 255;
+
+// Prints `prompt` as it is, flushes it, and reads one answer line into
+// `line`, without its line end.
+Answer ask_line(std::FILE* in, std::FILE* out, const std::string& prompt, std::string& line) {
+  std::fputs(prompt.c_str(), out);
+  std::fflush(out);
+  line.clear();
+  bool any = false;
+  int c = EOF;
+  while ((c = std::getc(in)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < kLongestAnswer) line += static_cast<char>(c);
+  }
+  if (c == EOF && std::ferror(in)) return Answer::kFailed;
+  if (c == EOF && !any) return Answer::kEnded;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.find_first_not_of(" \t") == std::string::npos ? Answer::kEmpty : Answer::kLine;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A bound of a range as the library shows a double.
+std::string shown_as_asked(double value, char decimal) {
+  valueio::options marks;
+  marks.decimal = decimal;
+  char text[64];
+  valueio::snvpr(text, sizeof text, nullptr, &value, "lf", marks);
+  return text;
+}
+
+// The reading in `text`, one whole length within [least, greatest]; or
+// nothing, after the one line that says why, as ask says it.
+std::optional<double> reading_in(std::string_view text, const std::string& question, double least, double greatest,
+                                 char decimal, std::FILE* out) {
+  valueio::options marks;
+  marks.decimal = decimal;
+  double value = 0;
+  const std::size_t taken = valueio::snvin(text.data(), text.size(), value, marks);
+  const bool whole = taken > 0 && trimmed(text.substr(taken)).empty();
+  if (whole && value >= least && value <= greatest) return value;
+  std::string why = question;
+  if (taken == 0)
+    why += ": not a number; give a number";
+  else if (!whole)
+    why += ": text after the number; give one number";
+  else
+    why += ": out of range; give a number";
+  why += " from " + shown_as_asked(least, decimal) + " to " + shown_as_asked(greatest, decimal);
+  const char other = decimal == ',' ? '.' : ',';
+  if (!whole && text.find(other) != std::string_view::npos)
+    why += decimal == ',' ? " (with a decimal comma, as in 0,25)" : " (with a decimal point, as in 0.25)";
+  std::fprintf(out, "%s\n", why.c_str());
+  std::fflush(out);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the session
+
+// One reading still standing in the open tube.
+struct Taken {
+  long number;
+  Verdict verdict;
+  Tube lengths;
+};
+
+class Session {
+ public:
+  Session(const SessionSettings& s, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers)
+      : s_(s), in_(in), out_(out), journal_(journal), writers_(writers) {}
+
+  void run();
+
+ private:
+  // Each event to the journal, then, once it holds it, to the writers.
+  bool kept(const auto& event, void (Writer::*deliver)(const std::decay_t<decltype(event)>&)) {
+    (journal_.*deliver)(event);
+    if (!journal_.failure().empty()) return false;
+    (writers_.*deliver)(event);
+    return true;
+  }
+  void both(const auto& event, void (Writer::*deliver)(const std::decay_t<decltype(event)>&)) {
+    (journal_.*deliver)(event);
+    (writers_.*deliver)(event);
+  }
+
+  bool ask_tube_lengths();
+  bool ask_tube(std::string& id);
+  void open(const std::string& id);
+  // Asks the open tube's readings; false when the session is to end.
+  bool ask_readings();
+  std::string question(long number) const;
+  std::optional<double> angle_of(long number) const;
+  bool take(double value, long number);
+  void take_back();
+  void close();
+  void end(std::string failure = {});
+
+  const SessionSettings& s_;
+  std::FILE* in_;
+  std::FILE* out_;
+  Writer& journal_;
+  Writer& writers_;
+  Tube tube_{};
+  Limits limits_;
+  Tally tally_;
+  bool ended_ = false;  // the End went out
+  std::string id_;      // the open tube
+  std::vector<Taken> taken_;
+  long next_ = 1;
+  std::string failure_;
+};
+
+void Session::run() {
+  if (!ask_tube_lengths()) return end(std::move(failure_));
+  std::string fault = rules_fault(tube_, Limits{}, s_.decimal);
+  std::optional<Limits> limits;
+  if (fault.empty()) limits = s_.limits.of(tube_.outside, s_.decimal, fault);
+  if (fault.empty()) fault = rules_fault(tube_, *limits, s_.decimal);
+  if (!fault.empty()) return end(std::move(fault));
+  limits_ = *limits;
+
+  Start start;
+  start.origin = Origin::kSession;
+  start.name = s_.record;
+  start.limits = limits_;
+  start.by_rule = s_.limits.by_rule();
+  start.window = window_of(tube_, limits_);
+  start.tube = tube_;
+  start.tube_column = true;
+  start.readings_per_tube = s_.readings_per_tube;
+  both(start, &Writer::start);
+
+  std::string id = s_.resumed ? s_.resumed->last_tube : std::string();
+  for (;;) {
+    id = next_tube_id(id);
+    if (!ask_tube(id)) break;
+    open(id);
+    if (!ask_readings()) break;
+    close();
+  }
+  close();
+  end(std::move(failure_));
+}
+
+// The anvil and the OD, as the strict dialogue asks them.
+bool Session::ask_tube_lengths() {
+  tube_.anvil = s_.anvil ? *s_.anvil : 0;
+  if (!s_.anvil) {
+    const auto anvil =
+        ask_length(in_, out_, "Micrometer anvil diameter", 0.249, 0, HUGE_VAL, s_.units, s_.decimal, failure_);
+    if (!anvil) return false;
+    tube_.anvil = *anvil;
+  }
+  tube_.outside = s_.outside ? *s_.outside : 0;
+  if (!s_.outside) {
+    const auto outside =
+        ask_length(in_, out_, "Tube outside diameter", 0.879, std::nextafter(std::fmax(tube_.anvil, 0.0), HUGE_VAL),
+                   HUGE_VAL, s_.units, s_.decimal, failure_);
+    if (!outside) return false;
+    tube_.outside = *outside;
+  }
+  return true;
+}
+
+// "Tube [A8] ? ", asked as valueio asks for a text, `id` its default.
+// False when the session is to end.
+bool Session::ask_tube(std::string& id) {
+  for (;;) {
+    char answer[40] = {};
+    id.copy(answer, sizeof answer - 1);
+    valueio::options rules;
+    rules.attempts = 2;
+    rules.decimal = s_.decimal;
+    errno = 0;
+    const valueio::answer a = valueio::ask(in_, out_, "Tube", answer, "s", 0, "", rules);
+    if (a == valueio::answer::ended) return false;
+    if (a == valueio::answer::failed) {
+      const int error = errno;
+      failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+      return false;
+    }
+    if (a == valueio::answer::refused) continue;
+    const std::string_view typed = trimmed(answer);
+    if (typed == "end") return false;
+    if (typed.empty()) continue;
+    id = std::string(typed);
+    return true;
+  }
+}
+
+// Opens the tube `id`, going on from the readings that the record holds of
+// it, if any.
+void Session::open(const std::string& id) {
+  id_ = id;
+  taken_.clear();
+  next_ = 1;
+  const RecordedTube* recorded = s_.resumed ? s_.resumed->find(id) : nullptr;
+  if (recorded == nullptr) return;
+  for (const std::size_t row : recorded->readings) {
+    const csv::Record& r = s_.resumed->rows[row];
+    Taken t{0, {}, {}};
+    Limits used;
+    t.verdict = judge_recorded(r, limits_, s_.decimal, t.lengths, used);
+    const std::optional<double> n = r.fields.size() > record_column::kNumber
+                                        ? parse_length(r.fields[record_column::kNumber].text)
+                                        : std::optional<double>();
+    t.number = n ? static_cast<long>(*n) : 0;
+    taken_.push_back(std::move(t));
+  }
+  next_ = recorded->next_number;
+}
+
+std::optional<double> Session::angle_of(long number) const {
+  if (s_.readings_per_tube <= 0) return std::nullopt;
+  const double degrees = 360.0 * static_cast<double>(number - 1) / s_.readings_per_tube;
+  return std::round(degrees * 10) / 10;  // a tenth of a degree is as near as a person places an anvil
+}
+
+std::string Session::question(long number) const {
+  std::string q = id_ + " reading " + std::to_string(number);
+  if (s_.readings_per_tube > 0)
+    q += " of " + std::to_string(s_.readings_per_tube) + " (" + shown(*angle_of(number), s_.decimal) + "\xC2\xB0)";
+  return q;
+}
+
+bool Session::ask_readings() {
+  std::string line;
+  for (;;) {
+    if (s_.readings_per_tube > 0 && next_ > s_.readings_per_tube) return true;
+    const std::string q = question(next_);
+    errno = 0;
+    switch (ask_line(in_, out_, q + " ? ", line)) {
+      case Answer::kEnded: return false;
+      case Answer::kFailed: {
+        const int error = errno;
+        failure_ =
+            std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+        return false;
+      }
+      case Answer::kEmpty:
+        if (!taken_.empty()) return true;
+        continue;
+      case Answer::kLine: break;
+    }
+    const std::string_view word = trimmed(line);
+    if (word == "end") return false;
+    if (word == "undo") {
+      take_back();
+      if (!failure_.empty()) return false;
+      continue;
+    }
+    const auto value = reading_in(word, q, least_reading(tube_), greatest_reading(tube_), s_.decimal, out_);
+    if (!value) continue;
+    if (!take(*value, next_)) return false;
+    ++next_;
+  }
+}
+
+// Judges a reading and hands it on, the journal first.
+bool Session::take(double value, long number) {
+  Reading r;
+  r.verdict = judge_reading(tube_, value, limits_, s_.decimal);
+  r.limits = limits_;
+  r.tube = id_;
+  r.number = number;
+  r.angle = angle_of(number);
+  r.lengths = tube_;
+  if (!kept(r, &Writer::reading)) {
+    failure_ = "cannot write the record, so the reading is not taken: " + std::string(journal_.failure());
+    return false;
+  }
+  tally_.add(r.verdict);
+  taken_.push_back(Taken{number, r.verdict, tube_});
+  return true;
+}
+
+// Takes back the open tube's last reading standing; its number is the
+// next reading's.
+void Session::take_back() {
+  if (taken_.empty()) {
+    std::fprintf(out_, "%s has no reading to take back\n", id_.c_str());
+    std::fflush(out_);
+    return;
+  }
+  const Taken last = taken_.back();
+  Withdrawal w;
+  w.tube = id_;
+  w.number = last.number;
+  w.angle = angle_of(last.number);
+  if (!kept(w, &Writer::withdrawal)) {
+    failure_ = "cannot write the record, so the reading is not taken back: " + std::string(journal_.failure());
+    return;
+  }
+  taken_.pop_back();
+  tally_.take_back(last.verdict);
+  next_ = last.number;
+}
+
+void Session::close() {
+  if (id_.empty()) return;
+  if (!taken_.empty()) {
+    TubeFigures figures;
+    for (const Taken& t : taken_) figures.add(t.verdict, t.lengths.outside);
+    const TubeClosed closed{id_, figures, judge_tube(figures, limits_), limits_};
+    tally_.add(closed.verdict);
+    both(closed, &Writer::tube);
+  }
+  id_.clear();
+  taken_.clear();
+}
+
+void Session::end(std::string failure) {
+  if (ended_) return;
+  ended_ = true;
+  both(End{tally_, std::move(failure)}, &Writer::end);
+}
+
+}  // namespace
+
+void run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers) {
+  Session(settings, in, out, journal, writers).run();
+}
+
+}  // namespace tubewall

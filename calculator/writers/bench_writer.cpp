@@ -1,0 +1,102 @@
+// The lines of a session.
+#include "writers/bench_writer.hpp"
+
+#include <algorithm>
+
+#include "formats/lengths.hpp"
+#include "judging/standards.hpp"
+
+namespace tubewall {
+
+void BenchWriter::start(const Start& e) {
+  record_ = e.name;
+  const Tube& tube = *e.tube;
+  // "Anvil 6.35, OD 50; walls 1.8000 to 2.2000 by ...; readings 2.0183 to 2.4221"
+  std::string line = "Anvil ";
+  line += shown(tube.anvil, n_.mark);
+  line += n_.after();
+  line += ", OD ";
+  line += shown(tube.outside, n_.mark);
+  line += n_.after();
+  line += "; ";
+  const auto range = [&](const char* what, const std::optional<double>& low, const std::optional<double>& high) {
+    line += what;
+    if (low) line += (high ? "" : "from ") + n_.fixed(*low);
+    if (low && high) line += " to ";
+    if (high) line += (low ? "" : "up to ") + n_.fixed(*high);
+    line += n_.after();
+  };
+  const Window& w = *e.window;
+  if (!w.min_wall && !w.max_wall) {
+    line += "no wall limits";
+  } else {
+    range("walls ", w.min_wall, w.max_wall);
+    if (e.limits.rule != nullptr) {
+      line += " by ";
+      line += rule_words(*e.limits.rule, n_.mark);
+    }
+    range("; readings ", w.min_reading, w.max_reading);
+  }
+  line += '\n';
+  put(line);
+}
+
+void BenchWriter::reading(const Reading& e) {
+  const Verdict& v = e.verdict;
+  std::string line = "  ";
+  if (v.computed()) {
+    line += "wall ";
+    line += n_.fixed(v.wall.thickness);
+    line += n_.after();
+    line += ' ';
+    line += status_word(v.status);
+  } else {
+    line += "error: ";
+    line += v.fault;
+  }
+  line += '\n';
+  put(line);
+}
+
+void BenchWriter::withdrawal(const Withdrawal& e) {
+  std::string line = "  reading ";
+  line += std::to_string(e.number);
+  line += " of ";
+  line += e.tube;
+  line += " taken back\n";
+  put(line);
+}
+
+void BenchWriter::tube(const TubeClosed& e) {
+  put("\n");
+  put(tube_figures(n_, e, true));
+  put("\n");
+  const std::string word = status_word(e.verdict.status);
+  const auto known = std::find_if(tubes_.begin(), tubes_.end(), [&](const auto& t) { return t.first == e.id; });
+  if (known == tubes_.end())
+    tubes_.emplace_back(std::string(e.id), word);
+  else
+    known->second = word;  // a tube taken up again stands as it was left last
+}
+
+void BenchWriter::end(const End& e) {
+  const Tally& t = e.tally;
+  std::string summary = "\nTubes = " + std::to_string(tubes_.size()) + "\n";
+  summary += "Readings = " + std::to_string(t.ok + t.below + t.above + t.errors) + "\n";
+  summary += "Readings taken back = " + std::to_string(t.withdrawn) + "\n";
+  // The tubes of each status, in the order of their first close.
+  std::vector<std::string> words;
+  for (const auto& tube : tubes_)
+    if (std::find(words.begin(), words.end(), tube.second) == words.end()) words.push_back(tube.second);
+  for (const std::string& word : words) {
+    summary += "Tubes " + word + " =";
+    for (const auto& tube : tubes_)
+      if (tube.second == word) summary += " " + tube.first;
+    summary += '\n';
+  }
+  if (!record_.empty()) summary += "Record = " + record_ + "\n";
+  put(summary);
+  StreamWriter::end(e);
+}
+
+}  // namespace tubewall

@@ -1,0 +1,76 @@
+// Rows of the record, each kept before it is shown.
+#include "writers/record_writer.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+
+#include "formats/csv.hpp"
+#include "formats/lengths.hpp"
+#include "platform/platform.hpp"
+
+namespace tubewall {
+
+namespace {
+
+constexpr const char* kHeader =
+    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status";
+
+void number(std::string& row, const std::optional<double>& value) {
+  row += ',';
+  if (value) append_exact(row, *value);
+}
+
+// time,tube,reading_number,angle: the start of each row.
+std::string row_of(std::string_view tube, long reading_number, const std::optional<double>& angle) {
+  std::string row = local_iso8601(std::time(nullptr));
+  row += ',';
+  csv::append_field(row, tube);
+  row += ',' + std::to_string(reading_number);
+  number(row, angle);
+  return row;
+}
+
+}  // namespace
+
+void RecordWriter::start(const Start&) {
+  if (fresh_) keep(kHeader);
+  fresh_ = false;
+}
+
+void RecordWriter::reading(const Reading& e) {
+  const Verdict& v = e.verdict;
+  std::string row = row_of(e.tube, e.number, e.angle);
+  number(row, v.reading);
+  number(row, e.lengths.anvil);
+  number(row, e.lengths.outside);
+  number(row, v.computed() ? std::optional(v.wall.thickness) : std::nullopt);
+  number(row, v.computed() ? std::optional(v.wall.inside_diameter) : std::nullopt);
+  number(row, e.limits.min);
+  number(row, e.limits.max);
+  row += ',';
+  csv::append_field(row, v.computed() ? status_word(v.status) : "error: " + v.fault);
+  keep(std::move(row));
+}
+
+void RecordWriter::withdrawal(const Withdrawal& e) {
+  std::string row = row_of(e.tube, e.number, e.angle);
+  row += ",,,,,,,,withdrawn";
+  keep(std::move(row));
+}
+
+void RecordWriter::keep(std::string row) {
+  if (!failure_.empty()) return;
+  if (torn_) row.insert(0, csv::kLineEnd);  // the torn row keeps its place, on a line of its own
+  row += csv::kLineEnd;
+  errno = 0;
+  if (std::fwrite(row.data(), 1, row.size(), file_) != row.size() || !sync_to_disk(file_)) {
+    const int error = errno;
+    failure_ = "the record " + quoted(name_) + (error ? std::string(": ") + std::strerror(error) : std::string());
+    return;
+  }
+  torn_ = false;
+}
+
+}  // namespace tubewall
