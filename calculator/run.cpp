@@ -132,6 +132,7 @@ std::string open_record(const std::string& path, OpenRecord& record) {
   // "a+": every write goes at the end, whatever was read before it.
   record.file = std::fopen(path.c_str(), "a+b");
   if (record.file == nullptr) return "cannot open the record " + quoted(path) + ": " + std::strerror(errno);
+  if (!is_regular_file(record.file)) return "the record " + quoted(path) + " is no file: a record is a file of its own";
   if (!lock_exclusively(record.file)) return "the record " + quoted(path) + " is in use by another session";
   std::rewind(record.file);
   csv::Reader reader(record.file);

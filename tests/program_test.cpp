@@ -1063,3 +1063,403 @@ TEST(Program, DialogueOptionsOnAPipe) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the session at the bench
+
+// A session as a script, one answer a line: readings taken and refused,
+// one taken back, tubes closed by an empty answer or after their count,
+// the lengths asked when not given, and each ending.
+TEST(Program, SessionAtTheBenchOnAPipe) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+    std::string input;
+    std::string out;
+    int status;
+  };
+  const std::string figures_a7 =
+      "Tube = A7\nReadings = 3\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0889\n"
+      "Variation (largest - smallest) = 0.0891\nVariation as a percentage of the mean = 4.3706 %\n"
+      "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n";
+  const Case cases[] = {
+      {"two tubes, a reading refused twice and one taken back",
+       {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"},
+       "A7\n2.22\n2.25\n0.1\n2.2x\n2.3\nundo\n2.31\n\n\n2.0\n2.5\nend\n",
+       "Anvil 6.35, OD 50; walls 1.8000 to 2.2000; readings 2.0183 to 2.4221\n"
+       "Tube [1] ? A7 reading 1 ?   wall 1.9998 ok\n"
+       "A7 reading 2 ?   wall 2.0295 ok\n"
+       "A7 reading 3 ? A7 reading 3: out of range; give a number from 0.202432075 to 25\n"
+       "A7 reading 3 ? A7 reading 3: text after the number; give one number from 0.202432075 to 25\n"
+       "A7 reading 3 ?   wall 2.0790 ok\n"
+       "A7 reading 4 ?   reading 3 of A7 taken back\n"
+       "A7 reading 3 ?   wall 2.0889 ok\n"
+       "A7 reading 4 ? \n" +
+           figures_a7 +
+           "Tube [A8] ? A8 reading 1 ?   wall 1.7819 below\n"
+           "A8 reading 2 ?   wall 2.2771 above\n"
+           "A8 reading 3 ? \n"
+           "Tube = A8\nReadings = 2\nMean wall = 2.0295\nSmallest wall = 1.7819\nLargest wall = 2.2771\n"
+           "Variation (largest - smallest) = 0.4952\nVariation as a percentage of the mean = 24.4002 %\n"
+           "Inside diameter from the mean wall (OD - 2 x mean) = 45.9410\nStatus = below and above\n"
+           "\nTubes = 2\nReadings = 5\nReadings taken back = 1\nTubes ok = A7\nTubes below and above = A8\n",
+       3},
+      {"four readings a tube, at their angles, ended by the end of input",
+       {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session", "--readings", "4", "--units", "mm"},
+       "P1\n2.22\n2.25\n2.3\n2.31\n",
+       "Anvil 6.35 mm, OD 50 mm; walls 1.8000 to 2.2000 mm; readings 2.0183 to 2.4221 mm\n"
+       "Tube [1] ? P1 reading 1 of 4 (0\xC2\xB0) ?   wall 1.9998 mm ok\n"
+       "P1 reading 2 of 4 (90\xC2\xB0) ?   wall 2.0295 mm ok\n"
+       "P1 reading 3 of 4 (180\xC2\xB0) ?   wall 2.0790 mm ok\n"
+       "P1 reading 4 of 4 (270\xC2\xB0) ?   wall 2.0889 mm ok\n"
+       "\nTube = P1\nReadings = 4\nMean wall = 2.0493 mm\nSmallest wall = 1.9998 mm\nLargest wall = 2.0889 mm\n"
+       "Variation (largest - smallest) = 0.0891 mm\nVariation as a percentage of the mean = 4.3495 %\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 45.9014 mm\nStatus = ok\n"
+       "Tube [P2] ? \nTubes = 1\nReadings = 4\nReadings taken back = 0\nTubes ok = P1\n",
+       0},
+      {"the lengths asked, with decimal commas, and undo with nothing to take back",
+       {"--session", "--decimal-comma", "--max-wall", "2,1", "--decimals", "2"},
+       "6,35\n50\nA\n2,22\nundo\nundo\n2,22\n\nend\n",
+       "Micrometer anvil diameter [0,249] ? Tube outside diameter [0,879] ? "
+       "Anvil 6,35, OD 50; walls up to 2,10; readings up to 2,32\n"
+       "Tube [1] ? A reading 1 ?   wall 2,00 ok\n"
+       "A reading 2 ?   reading 1 of A taken back\n"
+       "A reading 1 ? A has no reading to take back\n"
+       "A reading 1 ?   wall 2,00 ok\n"
+       "A reading 2 ? \nTube = A\nReadings = 1\nMean wall = 2,00\nSmallest wall = 2,00\nLargest wall = 2,00\n"
+       "Variation (largest - smallest) = 0,00\nVariation as a percentage of the mean = 0,00 %\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 46,00\nStatus = ok\n"
+       "Tube [A2] ? \nTubes = 1\nReadings = 1\nReadings taken back = 1\nTubes ok = A\n",
+       0},
+      {"an empty answer before the first reading is no close, and the default ID takes its number",
+       {"-a", "6.35", "-o", "50", "--session"},
+       "T9\n\n2.22\n\n\nend\n",
+       "Anvil 6.35, OD 50; no wall limits\n"
+       "Tube [1] ? T9 reading 1 ? T9 reading 1 ?   wall 1.9998 ok\n"
+       "T9 reading 2 ? \nTube = T9\nReadings = 1\nMean wall = 1.9998\nSmallest wall = 1.9998\nLargest wall = 1.9998\n"
+       "Variation (largest - smallest) = 0.0000\nVariation as a percentage of the mean = 0.0000 %\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 46.0004\nStatus = ok\n"
+       "Tube [T10] ? T10 reading 1 ? \nTubes = 1\nReadings = 1\nReadings taken back = 0\nTubes ok = T9\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Finished run = run_piped(&c.input, c.args);
+    EXPECT_EQ(run.out, text_mode(c.out));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(Program, SessionRefusesWhatItCannotJudge) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* err;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--session", "-a", "6.35", "-o", "50", "2.2"},
+       "tubewall: a session takes its readings as they are typed: give no readings and no --input\n",
+       2},
+      {{"--session", "--csv"},
+       "tubewall: a session writes its own lines: give --session without --csv and --json\n",
+       2},
+      {{"--readings", "4", "-a", "6.35", "-o", "50", "2.2"},
+       "tubewall: --readings is for a session: give --session or --record\n",
+       2},
+      {{"--session", "--readings", "0"},
+       "tubewall: --readings: '0' is not a count of readings a tube: give a whole number from 1 to 360\n",
+       2},
+      {{"--record", "-"}, "tubewall: --record: '-' is no file name: a record is a file of its own\n", 2},
+      {{"--session", "-a", "50", "-o", "50"},
+       "tubewall: the anvil diameter 50 must be from 0 to below the outside diameter 50\n",
+       1},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Finished run = run_piped(&none, c.args);
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+}  // namespace
+
+#if !defined(_WIN32)
+#include <sys/file.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace {
+
+#if !defined(_WIN32)
+
+// A directory of its own for a test's records, removed with what it holds.
+class Scratch {
+ public:
+  Scratch() {
+    char name[] = "/tmp/tubewall-record-XXXXXX";
+    dir_ = mkdtemp(name) ? name : "";
+  }
+  ~Scratch() {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+std::string file_text(const std::string& path) {
+  std::stringstream s;
+  s << std::ifstream(path, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream s(text);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+const char* const kRecordHeader =
+    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status\r";
+
+#endif
+
+// The record after a session: its header, a row a reading with the time,
+// and a withdrawn row for the reading taken back; read back with --input,
+// it gives the session's tubes again, without what was taken back; a
+// second session on it goes on from it.
+TEST(Program, SessionKeepsARecordThatReadsBack) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("day.csv");
+  const std::string day = "A7\n2.22\n2.25\nundo\n2.3\n\nB1\n2.5\n\nend\n";
+  const Finished first =
+      run_piped(&day, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
+  EXPECT_EQ(first.status, 3) << first.err;
+  EXPECT_NE(first.out.find("Record = " + record + "\n"), std::string::npos) << first.out;
+  const std::vector<std::string> rows = lines_of(file_text(record));
+  ASSERT_EQ(rows.size(), 6u) << file_text(record);
+  EXPECT_EQ(rows[0], kRecordHeader);
+  const char* const expected[] = {
+      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok\r",
+      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok\r",
+      ",A7,2,,,,,,,,,withdrawn\r",
+      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok\r",
+      ",B1,1,,2.5,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above\r",
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(rows[i + 1]);
+    // Local ISO 8601 to the second, with the offset from UTC.
+    ASSERT_GT(rows[i + 1].size(), 25u);
+    const std::string time = rows[i + 1].substr(0, 25);
+    EXPECT_EQ(time[4], '-');
+    EXPECT_EQ(time[10], 'T');
+    EXPECT_TRUE(time[19] == '+' || time[19] == '-') << time;
+    EXPECT_EQ(time[22], ':');
+    EXPECT_EQ(rows[i + 1].substr(25), expected[i]);
+  }
+
+  const std::string none;
+  const Finished summaries = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_EQ(summaries.out,
+            csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
+                     "A7,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,ok\n"
+                     "B1,1,2.2771,2.2771,2.2771,0.0000,0.0000,45.4458,above\n"));
+  EXPECT_EQ(summaries.status, 3);
+
+  // The next session's default is the tube after the last; A7 goes on
+  // from its third reading, and its summary covers all three.
+  const std::string more = "A7\n2.31\nend\n";
+  const Finished resumed =
+      run_piped(&more, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
+  EXPECT_NE(resumed.out.find("Tube [B2] ? "), std::string::npos) << resumed.out;
+  EXPECT_NE(resumed.out.find("A7 reading 3 ?   wall 2.0889 ok\n"), std::string::npos) << resumed.out;
+  EXPECT_NE(resumed.out.find("Tube = A7\nReadings = 3\n"), std::string::npos) << resumed.out;
+  EXPECT_EQ(resumed.status, 0);
+  const Finished again = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_NE(again.out.find("A7,3,2.0559,1.9998,2.0889,0.0891,4.3355"), std::string::npos) << again.out;
+#endif
+}
+
+// A record that is not one is refused, untouched: another file, a device,
+// a directory, a record in use by another session.
+TEST(Program, SessionRefusesARecordItCannotKeep) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string other = scratch.path("other.csv");
+  std::ofstream(other, std::ios::binary) << "tube,reading\nA,2.2\n";
+  const std::string locked = scratch.path("locked.csv");
+  std::ofstream(locked, std::ios::binary) << std::string(kRecordHeader) + "\n";
+  const int held = open(locked.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  struct Case {
+    std::string path;
+    std::string err;
+  };
+  const Case cases[] = {
+      {other, "tubewall: '" + other + "' is no record of a session: its header is not that of one\n"},
+      {"/dev/null", "tubewall: the record '/dev/null' is no file: a record is a file of its own\n"},
+      {scratch.path(""), "tubewall: cannot open the record '" + scratch.path("") + "': Is a directory\n"},
+      {locked, "tubewall: the record '" + locked + "' is in use by another session\n"},
+  };
+  const std::string day = "A\n2.22\nend\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string before = file_text(c.path);
+    const Finished run = run_piped(&day, {"-a", "6.35", "-o", "50", "--record", c.path.c_str()});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(file_text(c.path), before);
+  }
+  close(held);
+#endif
+}
+
+#if !defined(_WIN32)
+
+// Runs a session on `record`, typing each answer only once the text before
+// it is shown; returns what was shown. With `kill_after`, the program is
+// killed with SIGKILL once that many result lines are shown; with
+// `file_limit`, its files can grow no larger, as on a full disk.
+Finished bench(const std::string& record, const std::vector<std::string>& answers, int kill_after = -1,
+               rlim_t file_limit = RLIM_INFINITY) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {"", "pipe failed", -1};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    const rlimit limit{file_limit, file_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk, instead of killing
+    execl(kProgram, kProgram, "-a", "6.35", "-o", "50", "--record", record.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  Finished run;
+  std::size_t next = 0;
+  std::size_t answered = std::string::npos;  // the length of the screen when the last answer went
+  const auto results = [&] {
+    int n = 0;
+    for (std::size_t at = 0; (at = run.out.find("  wall ", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  for (;;) {
+    if (kill_after >= 0 && results() >= kill_after) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    // Each question once: the screen grew since the last answer.
+    if (run.out.ends_with("? ") && run.out.size() != answered && next < answers.size()) {
+      answered = run.out.size();
+      const std::string& a = answers[next++];
+      if (write(in[1], a.data(), a.size()) != static_cast<ssize_t>(a.size())) break;
+      if (next == answers.size()) close(in[1]);
+      continue;
+    }
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    char buf[512];
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    run.out.append(buf, static_cast<std::size_t>(n));
+  }
+  if (next < answers.size()) close(in[1]);
+  run.out += drain(out[0]);
+  close(out[0]);
+  run.status = exit_status(pid);
+  return run;
+}
+
+#endif
+
+// A reading shown is a reading kept: killed after its third result line,
+// a session leaves exactly three readings in its record; on a disk too
+// full for a row, it says so and stops before the reading is shown.
+TEST(Program, SessionLosesNothingItShowed) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string killed = scratch.path("killed.csv");
+  const Finished run = bench(killed, {"A\n", "2.22\n", "2.25\n", "2.3\n", "2.31\n", "end\n"}, 3);
+  EXPECT_EQ(run.status, 128 + SIGKILL) << run.out;
+  std::vector<std::string> rows = lines_of(file_text(killed));
+  ASSERT_EQ(rows.size(), 4u) << file_text(killed) << run.out;
+  EXPECT_EQ(rows[0], kRecordHeader);
+  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok\r")) << rows[3];
+
+  // The header and two rows fit; the third does not.
+  const std::string full = scratch.path("full.csv");
+  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 280);
+  EXPECT_EQ(stopped.status, 1) << stopped.out;
+  EXPECT_NE(stopped.out.find("A reading 2 ?   wall 2.0295 ok\nA reading 3 ? "), std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.out.find("wall 2.0790"), std::string::npos) << "the reading that was not kept is not shown";
+  EXPECT_NE(stopped.out.find("tubewall: cannot write the record, so the reading is not taken: the record '" + full +
+                             "': File too large\n"),
+            std::string::npos)
+      << stopped.out;
+  // What did not fit is at most a torn last row, without its line end.
+  const std::string kept = file_text(full);
+  rows = lines_of(kept);
+  ASSERT_GE(rows.size(), 3u) << kept;
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok\r")) << kept;
+  EXPECT_TRUE(rows.size() == 3 || (rows.size() == 4 && !kept.ends_with("\n"))) << kept;
+
+  // A row torn by a crash stays as it is; the next row starts on a line of
+  // its own, and --input reports the torn one.
+  const std::string torn = scratch.path("torn.csv");
+  std::ofstream(torn, std::ios::binary) << std::string(kRecordHeader) + "\n2026-12-25T10:00:00+01:00,A,1,,2.2";
+  const std::string none;
+  const Finished crashed = run_piped(&none, {"--input", torn.c_str(), "--csv"});
+  EXPECT_EQ(crashed.err, "tubewall: " + torn + ":2: the row was cut short: the record ends inside it\n");
+  EXPECT_EQ(crashed.status, 1);
+  const Finished after = bench(torn, {"B\n", "2.22\n", "end\n"});
+  EXPECT_EQ(after.status, 0) << after.out;
+  rows = lines_of(file_text(torn));
+  ASSERT_EQ(rows.size(), 3u) << file_text(torn);
+  EXPECT_EQ(rows[1], "2026-12-25T10:00:00+01:00,A,1,,2.2\r");
+  EXPECT_TRUE(rows[2].ends_with(",B,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,,,ok\r")) << rows[2];
+  const Finished read = run_piped(&none, {"--input", torn.c_str(), "--csv"});
+  EXPECT_EQ(read.err, "tubewall: " + torn + ":2: 5 fields where the record has 12\n");
+  EXPECT_EQ(read.status, 1);
+#endif
+}
+
+// On a terminal, a reading that no tube can have is asked again at once;
+// one outside the tolerance is taken, and judged.
+TEST(Program, SessionOnATerminalAsksAgain) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::vector<Step> steps = {
+      {"Tube [1] ? ", "A\n"},
+      {"A reading 1 ? ", "0.1\n"},
+      {"A reading 1: out of range; give a number from 0.202432075 to 25\r\nA reading 1 ? ", "2.5\n"},
+      {"  wall 2.2771 above\r\nA reading 2 ? ", "end\n"},
+  };
+  const Conversation c =
+      converse_on_terminal(false, steps, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"});
+  EXPECT_NE(c.screen.find("Tube = A\r\nReadings = 1\r\n"), std::string::npos) << c.screen;
+  EXPECT_NE(c.screen.find("Tubes above = A\r\n"), std::string::npos) << c.screen;
+  EXPECT_EQ(c.status, 3) << c.screen;
+#endif
+}
+
+}  // namespace

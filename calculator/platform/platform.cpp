@@ -3,6 +3,8 @@
 // fsync and flock. Everything else here is standard.
 #include "platform/platform.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #if defined(_WIN32)
@@ -50,6 +52,16 @@ bool sync_to_disk(std::FILE* stream) noexcept {
   return true;
 #else
   return fsync(fileno(stream)) == 0;
+#endif
+}
+
+bool is_regular_file(std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  struct _stat64 s;
+  return _fstat64(_fileno(stream), &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat s;
+  return fstat(fileno(stream), &s) == 0 && S_ISREG(s.st_mode);
 #endif
 }
 

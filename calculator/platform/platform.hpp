@@ -26,6 +26,10 @@ bool is_terminal(std::FILE* stream) noexcept;
 // set, when it could not.
 bool sync_to_disk(std::FILE* stream) noexcept;
 
+// Whether `stream` is open on a regular file: a record appended to and
+// read back cannot be a device or a pipe.
+bool is_regular_file(std::FILE* stream) noexcept;
+
 // Takes an exclusive lock on the file of `stream` for as long as it stays
 // open (flock; LockFileEx on Windows), without waiting. False when another
 // process holds one.
