@@ -3,6 +3,7 @@
 // the command line it asks for the lengths; otherwise it runs a batch mode.
 #include <cstdio>
 
+#include "completion.hpp"
 #include "dialogue/dialogue.hpp"
 #include "options.hpp"
 #include "run.hpp"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   tubewall::Options options;
   if (const auto status = tubewall::parse_command_line(argc, argv, options)) return *status;
+  if (options.completion) return tubewall::write_completion(options, stdout, stderr);
   if (options.list_standards) return tubewall::list_standards(options, stdout, stderr);
   if (options.session) return tubewall::run_session(options, stdin, stdout, stderr);
   if (options.readings.empty() && !options.input && !options.has_limits()) {

@@ -1,5 +1,6 @@
-# Installs the program, its manual page, and the library with a CMake
-# package and a pkg-config file, all at the project's one version.
+# Installs the program, its manual page and its completion scripts, and the
+# library with a CMake package and a pkg-config file, all at the project's
+# one version.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -34,6 +35,17 @@ else()
                      DEPENDS ${manual_page} VERBATIM)
   add_custom_target(tubewall_manual ALL DEPENDS ${manual_page}.gz)
   install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endif()
+
+# The completion scripts, where bash-completion, zsh and fish look for
+# those of packages; a cross build has none to install.
+if(TUBEWALL_COMPLETION_DIR AND NOT WIN32)
+  install(FILES ${TUBEWALL_COMPLETION_DIR}/tubewall DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+          COMPONENT program)
+  install(FILES ${TUBEWALL_COMPLETION_DIR}/_tubewall DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions
+          COMPONENT program)
+  install(FILES ${TUBEWALL_COMPLETION_DIR}/tubewall.fish
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d COMPONENT program)
 endif()
 
 install(TARGETS valueio EXPORT valueioTargets

@@ -3,7 +3,7 @@
 # `cpack -G ZIP` in a Windows build one zip of everything.
 #
 # The Debian split is the usual one for a program with a library:
-#   tubewall         the program and its manual page;
+#   tubewall         the program, its manual page and completion scripts;
 #   libvalueio1      the shared library, when the build makes one;
 #   libvalueio-dev   the header, the static library or the shared one's
 #                    link name, the CMake package and the pkg-config file.

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +200,10 @@ TEST(Program, CommandLine) {
       {{"--csv=yes"}, "", "tubewall: option '--csv' takes no value\n", 2},
       {{"-a"}, "", "tubewall: option '-a' needs a value; 'tubewall --help' lists them\n", 2},
       {{"--od"}, "", "tubewall: option '--od' needs a value; 'tubewall --help' lists them\n", 2},
+      {{"--completion", "ksh"},
+       "",
+       "tubewall: --completion: 'ksh' is no shell whose completion this program writes: give bash, zsh or fish\n",
+       2},
   };
   const std::string input = "0.25\n1\n0.1\n";
   for (const Case& c : cases) {
@@ -227,6 +233,44 @@ TEST(Program, HelpListsEveryOptionOnOneScreen) {
     EXPECT_LE(line.size(), 80u) << line;
   }
   EXPECT_LE(count, 24);
+}
+
+// The long options that `text` names where `pattern` finds them, outside
+// the lines of comment of a script.
+std::set<std::string> long_options(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> names;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '#') continue;
+    for (std::sregex_iterator at(line.begin(), line.end(), pattern), end; at != end; ++at) names.insert((*at)[1]);
+  }
+  return names;
+}
+
+// The completion scripts are made from the table that --help is made from:
+// each completes every long option that the help lists, and no other.
+TEST(Program, CompletionCompletesTheOptionsOfTheHelp) {
+  const std::string input;
+  const std::regex dashes("--([a-z][a-z-]*)");
+  const std::set<std::string> listed = long_options(run_piped(&input, {"--help"}).out, dashes);
+  EXPECT_TRUE(listed.contains("completion") && listed.contains("standards-file")) << "the help lists no options";
+  struct Case {
+    const char* shell;
+    std::regex names;  // where the script names an option
+  };
+  const Case cases[] = {
+      {"bash", dashes},
+      {"zsh", dashes},
+      {"fish", std::regex(" -l ([a-z][a-z-]*)")},  // its descriptions name options too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell);
+    const Finished run = run_piped(&input, {"--completion", c.shell});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(long_options(run.out, c.names), listed);
+  }
 }
 
 // CSV ends its records with CR LF, on every platform.
@@ -830,6 +874,7 @@ TEST(Program, OutputThatCannotBeWrittenFails) {
   const Case cases[] = {
       {{"--help"}, "tubewall: cannot write the help\n"},
       {{"--version"}, "tubewall: cannot write the version\n"},
+      {{"--completion", "bash"}, "tubewall: cannot write the completion script\n"},
       {{}, "tubewall: cannot write the results to standard output\n"},
       {{"-a", "6.35", "-o", "50", "2.2"}, "tubewall: cannot write the results to standard output\n"},
       {{"-a", "6.35", "-o", "50", "--max-wall", "2.2"}, "tubewall: cannot write the results to standard output\n"},

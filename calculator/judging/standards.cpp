@@ -92,11 +92,20 @@ std::string conditions_of(const Rule& r, char mark) {
 
 // "+/-10% or 0.2", "+22%/-0", "-12.5%".
 std::string sides_of(const Rule& r, char mark) {
-  if (r.plus && r.minus && *r.plus == *r.minus) return "+/-" + side_text(*r.plus, mark);
-  if (r.plus && r.minus) return "+" + side_text(*r.plus, mark) + "/-" + side_text(*r.minus, mark);
-  if (r.plus) return "+" + side_text(*r.plus, mark);
-  if (r.minus) return "-" + side_text(*r.minus, mark);
-  return "no limit on the wall";
+  // Appended, not added: GCC 12 warns falsely of overlapping copies in
+  // "+" + a string at -O2 (its bug 105329).
+  std::string words;
+  if (r.plus && r.minus && *r.plus == *r.minus) {
+    words = "+/-";
+    words += side_text(*r.plus, mark);
+  } else if (r.plus || r.minus) {
+    if (r.plus) (words += '+') += side_text(*r.plus, mark);
+    if (r.plus && r.minus) words += '/';
+    if (r.minus) (words += '-') += side_text(*r.minus, mark);
+  } else {
+    words = "no limit on the wall";
+  }
+  return words;
 }
 
 // What the sides leave open, and the variation: ", no upper limit,
