@@ -15,13 +15,13 @@ namespace tubewall {
 namespace {
 
 // `text` with its line ends as CSV writes them.
-std::string csv_lines(std::string text) {
+[[maybe_unused]] std::string csv_lines(std::string text) {
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += csv::kLineEnd.size())
     text.replace(at, 1, csv::kLineEnd);
   return text;
 }
 
-Options rows_of_a_tube() {
+[[maybe_unused]] Options rows_of_a_tube() {
   Options o;
   o.anvil = 6.35;
   o.outside = 50;

@@ -62,10 +62,12 @@ void RecordWriter::withdrawal(const Withdrawal& e) {
 
 void RecordWriter::keep(std::string row) {
   if (!failure_.empty()) return;
-  if (torn_) row.insert(0, csv::kLineEnd);  // the torn row keeps its place, on a line of its own
-  row += csv::kLineEnd;
+  // A torn row keeps its place, and this one starts on a line of its own.
+  std::string line(torn_ ? csv::kLineEnd : std::string_view());
+  line += row;
+  line += csv::kLineEnd;
   errno = 0;
-  if (std::fwrite(row.data(), 1, row.size(), file_) != row.size() || !sync_to_disk(file_)) {
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || !sync_to_disk(file_)) {
     const int error = errno;
     failure_ = "the record " + quoted(name_) + (error ? std::string(": ") + std::strerror(error) : std::string());
     return;
