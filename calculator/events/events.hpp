@@ -42,6 +42,10 @@ struct Reading {
   long line = 0;                     // kRows: the physical line where its row starts
   std::string_view given;            // kRows: the reading field as it stood
   const csv::Record* row = nullptr;  // kRows: the whole row, as it was read
+  // Where around the tube it was taken, in degrees clockwise from a mark of
+  // the inspector's own; none where the input does not say.
+  std::optional<double> angle;
+  std::string_view note;  // the inspector's note on it, as given; empty for none
 };
 
 // A tube, closed after its last reading.
