@@ -14,6 +14,7 @@
 #include "streams.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/report_writer.hpp"
 #include "writers/text_writer.hpp"
 
 namespace tubewall {
@@ -297,6 +298,7 @@ TEST(StreamWriters, SayWhatTheyCouldNotWrite) {
       {"text summary", [&](std::FILE* f) { return std::make_unique<TextSummaryWriter>(f, what, TextNumbers{}); }},
       {"CSV", [&](std::FILE* f) { return std::make_unique<CsvWriter>(f, what, 4); }},
       {"CSV summary", [&](std::FILE* f) { return std::make_unique<CsvSummaryWriter>(f, what, 4); }},
+      {"report", [&](std::FILE* f) { return std::make_unique<ReportWriter>(f, what, ReportSettings{}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
