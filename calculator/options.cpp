@@ -31,6 +31,7 @@ constexpr const char* kHelpText =
     "      --max-variation=V  the greatest largest - smallest wall of a tube, or a %\n"
     "      --input=FILE     read the readings from CSV FILE, - for standard input\n"
     "      --summary        one row a tube: mean, smallest, largest, variation\n"
+    "      --report=FILE    also an HTML report: each tube drawn, and an overview\n"
     "      --csv            write CSV instead of aligned text\n"
     "      --decimals=N     decimals of the results, 0 to 9 (default 4)\n"
     "      --units=TEXT     a label for the lengths: mm; with --standard, mm or in\n"
@@ -57,6 +58,7 @@ enum class Id {
   kCsv,
   kSummary,
   kInput,
+  kReport,
   kDecimalComma,
   kStrict,
   kHelp,
@@ -87,6 +89,7 @@ constexpr OptionDef kOptionDefs[] = {
     {"csv", 0, false, Id::kCsv},
     {"summary", 0, false, Id::kSummary},
     {"input", 0, true, Id::kInput},
+    {"report", 0, true, Id::kReport},
     {"decimal-comma", 0, false, Id::kDecimalComma},
     {"strict", 0, false, Id::kStrict},
     {"help", 0, false, Id::kHelp},
@@ -200,6 +203,12 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
       if (text.empty()) return usage(what + " is no file name: give a file, or - for standard input");
       options.input = text;
       return std::nullopt;
+    case Id::kReport:
+      if (text.empty()) return usage(what + " is no file name: give the file to write the report to");
+      if (text == "-")
+        return usage(what + " is standard output, but the report needs a file of its own: give one such as day.html");
+      options.report = text;
+      return std::nullopt;
     case Id::kDecimals:
       if (const auto n = read_decimals(text)) {
         options.decimals = *n;
@@ -302,6 +311,9 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
+  if (o.report && !readings && !o.input) return usage("--report needs readings or --input to report on");
+  if (o.report && o.input && *o.report == *o.input)
+    return usage("--report: " + quoted(*o.report) + " is the input: give another file for the report");
   if (o.max_variation && !readings && !o.input)
     return usage("--max-variation judges the walls of a tube: give readings or --input");
   if (o.csv && !readings && !o.input && !o.has_limits())

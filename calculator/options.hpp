@@ -31,6 +31,7 @@ struct Options {
   bool strict = false;                        // --strict: the dialogue takes only valid answers
   char decimal = '.';                         // --decimal-comma: ','; CSV keeps '.'
   std::optional<std::string> input;           // --input, "-" for standard input
+  std::optional<std::string> report;          // --report, the HTML report's file
   std::vector<double> readings;               // the operands
 
   // Whether there are wall limits: from --wall and --tolerance, given
