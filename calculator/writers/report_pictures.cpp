@@ -182,13 +182,15 @@ void words(std::string& svg, const Section& s, const WallScale& scale, bool draw
   text_element(svg, kCx, 334, "middle",
                given ? "Readings at their angles, clockwise from 0\u00b0 at the top"
                      : "Readings spread evenly in their order, clockwise from the top");
-  // The legend: a mark and its word each, and the band of the limits.
+  // The legend: a mark and its word each, and the band of the limits
+  // where there is one.
   double x = 22;
   for (const Mark m : {Mark::kOk, Mark::kBelow, Mark::kAbove, Mark::kError}) {
     append_mark(svg, m, x, 355);
     text_element(svg, x + 9, 359, "start", style(m).word);
     x += 60;
   }
+  if (!drawn || (!s.limits.min && !s.limits.max)) return;
   svg += "<rect";
   attributes(svg, {{"x", x - 6}, {"y", 350}, {"width", 14}, {"height", 10}});
   svg += " fill=\"#c9d4e2\" stroke=\"#7d8da3\" stroke-width=\"0.6\"/>";

@@ -47,7 +47,7 @@ th, td { padding: 0.1em 0.45em; text-align: right; border-bottom: 1px solid #ccc
 thead th { border-bottom: 1.5px solid #555; white-space: nowrap; }
 tr.reason td { padding-left: 2em; }
 th.text, td.text { text-align: left; }
-table.readings { width: 100%; }
+table.readings, table.figures { width: 100%; }
 tr.flag td, tr.flag th { font-weight: bold; }
 td.why { font-weight: normal !important; overflow-wrap: break-word; }
 table.figures th { text-align: left; font-weight: normal; white-space: nowrap; }
@@ -349,7 +349,7 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   figure("Largest wall", length(f.largest()));
   figure("Variation (largest - smallest)", length(f.variation()));
   const std::optional<double> percent = f.variation_percent();
-  figure("Variation of the mean", f.any() && percent ? n.fixed(*percent) + " %" : std::string());
+  figure("Variation, % of the mean", f.any() && percent ? n.fixed(*percent) + " %" : std::string());
   figure("Inside diameter from the mean wall", length(f.inside_diameter()));
   out += e.verdict.status == Status::kOk ? "<tr>" : "<tr class=\"flag\">";
   out += "<th>";
