@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <regex>
 #include <string>
@@ -245,8 +246,9 @@ TEST(ReportWriter, DrawsTheThinSideWhereItIs) {
     // Its direction is the one expected, within a degree.
     const double cross = thin.x * c.y - thin.y * c.x, dot = thin.x * c.x + thin.y * c.y;
     EXPECT_GT(dot, 0);
-    EXPECT_LT(std::abs(std::atan2(cross, dot)), 3.15 / 180);
-    for (const std::size_t other : {0, 1, 3}) EXPECT_GT(thin.distance, drawn[other].distance + 5) << other;
+    EXPECT_LT(std::abs(std::atan2(cross, dot)), std::numbers::pi / 180);
+    for (const std::size_t other : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
+      EXPECT_GT(thin.distance, drawn[other].distance + 5) << other;
   }
 }
 
