@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "events/events.hpp"
@@ -28,11 +29,13 @@ const Limits kLimits = [] {
   return l;
 }();
 
-// `text` with its line ends as CSV writes them.
-std::string csv_lines(std::string text) {
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += csv::kLineEnd.size())
-    text.replace(at, 1, csv::kLineEnd);
-  return text;
+// `text` with its line ends as CSV writes them. Built anew rather than
+// replaced in place, which GCC 12 takes for an overlapping copy where the
+// line end is one byte (its bug 105329).
+std::string csv_lines(std::string_view text) {
+  std::string lines;
+  for (const char c : text) c == '\n' ? lines.append(csv::kLineEnd) : lines.append(1, c);
+  return lines;
 }
 
 csv::Record record_of(long line, std::vector<csv::Field> fields, std::string error = {}) {

@@ -93,7 +93,10 @@ std::string conditions_of(const Rule& r, char mark) {
 // "+/-10% or 0.2", "+22%/-0", "-12.5%".
 std::string sides_of(const Rule& r, char mark) {
   if (r.plus && r.minus && *r.plus == *r.minus) return "+/-" + side_text(*r.plus, mark);
-  if (r.plus && r.minus) return "+" + side_text(*r.plus, mark) + "/-" + side_text(*r.minus, mark);
+  // Appended rather than added: GCC 12 takes "+" + a + "/-" + b for an
+  // overlapping copy at -O2 (its bug 105329), which -Werror makes fatal.
+  if (r.plus && r.minus)
+    return std::string("+").append(side_text(*r.plus, mark)).append("/-").append(side_text(*r.minus, mark));
   if (r.plus) return "+" + side_text(*r.plus, mark);
   if (r.minus) return "-" + side_text(*r.minus, mark);
   return "no limit on the wall";
