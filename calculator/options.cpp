@@ -39,6 +39,7 @@ constexpr OptionSpec kOptionSpecs[] = {
      "the greatest largest - smallest wall of a tube, or a %"},
     {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read CSV FILE, - for stdin; a row a tube"},
     {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, nullptr},
+    {"report", 0, "FILE", Id::kReport, ValueKind::kFile, nullptr, "also an HTML report: each tube drawn, and an overview"},
     {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "write CSV, or JSON Lines, instead of aligned text"},
     {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
     {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab",
@@ -197,6 +198,12 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
       if (text.empty()) return usage(what + " is no file name: give a file, or - for standard input");
       options.input = text;
       return std::nullopt;
+    case Id::kReport:
+      if (text.empty()) return usage(what + " is no file name: give the file to write the report to");
+      if (text == "-")
+        return usage(what + " is standard output, but the report needs a file of its own: give one such as day.html");
+      options.report = text;
+      return std::nullopt;
     case Id::kDecimals:
       if (const auto n = read_decimals(text)) {
         options.decimals = *n;
@@ -300,6 +307,8 @@ std::optional<int> check_modes(Options& o) {
       return usage("a session takes its readings as they are typed: give no readings and no --input");
     if (o.csv || o.json) return usage("a session writes its own lines: give --session without --csv and --json");
     if (o.strict) return usage("--strict is for the dialogue; a session always takes only lengths a tube can have");
+    if (o.report && o.record && *o.report == *o.record)
+      return usage("--report: " + quoted(*o.report) + " is the record: give another file for the report");
     return std::nullopt;
   }
   if (o.readings_per_tube > 0) return usage("--readings is for a session: give --session or --record");
@@ -311,6 +320,9 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
+  if (o.report && !readings && !o.input) return usage("--report needs readings or --input to report on");
+  if (o.report && o.input && *o.report == *o.input)
+    return usage("--report: " + quoted(*o.report) + " is the input: give another file for the report");
   if (o.max_variation && !readings && !o.input)
     return usage("--max-variation judges the walls of a tube: give readings or --input");
   if (o.csv && o.json) return usage("give either --csv or --json, not both");

@@ -38,6 +38,7 @@ struct Options {
   bool session = false;                       // --session, or --record
   std::optional<std::string> record;          // --record: the session's record
   int readings_per_tube = 0;                  // --readings
+  std::optional<std::string> report;          // --report, the HTML report's file
   std::vector<double> readings;               // the operands
 
   // Whether there are wall limits: from --wall and --tolerance, given
@@ -74,6 +75,7 @@ enum class OptionId {
   kSession,
   kRecord,
   kReadingsPerTube,
+  kReport,
 };
 
 // What an option's value is, for a shell to complete it.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "writers/fault_writer.hpp"
 #include "writers/json_writer.hpp"
 #include "writers/record_writer.hpp"
+#include "writers/report_writer.hpp"
 #include "writers/rule_list.hpp"
 #include "writers/text_writer.hpp"
 
@@ -56,9 +58,36 @@ CsvForm csv_form(const Options& o) {
   return CsvForm{o.decimals, separator, separator == ',' ? '.' : o.decimal};
 }
 
-// The outputs that the options ask for, on `out`. Adding an output is
-// adding its writer here.
-std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out) {
+// The local date and time, to the minute: "2025-03-14 09:30"; empty when
+// the system cannot tell it.
+std::string local_now() {
+  std::tm t{};
+  char text[32];
+  if (!local_time(std::time(nullptr), t) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t) == 0) return {};
+  return text;
+}
+
+// What the report says of the settings, as they were given, and when it
+// was made.
+ReportSettings report_settings(const Options& o) {
+  ReportSettings s;
+  s.made = local_now();
+  s.anvil = o.anvil;
+  s.outside = o.outside;
+  s.wall = o.wall;
+  s.plus = o.plus;
+  s.minus = o.minus;
+  s.standard = o.standard.value_or("");
+  s.max_variation = o.max_variation;
+  s.numbers = TextNumbers{o.decimals, o.decimal, o.units};
+  return s;
+}
+
+std::string report_what(const Options& o) { return "the report to " + quoted(*o.report); }
+
+// The outputs that the options ask for, on `out`, and the report on
+// `report` where there is one. Adding an output is adding its writer here.
+std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, std::FILE* report) {
   std::string what = "the results to standard output";
   std::vector<std::unique_ptr<Writer>> writers;
   if (o.json) {
@@ -79,13 +108,21 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out) {
     else
       writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers)));
   }
+  if (report != nullptr) writers.push_back(std::make_unique<ReportWriter>(report, report_what(o), report_settings(o)));
   return writers;
 }
 
 }  // namespace
 
 int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
-  const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out);
+  // A report that cannot be opened is a fault, and the other outputs go on.
+  bool unwritten = false;
+  std::FILE* report = nullptr;
+  if (o.report && (report = std::fopen(o.report->c_str(), "wb")) == nullptr) {
+    std::fprintf(err, "tubewall: cannot open %s for the report: %s\n", quoted(*o.report).c_str(), std::strerror(errno));
+    unwritten = true;
+  }
+  const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out, report);
   FaultWriter faults(err);
   Outcome outcome;
   // The outputs end first, so that what they hold is out before a line on
@@ -104,10 +141,14 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   else
     read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark}, writers);
 
-  bool unwritten = false;
   for (const auto& w : writes) {
     if (w->failure().empty()) continue;
     std::fprintf(err, "tubewall: cannot write %.*s\n", static_cast<int>(w->failure().size()), w->failure().data());
+    unwritten = true;
+  }
+  // The report was flushed at its end; closing it may still fail.
+  if (report != nullptr && std::fclose(report) != 0 && writes.back()->failure().empty()) {
+    std::fprintf(err, "tubewall: cannot write %s\n", report_what(o).c_str());
     unwritten = true;
   }
   if (outcome.failed() || unwritten) return kFailed;
@@ -173,10 +214,20 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
   BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units});
+  // A report that cannot be opened is a fault, and the session goes on.
+  bool unwritten = false;
+  std::FILE* report_file = nullptr;
+  if (o.report && (report_file = std::fopen(o.report->c_str(), "wb")) == nullptr) {
+    std::fprintf(err, "tubewall: cannot open %s for the report: %s\n", quoted(*o.report).c_str(), std::strerror(errno));
+    unwritten = true;
+  }
+  std::optional<ReportWriter> report;
+  if (report_file != nullptr) report.emplace(report_file, report_what(o), report_settings(o));
   FaultWriter faults(err);
   Outcome outcome;
   Writers writers;
   writers.add(bench);
+  if (report) writers.add(*report);
   writers.add(faults);
   writers.add(outcome);
 
@@ -191,10 +242,15 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
   run_session(settings, in, out, journal, writers);
 
-  bool unwritten = false;
   if (record.file != nullptr && std::fclose(record.file) != 0 && journal.failure().empty()) unwritten = true;
-  if (!bench.failure().empty()) {
-    std::fprintf(err, "tubewall: cannot write %s\n", std::string(bench.failure()).c_str());
+  for (const Writer* w :
+       {static_cast<const Writer*>(&bench), report ? static_cast<const Writer*>(&*report) : nullptr}) {
+    if (w == nullptr || w->failure().empty()) continue;
+    std::fprintf(err, "tubewall: cannot write %s\n", std::string(w->failure()).c_str());
+    unwritten = true;
+  }
+  if (report_file != nullptr && std::fclose(report_file) != 0 && report->failure().empty()) {
+    std::fprintf(err, "tubewall: cannot write %s\n", report_what(o).c_str());
     unwritten = true;
   }
   if (outcome.failed() || unwritten) return kFailed;

@@ -224,7 +224,7 @@ TEST(Program, HelpListsEveryOptionOnOneScreen) {
   EXPECT_TRUE(run.out.starts_with("Usage: tubewall [OPTION]... [READING]...")) << run.out;
   for (const char* option : {"-a, --anvil=", "-o, --od=", "--wall=", "--tolerance=", "--min-wall=", "--max-wall=",
                              "--input=", "--summary", "--csv", "--decimals=", "--units=", "--help", "--version",
-                             "--standard=", "--standards-file=", "--max-variation="})
+                             "--standard=", "--standards-file=", "--max-variation=", "--report="})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   std::istringstream lines(run.out);
   int count = 0;
@@ -832,6 +832,79 @@ TEST(Program, TheDialogueAsksOnlyWhatItIsNotGiven) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The whole of a file, or nothing where there is none.
+std::string file_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream s;
+  if (file) s << file.rdbuf();
+  return s.str();
+}
+
+// --report writes a whole HTML document beside the usual output, which is
+// as it would be without it; a report that cannot be written is a fault
+// that leaves the usual output whole.
+TEST(Program, WritesAReportBesideTheUsualOutput) {
+  const std::string report = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".html";
+  std::remove(report.c_str());
+  const std::vector<const char*> day = {"-a", "6.35", "-o", "50", "--wall=2", "--tolerance=10%", "--input", "-"};
+  const Finished plain = run_piped(&kDayOfReadings, day);
+  std::vector<const char*> with_report = day;
+  with_report.insert(with_report.end(), {"--report", report.c_str()});
+  const Finished run = run_piped(&kDayOfReadings, with_report);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, plain.err);
+  EXPECT_EQ(run.status, plain.status);
+  const std::string html = file_text(report);
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"")) << html.substr(0, 80);
+  EXPECT_TRUE(html.ends_with("</html>\n"));
+  EXPECT_NE(html.find("<h2>Tube C</h2>"), std::string::npos);
+  std::remove(report.c_str());
+
+  // Where the report cannot go, the run goes on without it.
+  std::vector<const char*> nowhere = day;
+  nowhere.insert(nowhere.end(), {"--report", "no-such-folder/day.html"});
+  const Finished unopened = run_piped(&kDayOfReadings, nowhere);
+  EXPECT_EQ(unopened.out, plain.out);
+  EXPECT_EQ(unopened.err, text_mode("tubewall: cannot open 'no-such-folder/day.html' for the report: No such file or "
+                                    "directory\n") +
+                              plain.err);
+  EXPECT_EQ(unopened.status, 1);
+#if !defined(_WIN32)
+  if (access("/dev/full", W_OK) == 0) {
+    std::vector<const char*> full = day;
+    full.insert(full.end(), {"--report", "/dev/full"});
+    const Finished unwritten = run_piped(&kDayOfReadings, full);
+    EXPECT_EQ(unwritten.out, plain.out);
+    EXPECT_EQ(unwritten.err, plain.err + "tubewall: cannot write the report to '/dev/full'\n");
+    EXPECT_EQ(unwritten.status, 1);
+  }
+#endif
+
+  const std::string none;
+  struct Case {
+    std::vector<const char*> args;
+    const char* err;
+  };
+  const Case refused[] = {
+      {{"-a", "6.35", "-o", "50", "--report", "-", "2.22"},
+       "tubewall: --report: '-' is standard output, but the report needs a file of its own: give one such as "
+       "day.html\n"},
+      {{"-a", "6.35", "-o", "50", "--report=", "2.22"},
+       "tubewall: --report: '' is no file name: give the file to write the report to\n"},
+      {{"-a", "6.35", "-o", "50", "--max-wall=2.2", "--report", "r.html"},
+       "tubewall: --report needs readings or --input to report on\n"},
+      {{"-a", "6.35", "-o", "50", "--input", "day.csv", "--report", "day.csv"},
+       "tubewall: --report: 'day.csv' is the input: give another file for the report\n"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.args[5]);
+    const Finished r = run_piped(&none, c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, text_mode(c.err));
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 #if !defined(_WIN32)
 
 // Runs the program with its standard input opened from `in_path` and, when
@@ -880,6 +953,9 @@ TEST(Program, OutputThatCannotBeWrittenFails) {
       {{"-a", "6.35", "-o", "50", "--max-wall", "2.2"}, "tubewall: cannot write the results to standard output\n"},
       // Far more than a buffer's worth: writes fail in the middle of the run.
       {many_readings, "tubewall: cannot write the results to standard output\n"},
+      // Both the results and the report, each said.
+      {{"-a", "6.35", "-o", "50", "--report", "/dev/full", "2.2"},
+       "tubewall: cannot write the results to standard output\ntubewall: cannot write the report to '/dev/full'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "the dialogue" : c.args[0]);
@@ -1258,12 +1334,6 @@ class Scratch {
  private:
   std::string dir_;
 };
-
-std::string file_text(const std::string& path) {
-  std::stringstream s;
-  s << std::ifstream(path, std::ios::binary).rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "formats/csv.hpp"
 #include "options.hpp"
@@ -14,11 +15,14 @@
 namespace tubewall {
 namespace {
 
-// `text` with its line ends as CSV writes them.
-[[maybe_unused]] std::string csv_lines(std::string text) {
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += csv::kLineEnd.size())
-    text.replace(at, 1, csv::kLineEnd);
-  return text;
+// `text` with its line ends as CSV writes them. Built anew rather than
+// replaced in place, which GCC 12 takes for an overlapping copy where the
+// line end is one byte (its bug 105329). This and the next are used only
+// by the tests of streams that fail, which not every C library can make.
+[[maybe_unused]] std::string csv_lines(std::string_view text) {
+  std::string lines;
+  for (const char c : text) c == '\n' ? lines.append(csv::kLineEnd) : lines.append(1, c);
+  return lines;
 }
 
 [[maybe_unused]] Options rows_of_a_tube() {

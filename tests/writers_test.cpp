@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "events/events.hpp"
@@ -14,6 +15,7 @@
 #include "streams.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/report_writer.hpp"
 #include "writers/text_writer.hpp"
 
 namespace tubewall {
@@ -27,11 +29,13 @@ const Limits kLimits = [] {
   return l;
 }();
 
-// `text` with its line ends as CSV writes them.
-std::string csv_lines(std::string text) {
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += csv::kLineEnd.size())
-    text.replace(at, 1, csv::kLineEnd);
-  return text;
+// `text` with its line ends as CSV writes them. Built anew rather than
+// replaced in place, which GCC 12 takes for an overlapping copy where the
+// line end is one byte (its bug 105329).
+std::string csv_lines(std::string_view text) {
+  std::string lines;
+  for (const char c : text) c == '\n' ? lines.append(csv::kLineEnd) : lines.append(1, c);
+  return lines;
 }
 
 csv::Record record_of(long line, std::vector<csv::Field> fields, std::string error = {}) {
@@ -297,6 +301,7 @@ TEST(StreamWriters, SayWhatTheyCouldNotWrite) {
       {"text summary", [&](std::FILE* f) { return std::make_unique<TextSummaryWriter>(f, what, TextNumbers{}); }},
       {"CSV", [&](std::FILE* f) { return std::make_unique<CsvWriter>(f, what, CsvForm{}); }},
       {"CSV summary", [&](std::FILE* f) { return std::make_unique<CsvSummaryWriter>(f, what, CsvForm{}); }},
+      {"report", [&](std::FILE* f) { return std::make_unique<ReportWriter>(f, what, ReportSettings{}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

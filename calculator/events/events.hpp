@@ -47,8 +47,11 @@ struct Reading {
   std::string_view given;            // kRows: the reading field as it stood
   const csv::Record* row = nullptr;  // kRows: the whole row, as it was read
   long number = 0;                   // kSession: its number within its tube, from 1
-  std::optional<double> angle;       // kSession: where around the tube it was taken, in degrees
-  Tube lengths{};                    // the anvil and the OD it was computed with
+  // Where around the tube it was taken, in degrees clockwise from a mark of
+  // the inspector's own; none where the input does not say.
+  std::optional<double> angle;
+  std::string_view note;  // the inspector's note on it, as given; empty for none
+  Tube lengths{};         // the anvil and the OD it was computed with
 };
 
 // A reading taken back (kSession): the one of this number in this tube.

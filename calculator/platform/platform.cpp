@@ -1,6 +1,7 @@
 // Windows has text and binary streams, told apart by _setmode, console
-// handles, FlushFileBuffers and LockFileEx; POSIX systems have isatty,
-// fsync and flock. Everything else here is standard.
+// handles, FlushFileBuffers, LockFileEx, its own reentrant localtime and
+// a temporary directory of each user's; POSIX systems have isatty, fsync,
+// flock and localtime_r. Everything else here is standard.
 #include "platform/platform.hpp"
 
 #include <sys/stat.h>
@@ -94,6 +95,27 @@ std::string local_iso8601(std::time_t time) {
   const long minutes = (offset < 0 ? -offset : offset) / 60;
   std::snprintf(text + n, sizeof text - n, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
   return text;
+}
+
+bool local_time(std::time_t when, std::tm& out) noexcept {
+#if defined(_WIN32)
+  return localtime_s(&out, &when) == 0;
+#else
+  return localtime_r(&when, &out) != nullptr;
+#endif
+}
+
+std::FILE* scratch_file() noexcept {
+#if defined(_WIN32)
+  char directory[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof directory, directory);
+  if (n == 0 || n > sizeof directory || GetTempFileNameA(directory, "tw", 0, path) == 0) return nullptr;
+  // "D": the file is deleted when it is closed.
+  return std::fopen(path, "w+bD");
+#else
+  return std::tmpfile();
+#endif
 }
 
 }  // namespace tubewall

@@ -39,4 +39,15 @@ bool lock_exclusively(std::FILE* stream) noexcept;
 // "2026-12-25T14:05:09+01:00".
 std::string local_iso8601(std::time_t time);
 
+// The local time of `when` in `out`; false when the system cannot give it.
+// std::localtime would do, but it hands out a static object that another
+// thread may overwrite, so each system's reentrant form is used instead.
+bool local_time(std::time_t when, std::tm& out) noexcept;
+
+// A new temporary file open for writing and reading back, in binary, that
+// goes away when it is closed; nullptr when none can be made. Windows'
+// tmpfile makes its files in the root directory, where a user may not
+// write, so there it is made in the user's temporary directory instead.
+std::FILE* scratch_file() noexcept;
+
 }  // namespace tubewall

@@ -3,6 +3,7 @@
 #include "sources/rows.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -18,7 +19,7 @@ namespace {
 
 // Where the recognised columns stand in the header; -1 where absent.
 struct Columns {
-  long reading = -1, anvil = -1, outside = -1, tube = -1;
+  long reading = -1, anvil = -1, outside = -1, tube = -1, angle = -1, note = -1;
   std::size_t count = 0;
 
   explicit Columns(const csv::Record& header) : count(header.fields.size()) {
@@ -28,6 +29,8 @@ struct Columns {
                      : name == "anvil" ? &anvil
                      : name == "od"    ? &outside
                      : name == "tube"  ? &tube
+                     : name == "angle" ? &angle
+                     : name == "note"  ? &note
                                        : nullptr;
       if (column != nullptr && *column < 0) *column = static_cast<long>(i);  // the first of a name counts
     }
@@ -55,6 +58,16 @@ std::optional<double> length_of(const csv::Record& r, long column, const std::op
     fault = std::string("the ") + name + " " + quoted(text) + " is not a length: give " +
             length_forms(hint ? text : std::string_view(), decimal);
   return value;
+}
+
+// Where around the tube a row's reading was taken: its angle field as a
+// number of degrees, or none. The angle only places the reading in a
+// picture, so a field that is not a number leaves the reading unplaced
+// rather than failing a row that judges well.
+std::optional<double> angle_of(const csv::Record& r, long column) {
+  const std::optional<double> degrees = parse_length(field(r, column));
+  if (!degrees || !std::isfinite(*degrees)) return std::nullopt;
+  return degrees;
 }
 
 // How the numbers of a file are read: with a decimal mark, and whether a
@@ -243,6 +256,8 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
     r.tube = field(record, columns.tube);
     r.line = record.line;
     r.given = field(record, columns.reading);
+    r.angle = angle_of(record, columns.angle);
+    r.note = field(record, columns.note);
     emit.reading(r);
   }
   // errno is taken before the last tube is written, which may change it.

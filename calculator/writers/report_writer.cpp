@@ -1,0 +1,473 @@
+// The report as the run goes: the head at the start, a section as each
+// tube closes, the overview at the end. Every text from the input, the
+// command line or a table of rules goes through markup::append_escaped.
+#include "writers/report_writer.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "formats/lengths.hpp"
+#include "formats/markup.hpp"
+#include "geometry/wall.hpp"
+#include "judging/standards.hpp"
+#include "platform/platform.hpp"
+#include "writers/report_pictures.hpp"
+
+#ifndef TUBEWALL_VERSION
+#error "the build defines TUBEWALL_VERSION from the project's version"
+#endif
+
+namespace tubewall {
+
+namespace {
+
+// ---------------------------------------------------------------- the style
+
+// One page setting for A4 and Letter alike: portrait, with margins that
+// leave the narrower width (A4's 210 mm) and the shorter height (Letter's
+// 279 mm) to every section, which the browser keeps on one page.
+constexpr std::string_view kStyle = R"(
+:root { color: #111; background: #fff; font: 10pt/1.35 "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
+body { max-width: 186mm; margin: 1.5em auto; padding: 0 1em; }
+h1 { font-size: 1.6em; margin: 0 0 0.4em; }
+h2 { font-size: 1.25em; margin: 0 0 0.2em; }
+p { margin: 0.3em 0; }
+dl.settings { display: grid; grid-template-columns: max-content auto; gap: 0.1em 1.2em; margin: 0 0 1em; }
+dl.settings dt { font-weight: bold; }
+dl.settings dd { margin: 0; }
+section { border-top: 1px solid #888; padding: 0.8em 0; }
+section.tube { break-inside: avoid; page-break-inside: avoid; }
+.about { color: #333; }
+.pair { display: flex; flex-wrap: wrap; gap: 0.8em 1.2em; align-items: flex-start; }
+.pair > div { flex: 1 1 85mm; min-width: 0; }
+svg.section { width: 80mm; height: auto; flex: none; font-size: 10.5px; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin: 0 0 0.6em; }
+th, td { padding: 0.1em 0.45em; text-align: right; border-bottom: 1px solid #ccc; vertical-align: top; }
+thead th { border-bottom: 1.5px solid #555; white-space: nowrap; }
+tr.reason td { padding-left: 2em; }
+th.text, td.text { text-align: left; }
+table.readings, table.figures { width: 100%; }
+tr.flag td, tr.flag th { font-weight: bold; }
+td.why { font-weight: normal !important; overflow-wrap: break-word; }
+table.figures th { text-align: left; font-weight: normal; white-space: nowrap; }
+tr.flag td:first-child { border-left: 4px solid #000; }
+svg.mark { width: 0.85em; height: 0.85em; vertical-align: -0.1em; margin-right: 0.25em; }
+svg.bar { width: 52mm; height: 4.2mm; vertical-align: middle; }
+a { color: inherit; }
+@page { size: portrait; margin: 14mm 12mm; }
+@media print {
+  :root { font-size: 9pt; }
+  body { max-width: none; margin: 0; padding: 0; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+}
+)";
+
+// ---------------------------------------------------------------- words
+
+void text(std::string& out, std::string_view t) { markup::append_escaped(out, t); }
+
+// <dt>name</dt><dd>value</dd>, the value escaped.
+void item(std::string& out, std::string_view name, std::string_view value) {
+  out += "<dt>";
+  text(out, name);
+  out += "</dt><dd>";
+  text(out, value);
+  out += "</dd>\n";
+}
+
+// "1.8000 to 2.2000 mm", "at least 1.8000 mm", "at most 2.2000 mm", or
+// empty for no limits.
+std::string limits_words(const Limits& l, const TextNumbers& n) {
+  if (l.min && l.max) return n.fixed(*l.min) + " to " + n.fixed(*l.max) + n.after();
+  if (l.min) return "at least " + n.fixed(*l.min) + n.after();
+  if (l.max) return "at most " + n.fixed(*l.max) + n.after();
+  return {};
+}
+
+// The tolerance as given: "±10%" for one of both sides, "+22%/-0" otherwise.
+std::string tolerance_words(const Side& plus, const Side& minus, char mark) {
+  if (plus == minus) return "\u00b1" + side_text(plus, mark);
+  return "+" + side_text(plus, mark) + "/-" + side_text(minus, mark);
+}
+
+std::string source_words(const Start& e) {
+  if (e.origin == Origin::kSession)
+    return e.name.empty() ? "a session at the bench"
+                          : "a session at the bench, kept in the record " + std::string(e.name);
+  if (e.origin != Origin::kRows) return "the command line";
+  if (e.name == "standard input") return "standard input";
+  return "the file " + std::string(e.name);
+}
+
+// The wall that a section's dashed ring stands for, and its name.
+std::pair<double, std::string> ring_of(const ReportSettings& s, const Limits& l, const TubeFigures& f) {
+  if (s.wall) {
+    const bool minimum = l.rule != nullptr && l.rule->basis == Basis::kMinimum;
+    return {*s.wall, minimum ? "the minimum wall given" : "the nominal wall"};
+  }
+  if (l.min && l.max) return {(*l.min + *l.max) / 2, "the middle of the limits"};
+  if (l.min) return {*l.min, "the minimum wall"};
+  if (l.max) return {*l.max, "the maximum wall"};
+  return {f.any() ? f.mean() : 0, "the mean wall"};
+}
+
+// A status with its mark: "error: " and the reason where there is one.
+std::string status_cell(Status status, const std::string& fault) {
+  std::string cell = mark_icon(mark_of(status));
+  text(cell, fault.empty() ? status_word(status) : status_text(status, fault));
+  return cell;
+}
+
+// A table row, closed when it goes out of scope; `flag` marks a reading or a
+// tube that is not ok.
+class Row {
+ public:
+  explicit Row(std::string& out, bool flag = false) : out_(out) { out_ += flag ? "<tr class=\"flag\">" : "<tr>"; }
+  ~Row() { out_ += "</tr>\n"; }
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+
+  // A cell of copied or computed text, escaped.
+  Row& cell(std::string_view t, const char* kind = nullptr) {
+    open(kind);
+    text(out_, t);
+    out_ += "</td>";
+    return *this;
+  }
+  // A cell of markup made here.
+  Row& markup(std::string_view m, const char* kind = nullptr) {
+    open(kind);
+    out_ += m;
+    out_ += "</td>";
+    return *this;
+  }
+
+ private:
+  void open(const char* kind) { out_ += kind ? std::string("<td class=\"") + kind + "\">" : std::string("<td>"); }
+  std::string& out_;
+};
+
+void header_cells(std::string& out, std::initializer_list<std::pair<std::string, bool>> titles) {
+  out += "<thead><tr>";
+  for (const auto& [title, is_text] : titles) {
+    out += is_text ? "<th class=\"text\">" : "<th>";
+    text(out, title);
+    out += "</th>";
+  }
+  out += "</tr></thead>\n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the writer
+
+ReportWriter::ReportWriter(std::FILE* out, std::string what, ReportSettings settings)
+    : StreamWriter(out, what), what_(std::move(what)), s_(std::move(settings)), rows_(scratch_file()) {}
+
+ReportWriter::~ReportWriter() {
+  if (rows_ != nullptr) std::fclose(rows_);
+}
+
+std::string_view ReportWriter::failure() const {
+  const std::string_view f = StreamWriter::failure();
+  return f.empty() && rows_failed_ ? std::string_view(what_) : f;
+}
+
+void ReportWriter::keep(const std::string& row) {
+  if (rows_ == nullptr) {
+    held_ += row;
+  } else if (std::fwrite(row.data(), 1, row.size(), rows_) != row.size()) {
+    rows_failed_ = true;
+  }
+}
+
+void ReportWriter::head(const Start* e) {
+  const TextNumbers& n = s_.numbers;
+  const std::string source = e ? source_words(*e) : std::string("nothing that could be read");
+  std::string h =
+      "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\" xml:lang=\"en\">\n<head>\n"
+      "<meta charset=\"utf-8\"/>\n<title>";
+  text(h, "Tube walls: " + source);
+  h += "</title>\n<style>";
+  h += kStyle;
+  h += "</style>\n</head>\n<body>\n<header>\n<h1>Tube walls</h1>\n<dl class=\"settings\">\n";
+  item(h, "Made", s_.made.empty() ? "at an unknown time" : s_.made + ", local time");
+  item(h, "Program", "tubewall " TUBEWALL_VERSION);
+  item(h, "Source", source);
+  const std::string per_row = origin_ == Origin::kRows ? ", where a row gives none" : "";
+  const std::string rows_own = origin_ == Origin::kRows ? "each row's own" : "none given";
+  item(h, "Anvil", s_.anvil ? n.fixed(*s_.anvil) + n.after() + per_row : rows_own);
+  item(h, "OD", s_.outside ? n.fixed(*s_.outside) + n.after() + per_row : rows_own);
+  item(h, "Nominal wall", s_.wall ? n.fixed(*s_.wall) + n.after() : "none given");
+  if (s_.plus && s_.minus) item(h, "Tolerance", tolerance_words(*s_.plus, *s_.minus, n.mark));
+  if (!s_.standard.empty()) item(h, "Standard", s_.standard);
+  if (e && e->limits.rule != nullptr)
+    item(h, "Rule applied", rule_words(*e->limits.rule, n.mark));
+  else if (by_rule_)
+    item(h, "Rule applied", "the rule for each tube's OD, named in its section");
+  if (e && !by_rule_) {
+    const std::string limits = limits_words(e->limits, n);
+    item(h, "Limits", limits.empty() ? "none" : limits);
+  }
+  if (e && e->limits.max_variation)
+    item(h, "Greatest variation", n.fixed(*e->limits.max_variation) + n.after());
+  else if (s_.max_variation)
+    item(h, "Greatest variation", side_text(*s_.max_variation, n.mark));
+  item(h, "Units", n.units.empty() ? "none given" : n.units);
+  item(h, "Decimals", std::to_string(n.decimals));
+  // The window of readings: the command line's, or that of the anvil and
+  // OD given where every row shares fixed limits.
+  std::optional<Window> window = e ? e->window : std::nullopt;
+  if (e && !window && !by_rule_ && s_.anvil && s_.outside && (e->limits.min || e->limits.max)) {
+    const Tube tube{*s_.anvil, *s_.outside};
+    if (tube_fault(tube).empty() && rules_fault(tube, e->limits, n.mark).empty()) window = window_of(tube, e->limits);
+  }
+  if (window && (window->min_reading || window->max_reading)) {
+    Limits readings;
+    readings.min = window->min_reading;
+    readings.max = window->max_reading;
+    item(h, "Window of readings", limits_words(readings, n));
+  }
+  h += "</dl>\n</header>\n";
+  put(h);
+  started_ = true;
+}
+
+void ReportWriter::start(const Start& e) {
+  origin_ = e.origin;
+  by_rule_ = e.by_rule;
+  tube_column_ = e.tube_column;
+  head(&e);
+}
+
+void ReportWriter::reading(const Reading& e) {
+  ReportReading r;
+  r.verdict = e.verdict;
+  r.angle = e.angle;
+  r.given = e.given;
+  r.note = e.note;
+  r.line = e.line;
+  r.number = e.number;
+  readings_.push_back(std::move(r));
+}
+
+// A reading taken back at the bench is no reading of the tube.
+void ReportWriter::withdrawal(const Withdrawal& e) {
+  const auto taken =
+      std::find_if(readings_.rbegin(), readings_.rend(), [&](const ReportReading& r) { return r.number == e.number; });
+  if (taken != readings_.rend()) readings_.erase(std::next(taken).base());
+}
+
+void ReportWriter::tube(const TubeClosed& e) {
+  const long number = ++tubes_;
+  const Status status = e.verdict.status;
+  if (status == Status::kOk) ++tube_counts_[0];
+  for (const auto& [flag, index] :
+       {std::pair{Status::kBelow, 1}, {Status::kAbove, 2}, {Status::kVariation, 3}, {Status::kError, 4}})
+    if (has(status, flag)) ++tube_counts_[index];
+  const bool drawn = number <= kTubesDrawn || status != Status::kOk;
+  if (drawn)
+    section(e, number);
+  else
+    ++undrawn_;
+  overview_row(e, number, drawn);
+  readings_.clear();
+}
+
+// The tube's name as its heading has it, and as a sentence names it.
+std::pair<std::string, std::string> ReportWriter::names(std::string_view id) const {
+  if (!id.empty()) return {"Tube " + std::string(id), "tube " + std::string(id)};
+  if (origin_ == Origin::kRows && tube_column_) return {"Tube with an empty ID", "the tube with an empty ID"};
+  return {"The tube", "the tube"};
+}
+
+void ReportWriter::section(const TubeClosed& e, long number) {
+  const TextNumbers& n = s_.numbers;
+  const TubeFigures& f = e.figures;
+  const auto [heading, name] = names(e.id);
+  const std::optional<double> outside =
+      f.any() ? std::optional<double>(f.inside_diameter() + 2 * f.mean()) : std::nullopt;
+  const auto [ring, ring_words] = ring_of(s_, e.limits, f);
+
+  std::string out = "<section class=\"tube\" id=\"tube-" + std::to_string(number) + "\">\n<h2>";
+  text(out, heading);
+  out += "</h2>\n<p class=\"about\">";
+  std::string about = "Tube " + std::to_string(number) + " of the run";
+  if (outside) about += " \u00b7 OD " + n.fixed(*outside) + n.after();
+  about += " \u00b7 " + std::to_string(readings_.size()) + (readings_.size() == 1 ? " reading" : " readings");
+  if (const std::string l = limits_words(e.limits, n); !l.empty()) about += " \u00b7 limits " + l;
+  if (e.limits.rule != nullptr) about += " \u00b7 rule " + rule_words(*e.limits.rule, n.mark);
+  text(out, about);
+  out += "</p>\n<div class=\"pair\">\n";
+  out += section_picture(Section{name, &readings_, outside, ring, ring_words, e.limits, &n});
+  out += "\n<div>\n";
+
+  // The readings, each as it was judged; the columns that some reading of
+  // the tube fills.
+  const bool lines = origin_ == Origin::kRows;
+  const bool angles = std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return r.angle; });
+  const bool notes = std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return !r.note.empty(); });
+  out += "<table class=\"readings\">\n<thead><tr><th>#</th>";
+  if (lines) out += "<th>line</th>";
+  if (angles) out += "<th>angle (\u00b0)</th>";
+  for (const char* title : {"reading", "wall"}) {
+    out += "<th>";
+    text(out, n.title(title));
+    out += "</th>";
+  }
+  out += "<th class=\"text\">status</th>";
+  if (notes) out += "<th class=\"text\">note</th>";
+  out += "</tr></thead>\n<tbody>\n";
+  const int columns = 4 + lines + angles + notes;
+  for (std::size_t i = 0; i < readings_.size(); ++i) {
+    const ReportReading& r = readings_[i];
+    const Verdict& v = r.verdict;
+    {
+      Row row(out, v.status != Status::kOk);
+      row.cell(std::to_string(i + 1));
+      if (lines) row.cell(std::to_string(r.line));
+      if (angles) row.cell(r.angle ? shown(*r.angle, n.mark) : std::string());
+      // A reading that could not be read is shown as it stood.
+      row.cell(!v.computed() && !r.given.empty() ? r.given : n.fixed(v.reading));
+      row.cell(v.computed() ? n.fixed(v.wall.thickness) : std::string());
+      row.markup(status_cell(v.status, {}), "text");
+      if (notes) row.cell(r.note, "text why");
+    }
+    // The reason is a sentence: it gets the row's whole width below it.
+    if (!v.computed()) {
+      out += "<tr class=\"reason\"><td class=\"text why\" colspan=\"" + std::to_string(columns) + "\">";
+      text(out, v.fault);
+      out += "</td></tr>\n";
+    }
+  }
+  out += "</tbody>\n</table>\n";
+
+  // The tube's figures; those it cannot have, without a wall, left out.
+  out += "<table class=\"figures\">\n<tbody>\n";
+  const auto figure = [&](const char* title, const std::string& value) {
+    if (value.empty()) return;
+    out += "<tr><th>";
+    text(out, title);
+    out += "</th><td>";
+    text(out, value);
+    out += "</td></tr>\n";
+  };
+  const auto length = [&](double v) { return f.any() ? n.fixed(v) + n.after() : std::string(); };
+  figure("Walls computed", std::to_string(f.readings()) + " of " + std::to_string(f.readings() + f.faults()));
+  figure("Mean wall", length(f.mean()));
+  figure("Smallest wall", length(f.smallest()));
+  figure("Largest wall", length(f.largest()));
+  figure("Variation (largest - smallest)", length(f.variation()));
+  const std::optional<double> percent = f.variation_percent();
+  figure("Variation, % of the mean", f.any() && percent ? n.fixed(*percent) + " %" : std::string());
+  figure("Inside diameter from the mean wall", length(f.inside_diameter()));
+  out += e.verdict.status == Status::kOk ? "<tr>" : "<tr class=\"flag\">";
+  out += "<th>";
+  text(out, "Status of " + name);
+  out += "</th><td class=\"text\">" + status_cell(e.verdict.status, e.verdict.fault) + "</td></tr>\n";
+  out += "</tbody>\n</table>\n</div>\n</div>\n</section>\n";
+  put(out);
+}
+
+void ReportWriter::overview_row(const TubeClosed& e, long number, bool drawn) {
+  const TextNumbers& n = s_.numbers;
+  const TubeFigures& f = e.figures;
+  const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
+  std::string out;
+  {
+    Row row(out, e.verdict.status != Status::kOk);
+    row.cell(std::to_string(number));
+    std::string id;
+    if (drawn) id = "<a href=\"#tube-" + std::to_string(number) + "\">";
+    text(id, e.id.empty() ? names(e.id).second : e.id);
+    if (drawn) id += "</a>";
+    row.markup(id, "text");
+    row.cell(std::to_string(f.readings() + f.faults()));
+    row.cell(length(f.smallest())).cell(length(f.mean())).cell(length(f.largest()));
+    row.markup(walls_bar(f, e.limits, n));
+    row.markup(status_cell(e.verdict.status, e.verdict.fault), "text why");
+  }
+  keep(out);
+}
+
+void ReportWriter::end(const End& e) {
+  if (!started_) head(nullptr);
+  const TextNumbers& n = s_.numbers;
+  std::string out = "<section class=\"overview\" id=\"overview\">\n<h2>Overview</h2>\n";
+  if (tubes_ > 0) {
+    out +=
+        "<p>Each bar runs from a tube's smallest wall to its largest, and the tick stands at its mean, on the "
+        "shaded band of its limits. A tube outside its limits or with errors is marked, and in bold.</p>\n"
+        "<table class=\"tubes\">\n";
+    header_cells(out, {{"#", false},
+                       {"tube", true},
+                       {"readings", false},
+                       {n.title("smallest"), false},
+                       {n.title("mean"), false},
+                       {n.title("largest"), false},
+                       {"walls against the limits", true},
+                       {"status", true}});
+    out += "<tbody>\n";
+    put(out);
+    out.clear();
+    copy_rows();
+    out += "</tbody>\n</table>\n";
+  }
+  if (undrawn_ > 0)
+    out += "<p>From tube " + std::to_string(kTubesDrawn + 1) +
+           " on, only the tubes outside their limits or with errors have a section: " + std::to_string(undrawn_) +
+           (undrawn_ == 1 ? " tube" : " tubes") + " within the limits are listed here alone.</p>\n";
+
+  // The counts of each status, of the tubes and of their readings.
+  const Tally& t = e.tally;
+  out += "<table class=\"counts\">\n";
+  header_cells(out, {{"", true},
+                     {"ok", false},
+                     {"below", false},
+                     {"above", false},
+                     {"variation", false},
+                     {"error", false},
+                     {"all", false}});
+  out += "<tbody>\n";
+  {
+    Row row(out);
+    row.cell("tubes", "text");
+    for (const long c : tube_counts_) row.cell(std::to_string(c));
+    row.cell(std::to_string(tubes_));
+  }
+  {
+    Row row(out);
+    row.cell("readings", "text");
+    for (const long c : {t.ok, t.below, t.above}) row.cell(std::to_string(c));
+    row.cell("");
+    row.cell(std::to_string(t.errors));
+    row.cell(std::to_string(t.ok + t.below + t.above + t.errors));
+  }
+  out += "</tbody>\n</table>\n";
+  if (!e.failure.empty()) {
+    out += "<p class=\"failure\"><strong>";
+    text(out, tubes_ > 0 ? "The run stopped: " + e.failure : "The run could not start: " + e.failure);
+    out += "</strong></p>\n";
+  }
+  out += "</section>\n</body>\n</html>\n";
+  put(out);
+  StreamWriter::end(e);
+}
+
+// The overview's rows, from the scratch file or from memory, into the
+// report in blocks.
+void ReportWriter::copy_rows() {
+  if (rows_ == nullptr) {
+    put(held_);
+    held_.clear();
+    return;
+  }
+  if (std::fflush(rows_) != 0 || std::fseek(rows_, 0, SEEK_SET) != 0) rows_failed_ = true;
+  char block[16 * 1024];
+  for (std::size_t got; !rows_failed_ && (got = std::fread(block, 1, sizeof block, rows_)) > 0;)
+    put(std::string_view(block, got));
+  if (std::ferror(rows_)) rows_failed_ = true;
+}
+
+}  // namespace tubewall
