@@ -47,7 +47,21 @@ std::string range(double low, double high, char d) { return "from " + shown(low,
 
 }  // namespace
 
+bool keeps_rules(const Tube& tube) noexcept {
+  return std::isfinite(tube.outside) && std::isfinite(tube.anvil) && tube.outside > 0 && tube.anvil >= 0 &&
+         tube.anvil < tube.outside;
+}
+
+bool reading_keeps_rules(const Tube& tube, double reading) noexcept {
+  return std::isfinite(reading) && reading >= least_reading(tube) && reading <= greatest_reading(tube);
+}
+
+bool limit_keeps_rules(const Tube& tube, double wall) noexcept {
+  return std::isfinite(wall) && wall >= 0 && wall <= greatest_wall(tube);
+}
+
 std::string tube_fault(const Tube& tube, char d) {
+  if (keeps_rules(tube)) return {};
   if (!std::isfinite(tube.outside)) return "the outside diameter " + shown(tube.outside, d) + " is not a finite length";
   if (!std::isfinite(tube.anvil)) return "the anvil diameter " + shown(tube.anvil, d) + " is not a finite length";
   if (!(tube.outside > 0)) return "the outside diameter " + shown(tube.outside, d) + " must be above 0";
@@ -58,6 +72,7 @@ std::string tube_fault(const Tube& tube, char d) {
 }
 
 std::string reading_fault(const Tube& tube, double reading, char d) {
+  if (reading_keeps_rules(tube, reading)) return {};
   const double least = least_reading(tube);
   const double greatest = greatest_reading(tube);
   if (!std::isfinite(reading)) return "the reading " + shown(reading, d) + " is not a finite length";
@@ -72,6 +87,7 @@ std::string reading_fault(const Tube& tube, double reading, char d) {
 }
 
 std::string limit_fault(const Tube& tube, double wall, const char* which, char d) {
+  if (limit_keeps_rules(tube, wall)) return {};
   const double greatest = greatest_wall(tube);
   if (!std::isfinite(wall)) return std::string("the ") + which + " " + shown(wall, d) + " is not a finite length";
   if (wall < 0 || wall > greatest)

@@ -50,7 +50,12 @@ double greatest_wall(const Tube& tube) noexcept;
 //   - a reading is from the anvil's sagitta to the outer radius;
 //   - a wall limit is from 0 to the wall at which the bore is as narrow as
 //     the anvil.
-// Numbers in the reasons are shown with `decimal` as the decimal mark.
+// Numbers in the reasons are shown with `decimal` as the decimal mark. The
+// predicates say the same without forming a reason, for the rows that keep
+// the rules, which are nearly all of them.
+bool keeps_rules(const Tube& tube) noexcept;
+bool reading_keeps_rules(const Tube& tube, double reading) noexcept;
+bool limit_keeps_rules(const Tube& tube, double wall) noexcept;
 std::string tube_fault(const Tube& tube, char decimal = '.');
 std::string reading_fault(const Tube& tube, double reading, char decimal = '.');
 std::string limit_fault(const Tube& tube, double wall, const char* which, char decimal = '.');

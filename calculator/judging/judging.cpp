@@ -59,9 +59,15 @@ Verdict fault_verdict(std::string fault, double reading) {
 }
 
 Verdict judge_reading(const Tube& tube, double reading, const Limits& limits, char mark) {
-  std::string fault = rules_fault(tube, limits, mark);
-  if (fault.empty()) fault = reading_fault(tube, reading, mark);
-  if (!fault.empty()) return fault_verdict(std::move(fault), reading);
+  // The reason is formed only for a reading that breaks a rule.
+  const bool keeps = keeps_rules(tube) && (!limits.min || limit_keeps_rules(tube, *limits.min)) &&
+                     (!limits.max || limit_keeps_rules(tube, *limits.max)) && reading_keeps_rules(tube, reading);
+  if (!keeps) {
+    std::string fault = rules_fault(tube, limits, mark);
+    if (fault.empty()) fault = reading_fault(tube, reading, mark);
+    if (fault.empty()) fault = "the lengths break a rule of the geometry";  // the predicates and the reasons agree
+    return fault_verdict(std::move(fault), reading);
+  }
   const std::optional<Wall> wall = wall_from_reading(tube.anvil, tube.outside, reading);
   if (!wall) return fault_verdict("the lengths are too large to compute", reading);
   Verdict v;

@@ -65,7 +65,10 @@ std::optional<double> length_of(const csv::Record& r, long column, const std::op
 // picture, so a field that is not a number leaves the reading unplaced
 // rather than failing a row that judges well.
 std::optional<double> angle_of(const csv::Record& r, long column) {
-  const std::optional<double> degrees = parse_length(field(r, column));
+  // Most files have no angle column: nothing to read, and nothing to pay.
+  const std::string_view text = field(r, column);
+  if (text.empty()) return std::nullopt;
+  const std::optional<double> degrees = parse_length(text);
   if (!degrees || !std::isfinite(*degrees)) return std::nullopt;
   return degrees;
 }
