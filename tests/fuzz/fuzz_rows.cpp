@@ -29,6 +29,7 @@
 #include "formats/csv.hpp"
 #include "memory_streams.hpp"
 #include "options.hpp"
+#include "sources/record.hpp"
 #include "run.hpp"
 
 namespace {
@@ -266,6 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   tubewall::Options options;
   options.input = "-";
+  // The rows as RFC 4180 has them, separated by ','; the separator told
+  // from a header is the program tests' to check.
+  options.separator = ',';
   options.csv = provider.ConsumeBool();
   options.summary = provider.ConsumeBool();
   options.decimals = provider.ConsumeIntegralInRange(0, 9);
@@ -279,6 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input = provider.ConsumeRemainingBytesAsString();
 
   const std::vector<Record> records = records_of(input);
+  // A session's record is read tube by tube, which the model here does
+  // not follow; the program tests check it.
+  if (!records.empty() && tubewall::is_record_header(records[0])) return 0;
   const Header header = header_of(records);
 
   tubewall::Options as_rows = options;
