@@ -393,8 +393,8 @@ void vin(const char* prompt, T& variable, double fallback, const char* units) no
   vin(stdin, stdout, prompt, variable, fallback, units);
 }
 
-// With options last, as the C-style forms with options: vpr, snvpr, snvin
-// and vin take the decimal mark, and ask every rule.
+// With options last, as the C-style forms with options: vpr (on stdout or
+// a stream), snvpr, snvin and vin take the decimal mark, and ask every rule.
 
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion,
@@ -405,6 +405,17 @@ void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::v
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, const options& opts) noexcept {
   vpr(out, name, variable, conversion_for<detail::variable_type<T>>::own(), opts);
+}
+
+template <detail::typed_value T>
+void vpr(const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion,
+         const options& opts) noexcept {
+  vpr(stdout, name, variable, conversion, opts);
+}
+
+template <detail::typed_value T>
+void vpr(const char* name, T& variable, const options& opts) noexcept {
+  vpr(stdout, name, variable, opts);
 }
 
 template <detail::typed_value T>
