@@ -1,11 +1,14 @@
 // vin by type code: the default it shows and what each answer stores.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "streams.hpp"
 #include "valueio/valueio.hpp"
@@ -40,6 +43,11 @@ TEST(Vin, ShowsTheDefaultAndStoresTheAnswerForEachTypeCode) {
       {"lf", 1.0, "", "0x1p3\n", "1] ? ", Variable::of(0.0)},
       {"lf", 1.0, "", "1e999\n", "1] ? ", Variable::of(std::numeric_limits<double>::infinity())},
       {"lf", 1.0, "", std::string(45, ' ') + "0.25\n", "1] ? ", Variable::of(0.25)},
+      // The plain "2.5" ends one byte before a piece of the line does: what
+      // follows it is not read yet, and " E3" belongs to it.
+      {"lf", 1.0, "", std::string(124, ' ') + "2.5 E3\n", "1] ? ", Variable::of(2500.0)},
+      {"lf", 1.0, "", std::string(252, ' ') + "2.5 E3\n", "1] ? ", Variable::of(2500.0)},
+      {"lf", 1.0, "", std::string(380, ' ') + "2.5 E3\n", "1] ? ", Variable::of(2500.0)},
       {"lf\n", 1.5, "", "2\n", "1.5\n] ? ", Variable::of(2.0)},  // still read as lf
       {"%.3lf", 2.0, "", "\n", "2.000] ? ", Variable::of(2.0)},
       {"f", 0.1, "", "\n", "0.1] ? ", Variable::of(0.1f)},
@@ -241,6 +249,7 @@ TEST(Ask, TakesOnlyAWholeValueWithinTheRange) {
       {"lf", plain, "1,5\n", "P: text after the number; give one number" + point_hint, Variable::of(2.5),
        answer::refused},
       {"lf", plain, "abc\n", "P: not a number; give a number\n", Variable::of(2.5), answer::refused},
+      {"lf", plain, ",5\n", "P: not a number; give a number" + point_hint, Variable::of(2.5), answer::refused},
       {"lf", plain, "\n", "", Variable::of(2.5), answer::defaulted},
       {"lf", plain, " \t \r\n", "", Variable::of(2.5), answer::defaulted},
       {"lf", plain, "", "", Variable::of(2.5), answer::ended},
@@ -250,9 +259,13 @@ TEST(Ask, TakesOnlyAWholeValueWithinTheRange) {
       {"lf", comma, "1.234.567,25\n", "", Variable::of(1234567.25), answer::typed},
       {"lf", comma, "0.25\n", "P: text after the number; give one number (with a decimal comma, as in 0,25)\n",
        Variable::of(2.5), answer::refused},
+      {"lf", comma, ".5\n", "P: not a number; give a number (with a decimal comma, as in 0,25)\n", Variable::of(2.5),
+       answer::refused},
       {"lf", to_ten, "10\n", "", Variable::of(10.0), answer::typed},
       {"lf", to_ten, "10.5\n", "P: out of range; give a number from 0 to 10\n", Variable::of(2.5), answer::refused},
       {"lf", at_least_0, "-1\n", "P: out of range; give a number of at least 0\n", Variable::of(2.5), answer::refused},
+      {"lf", at_least_0, "0\n", "", Variable::of(0.0), answer::typed},  // the range is closed at both ends
+      {"lf", to_ten, "0\n", "", Variable::of(0.0), answer::typed},
       {"d", at_most_100, "70000\n", "P: out of range; give a number of at most 100\n",  // 70000 is 4464 here
        Variable::of(std::int16_t{2}), answer::refused},
       {"d", at_most_100, "-7\n", "", Variable::of(std::int16_t{-7}), answer::typed},
@@ -328,6 +341,48 @@ TEST(Ask, AReadErrorFails) {
   EXPECT_EQ(v, 2.5);
   EXPECT_EQ(out.text(), "P [2.5] ? ");
   std::fclose(directory);
+}
+
+// A read that fails after part of a line is no answer either: what came
+// before the error is not taken.
+TEST(Ask, AReadErrorAfterPartOfALineFails) {
+#if defined(TESTING_STREAMS_CAN_FAIL)
+  std::FILE* in = testing_streams::failing_after("5");
+  ASSERT_NE(in, nullptr);
+  OutputFile out;
+  double v = 0;
+  EXPECT_EQ(valueio::ask(in, out.get(), "P", v, 2.5, "", valueio::options()), valueio::answer::failed);
+  EXPECT_EQ(v, 2.5);
+  EXPECT_EQ(out.text(), "P [2.5] ? ");
+  std::fclose(in);
+#else
+  GTEST_SKIP() << "streams that fail part of the way need glibc's fopencookie";
+#endif
+}
+
+// The reader holds the stream's lock for the whole line, so it waits for
+// another thread that holds it, and no other thread's read lands inside
+// its line.
+TEST(Vin, WaitsForAnotherThreadThatHoldsTheInputsLock) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "flockfile is POSIX; the Windows runtime locks with _lock_file";
+#else
+  InputFile in("42\n");
+  OutputFile out;
+  std::int16_t v = 0;
+  std::atomic<bool> done = false;
+  flockfile(in.get());
+  std::thread reader([&] {
+    valueio::vin(in.get(), out.get(), "P", v, 1, "");
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done);
+  funlockfile(in.get());
+  reader.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(v, 42);
+#endif
 }
 
 }  // namespace
