@@ -385,4 +385,95 @@ TEST(Vin, WaitsForAnotherThreadThatHoldsTheInputsLock) {
 #endif
 }
 
+// ---------------------------------------------------------------- ask_line
+
+// One line of text into a buffer: its first size - 1 bytes up to a NUL,
+// the rest of the line discarded, so that the next call reads the next
+// line. Bytes past the text's NUL are never written.
+TEST(AskLine, KeepsTheLineItsBufferHolds) {
+  using valueio::answer;
+  struct LineCase {
+    std::string input;
+    std::size_t size;
+    std::string text;
+    answer result;
+  };
+  const std::string next = "next\n";
+  const LineCase cases[] = {
+      {"two words\n" + next, 40, "two words", answer::typed},
+      {"abcdefgh\n" + next, 4, "abc", answer::typed},  // cut at size - 1, the rest discarded
+      {"abc\n" + next, 4, "abc", answer::typed},
+      {"abc\n" + next, 1, "", answer::typed},
+      {std::string(5000, 'x') + "\n" + next, 16, std::string(15, 'x'), answer::typed},
+      {std::string(200, 'x') + "\n" + next, 200, std::string(199, 'x'), answer::typed},
+      {"\n" + next, 40, "", answer::defaulted},
+      {"\r\n" + next, 40, "", answer::defaulted},  // CR LF ends a line as LF does
+      {"ab\r\n" + next, 40, "ab", answer::typed},
+      {std::string(127, 'x') + "\r\n" + next, 200, std::string(127, 'x'), answer::typed},  // CR at a piece's end
+      {"a\rb\n" + next, 40, "a\rb", answer::typed},               // a CR within the line is the line's
+      {"   \n" + next, 40, "   ", answer::typed},                 // blanks are text
+      {std::string("a\0b\n", 4) + next, 40, "a", answer::typed},  // a NUL ends the text, not the line
+      {std::string("\0b\n", 3) + next, 40, "", answer::typed},
+      {"", 40, "", answer::ended},
+      {"partial", 40, "partial", answer::typed},  // a last line without its newline is a line
+      {"part\r", 40, "part", answer::typed},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.input.substr(0, 50));
+    InputFile in(c.input);
+    OutputFile out;
+    char buffer[256];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "Name? ", buffer, c.size, valueio::options()), c.result);
+    EXPECT_EQ(std::string(buffer), c.text);
+    EXPECT_EQ(std::string(buffer + c.text.size() + 1, buffer + sizeof buffer),
+              std::string(sizeof buffer - c.text.size() - 1, '#'));
+    EXPECT_EQ(out.text(), "Name? ");
+    const bool more = c.input.ends_with(next);
+    EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "", buffer, c.size, valueio::options()),
+              more ? answer::typed : answer::ended);
+    EXPECT_EQ(std::string(buffer), more ? std::string("next").substr(0, c.size - 1) : "");
+  }
+}
+
+// The prompt is printed as it stands, never as a format, and with no
+// buffer to fill the line is read and answered all the same.
+TEST(AskLine, PrintsThePromptAsGivenAndReadsWithoutABuffer) {
+  using valueio::answer;
+  InputFile in("abc\n\n");
+  OutputFile out;
+  char untouched[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "%d %s%n [", untouched, 0, valueio::options()), answer::typed);
+  EXPECT_EQ(std::string(untouched, sizeof untouched), "####");
+  EXPECT_EQ(valueio::ask_line(in.get(), out.get(), nullptr, nullptr, 0, valueio::options()), answer::defaulted);
+  EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "? ", nullptr, 10, valueio::options()), answer::ended);
+  EXPECT_EQ(out.text(), "%d %s%n [? ");
+}
+
+// A read that fails, before a line or within one, answers failed and
+// leaves the buffer empty.
+TEST(AskLine, AReadErrorFails) {
+  using valueio::answer;
+  char buffer[16] = "old";
+  std::FILE* directory = std::fopen(".", "r");
+  if (directory != nullptr) {
+    OutputFile out;
+    EXPECT_EQ(valueio::ask_line(directory, out.get(), "? ", buffer, sizeof buffer, valueio::options()), answer::failed);
+    EXPECT_STREQ(buffer, "");
+    std::fclose(directory);
+  }
+#if defined(TESTING_STREAMS_CAN_FAIL)
+  std::FILE* in = testing_streams::failing_after("abc");
+  ASSERT_NE(in, nullptr);
+  OutputFile out;
+  std::strcpy(buffer, "old");
+  EXPECT_EQ(valueio::ask_line(in, out.get(), "? ", buffer, sizeof buffer, valueio::options()), answer::failed);
+  EXPECT_STREQ(buffer, "");
+  std::fclose(in);
+#else
+  if (directory == nullptr) GTEST_SKIP() << "no stream here fails a read";
+#endif
+}
+
 }  // namespace

@@ -21,6 +21,8 @@
  *   CALL_FVIN_WITH(in, out, prompt, variable, conversion, fallback, units, rules)
  *   CALL_SNVPR_WITH(buffer, size, name, variable, conversion, rules)     the length
  *   CALL_SNVIN_WITH(text, length, variable, conversion, rules)           the bytes taken
+ * and the line of text:
+ *   CALL_ASK_LINE(in, out, prompt, buffer, size, rules)                  the answer, as an int
  * and, where the language takes a variable's own text from its type, with
  * a typed pointer (to const for CALL_PRINT):
  *   CALL_PRINT(name, pointer)                                               on stdout
@@ -51,7 +53,8 @@ enum calls_op {
   CALLS_FVPR_WITH,
   CALLS_FVIN_WITH,
   CALLS_SNVPR_WITH,
-  CALLS_SNVIN_WITH
+  CALLS_SNVIN_WITH,
+  CALLS_ASK_LINE
 };
 
 /* The variable of a row. CALLS_NONE passes a null pointer. */
@@ -95,8 +98,8 @@ struct calls_row {
   const char* conversion;
   double fallback;
   const char* units;
-  const char* input;               /* what the call reads: stdin, `in`, or snvin's text */
-  size_t size;                     /* snvpr: the buffer's size; snvin: the length read, 0 for all of the input */
+  const char* input; /* what the call reads: stdin, `in`, or snvin's text */
+  size_t size;       /* snvpr, ask_line: the buffer's size; snvin: the length read, 0 for all of the input */
   const struct calls_rules* rules; /* ask and the _with forms: their options, or null */
   /* What the call printed on its own stream (snvpr: wrote into the
    * buffer); then, after '|', what it returned, for cf, ndig, snvpr, snvin
@@ -147,6 +150,9 @@ struct calls_row {
     .op = CALLS_SNVIN_WITH, .type = CALLS_##type_, .value = value_, .conversion = conversion_, .input = input_, \
     .size = size_, .rules = rules_, .expected = expected_                                                       \
   }
+
+#define CALLS_ASK_LINE_ROW(prompt_, input_, size_, expected_) \
+  { .op = CALLS_ASK_LINE, .name = prompt_, .input = input_, .size = size_, .expected = expected_ }
 
 static const struct calls_row calls_rows[] = {
     /* cf: the conversion text; what it prints, |the code */
@@ -246,6 +252,15 @@ static const struct calls_row calls_rows[] = {
     CALLS_SNVIN_WITH_ROW(DOUBLE, 7, "lf", "0.25", 0, &calls_comma, "|1|0"),
     CALLS_SNVIN_WITH_ROW(DOUBLE, 7, "lf", "0,25", 0, NULL, "|1|0"),
     CALLS_SNVIN_WITH_ROW(INT16, 7, "d", "2.500", 0, &calls_comma, "|5|2500"),
+
+    /* ask_line: the prompt, the line read, the buffer's size (0: none);
+     * what it prints, |the answer, |the text */
+    CALLS_ASK_LINE_ROW("Name? ", "two words\nnext\n", 40, "Name? |typed|two words"),
+    CALLS_ASK_LINE_ROW("Name? ", "abcdef\r\n", 4, "Name? |typed|abc"),
+    CALLS_ASK_LINE_ROW("Name? ", "\r\n", 40, "Name? |defaulted|"),
+    CALLS_ASK_LINE_ROW("Name? ", "", 40, "Name? |ended|"),
+    CALLS_ASK_LINE_ROW("100% %d ", "last", 40, "100% %d |typed|last"),
+    CALLS_ASK_LINE_ROW("Name? ", "abc\n", 0, "Name? |typed|"),
 
     /* valueio_print and valueio_prompt: each type with its own text, where
      * a text for another type would show other bytes, other digits, or a
@@ -481,6 +496,12 @@ static int calls_run_row(const struct calls_row* row, const struct calls_files* 
       length = CALL_SNVIN_WITH(row->input, length, variable, row->conversion, row->rules);
       calls_append(returned, sizeof returned, "|%lu", (unsigned long)length);
       break;
+    case CALLS_ASK_LINE: {
+      char line[40] = "";
+      const int answer = CALL_ASK_LINE(in, out, row->name, row->size ? line : NULL, row->size, row->rules);
+      calls_append(returned, sizeof returned, "|%s|%s", calls_answer_name(answer), line);
+      break;
+    }
     case CALLS_PRINT:
 #ifdef CALL_PRINT
       calls_print(row->name, &v, row->type);
@@ -542,9 +563,9 @@ static int calls_run(const char* language, const char* stem) {
       fprintf(stderr, "%s: row %lu: the files named %s-* could not be made\n", language, (unsigned long)i, stem);
       failed = 1;
     } else if (strcmp(result, row->expected) != 0) {
-      static const char* const ops[] = {"cf",     "ndig",      "vpr",       "vin",        "fvpr",
-                                        "fvin",   "snvpr",     "snvin",     "ask",        "print",
-                                        "prompt", "fvpr_with", "fvin_with", "snvpr_with", "snvin_with"};
+      static const char* const ops[] = {"cf",        "ndig",       "vpr",        "vin",     "fvpr",   "fvin",
+                                        "snvpr",     "snvin",      "ask",        "print",   "prompt", "fvpr_with",
+                                        "fvin_with", "snvpr_with", "snvin_with", "ask_line"};
       fprintf(stderr, "%s: row %lu, %s with \"%s\": got ", language, (unsigned long)i, ops[row->op],
               row->conversion ? row->conversion : "");
       calls_show(stderr, result);

@@ -43,6 +43,8 @@ static const valueio_options* c_options(const struct calls_rules* rules, valueio
   valueio_snvpr_with(buffer, size, name, variable, conversion, c_options(rules, &(valueio_options){0}))
 #define CALL_SNVIN_WITH(text, length, variable, conversion, rules) \
   valueio_snvin_with(text, length, variable, conversion, c_options(rules, &(valueio_options){0}))
+#define CALL_ASK_LINE(in, out, prompt, buffer, size, rules) \
+  (int)valueio_ask_line(in, out, prompt, buffer, size, c_options(rules, &(valueio_options){0}))
 
 #include "calls.h"
 

@@ -29,6 +29,8 @@ static valueio::options cpp_options(const calls_rules* rules);
   valueio::snvpr(buffer, size, name, variable, conversion, cpp_options(rules))
 #define CALL_SNVIN_WITH(text, length, variable, conversion, rules) \
   valueio::snvin(text, length, variable, conversion, cpp_options(rules))
+#define CALL_ASK_LINE(in, out, prompt, buffer, size, rules) \
+  static_cast<int>(valueio::ask_line(in, out, prompt, buffer, size, cpp_options(rules)))
 #define CALL_PRINT(name, pointer) valueio::vpr(name, *(pointer))
 #define CALL_PROMPT(prompt, pointer, fallback, units) valueio::vin(prompt, *(pointer), fallback, units)
 

@@ -95,4 +95,9 @@ valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, void* variab
   return static_cast<valueio_answer>(a);
 }
 
+valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
+                                const valueio_options* options) noexcept {
+  return static_cast<valueio_answer>(valueio::ask_line(in, out, prompt, buffer, size, from_c(options)));
+}
+
 }  // extern "C"

@@ -307,4 +307,28 @@ answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* v
   }
 }
 
+answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size) noexcept {
+  PrintBuffer prompt_out(out);
+  prompt_out.put(prompt);
+  finish_prompt(prompt_out);
+  // What the line holds goes straight into the buffer, up to its last byte
+  // but one, which is the NUL's.
+  const std::size_t room = size == 0 ? 0 : size - 1;
+  std::size_t kept = 0;
+  bool empty = false;
+  {
+    Line line(in);
+    if (line.no_line()) {
+      if (size > 0) buffer[0] = '\0';
+      return std::ferror(in) ? answer::failed : answer::ended;
+    }
+    empty = line.at_end();
+    kept = read_text(line, buffer, room);
+  }
+  if (std::ferror(in)) kept = 0;
+  if (size > 0) buffer[kept] = '\0';
+  if (std::ferror(in)) return answer::failed;
+  return empty ? answer::defaulted : answer::typed;
+}
+
 }  // namespace valueio::detail

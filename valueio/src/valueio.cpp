@@ -115,6 +115,11 @@ answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, co
   });
 }
 
+answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
+                const options&) noexcept {
+  return detail::ask_line_value(in, out, detail::text_of(prompt), buffer, buffer ? size : 0);
+}
+
 // The core, on a description: from the C-style forms, or from the typed
 // forms with one the compiler made.
 

@@ -102,6 +102,13 @@ VALUEIO_API valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, 
                                        double fallback, const char* units,
                                        const valueio_options* options) VALUEIO_NOEXCEPT;
 
+/* valueio::ask_line(in, out, prompt, buffer, size, options): prints the
+ * prompt as given and reads one line of text into `buffer`, at most
+ * size - 1 bytes and a NUL, discarding the rest of the line. A null
+ * `options` gives the defaults of valueio_default_options. */
+VALUEIO_API valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
+                                            const valueio_options* options) VALUEIO_NOEXCEPT;
+
 /* The forms above with valueio::options last, as valueio_ask takes them:
  * the C++ forms of the same parameters with `const options&` last. Only
  * the decimal mark applies (',' shows and reads "1.234,5"); min, max and
