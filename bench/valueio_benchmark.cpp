@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "prints.hpp"
+#include "read_lines.hpp"
 #include "valueio/valueio.hpp"
 
 namespace {
@@ -123,39 +124,8 @@ struct Lines {
   std::FILE* file = nullptr;        // the same text, in a temporary file
 };
 
-char digit(std::mt19937_64& random, int low) {
-  return static_cast<char>('0' + std::uniform_int_distribution<int>(low, 9)(random));
-}
-
-// A reading as a dialogue or a CSV file has one: up to four integer digits
-// and one to four decimals ("0.249", "12.5", "1500.5").
-std::string reading(std::mt19937_64& random) {
-  const int integers = std::uniform_int_distribution<int>(0, 4)(random);
-  const int decimals = std::uniform_int_distribution<int>(1, 4)(random);
-  std::string line = integers == 0 ? "0" : std::string(1, digit(random, 1));
-  for (int i = 1; i < integers; ++i) line += digit(random, 0);
-  line += '.';
-  for (int i = 0; i < decimals; ++i) line += digit(random, 0);
-  return line;
-}
-
-// 1 to 17 significant digits with the point among them, or before them
-// after up to three zeros ("0.000123", "12345.678901234567"): the long
-// ones need every digit to round correctly.
-std::string long_decimal(std::mt19937_64& random) {
-  const int digits = std::uniform_int_distribution<int>(1, 17)(random);
-  const int integers = std::uniform_int_distribution<int>(0, digits - 1)(random);
-  std::string line;
-  if (integers == 0) line = "0." + std::string(std::uniform_int_distribution<std::size_t>(0, 3)(random), '0');
-  for (int i = 0; i < digits; ++i) {
-    line += digit(random, i == 0 ? 1 : 0);
-    if (i + 1 == integers) line += '.';
-  }
-  return line;
-}
-
 Lines make_lines(std::string (*make)(std::mt19937_64&)) {
-  std::mt19937_64 random(17);
+  std::mt19937_64 random(read_lines::kSeed);
   Lines lines;
   for (std::size_t i = 0; i < kLines; ++i) {
     lines.starts.push_back(lines.text.size());
@@ -174,26 +144,15 @@ Lines make_lines(std::string (*make)(std::mt19937_64&)) {
 
 // Made when first used, so that a run that reads no lines writes none.
 const Lines& readings() {
-  static const Lines lines = make_lines(reading);
+  static const Lines lines = make_lines(read_lines::reading);
   return lines;
 }
 const Lines& long_decimals() {
-  static const Lines lines = make_lines(long_decimal);
+  static const Lines lines = make_lines(read_lines::long_decimal);
   return lines;
 }
 
-// Each reads one line of `length` bytes into `v` and answers the bytes it
-// took, so that the benchmark can see that every line read whole.
-std::size_t snvin_c(const char* line, std::size_t length, double& v) { return valueio::snvin(line, length, &v, "lf"); }
-std::size_t snvin_typed(const char* line, std::size_t length, double& v) {
-  return valueio::snvin(line, length, v, "lf");
-}
-std::size_t from_chars(const char* line, std::size_t length, double& v) {
-  const auto [end, error] = std::from_chars(line, line + length, v);
-  return error == std::errc() ? static_cast<std::size_t>(end - line) : 0;
-}
-
-using Parse = std::size_t (*)(const char*, std::size_t, double&);
+using read_lines::Parse;
 
 void count_lines(benchmark::State& state, std::size_t whole) {
   if (whole != kLines) state.SkipWithError("a line did not read whole");
@@ -250,11 +209,11 @@ void register_reads() {
   const struct {
     const char* name;
     void (*run)(benchmark::State&, const Lines& (*)());
-  } reads[] = {{"BM_from_chars", BM_read_memory<from_chars>},
-               {"BM_fgets_from_chars", BM_read_file<from_chars>},
-               {"BM_snvin", BM_read_memory<snvin_c>},
-               {"BM_snvin_typed", BM_read_memory<snvin_typed>},
-               {"BM_fgets_snvin", BM_read_file<snvin_c>}};
+  } reads[] = {{"BM_from_chars", BM_read_memory<read_lines::from_chars>},
+               {"BM_fgets_from_chars", BM_read_file<read_lines::from_chars>},
+               {"BM_snvin", BM_read_memory<read_lines::snvin_c>},
+               {"BM_snvin_typed", BM_read_memory<read_lines::snvin_typed>},
+               {"BM_fgets_snvin", BM_read_file<read_lines::snvin_c>}};
   for (const auto& set : sets)
     for (const auto& read : reads) {
       const bool from_file = std::strncmp(read.name, "BM_fgets", 8) == 0;

@@ -1,4 +1,4 @@
-// vpr and vin allocate nothing, whatever they are handed. The test binary
+// The operations allocate nothing, whatever they are handed. The test binary
 // replaces the C allocator with one that counts (operator new allocates
 // through it too) and forwards to glibc's own.
 #include <gtest/gtest.h>
@@ -133,6 +133,7 @@ TEST(Allocation, NoOperationAllocates) {
     SCOPED_TRACE(call.conversion);
     Stream in(call.answer);
     Stream again(call.answer);  // for ask, opened before the counting starts
+    Stream line(call.answer);   // and for ask_line
     Variable v = call.variable;
     allocations = 0;
     counting = true;
@@ -148,6 +149,7 @@ TEST(Allocation, NoOperationAllocates) {
     comma.max = 10;
     valueio::ask(again.get(), out.get(), "Prompt", v.bytes, call.conversion, 1500.5, "mm", comma);
     valueio::snvpr(buffer, sizeof buffer, "Name", v.bytes, call.conversion, comma);
+    valueio::ask_line(line.get(), out.get(), call.conversion, buffer, sizeof buffer, comma);
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_LE(n, 10);

@@ -103,6 +103,20 @@ TEST(PublicApi, TypedFormsOnTheStandardStreams) {
   EXPECT_EQ(out, "Count [1,500] ? Length [2.5 mm] ? Count = 2,500\nLength = 2.5Name = abc\n");
 }
 
+// The stdout forms take options as the stream forms do.
+TEST(PublicApi, TypedPrintsWithOptionsOnStdout) {
+  const std::string out = on_standard_streams("", [] {
+    valueio::options comma;
+    comma.decimal = ',';
+    double d = 1234567.25;
+    std::int16_t count = 1500;
+    valueio::vpr("D", d, "lf\n", comma);
+    valueio::vpr("D", d, comma);
+    valueio::vpr("|Count", count, "d mm\n", comma);
+  });
+  EXPECT_EQ(out, "D = 1.234.567,25\nD = 1.234.567,25|Count = 1.500 mm\n");
+}
+
 TEST(PublicApi, NullTextsCountAsEmpty) {
   const std::string out = on_standard_streams("", [] {
     double x = 1.5;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "known_texts.hpp"
 #include "printer.hpp"
 
 namespace valueio::detail {
@@ -162,6 +163,41 @@ TEST(Describe, AnswersWhatTheLaterStepsAsk) {
       EXPECT_EQ(d.engineering_adds_newline, c.engineering_adds_newline);
     }
   }
+}
+
+// A C-style call with a text known beforehand uses the compiler's
+// description of it: each must be the one describe() makes when the call
+// runs, field by field, and only those exact texts may be known.
+TEST(KnownTexts, AreDescribedAsWhenTheCallRuns) {
+  const char* const known[] = {"c", "s", "hd", "hu", "d",  "u",  "ld", "lu", "f",  "F",
+                               "e", "E", "g",  "G",  "lf", "lF", "le", "lE", "lg", "lG"};
+  for (const char* text : known) {
+    SCOPED_TRACE(text);
+    const Conversion* k = known_description(text);
+    ASSERT_NE(k, nullptr);
+    const Conversion d = describe(text);
+    EXPECT_EQ(k->code, d.code);
+    EXPECT_EQ(k->literal_before, d.literal_before);
+    EXPECT_EQ(k->directive.flags, d.directive.flags);
+    EXPECT_EQ(k->directive.width, d.directive.width);
+    EXPECT_EQ(k->directive.precision, d.directive.precision);
+    EXPECT_EQ(k->directive.letter, d.directive.letter);
+    EXPECT_EQ(k->literal_after, d.literal_after);
+    EXPECT_EQ(k->after_letter, d.after_letter);
+    EXPECT_EQ(k->float_letter, d.float_letter);
+    EXPECT_EQ(k->round_trip, d.round_trip);
+    EXPECT_EQ(k->engineering_form, d.engineering_form);
+    EXPECT_EQ(k->grouped, d.grouped);
+    EXPECT_EQ(k->adds_newline, d.adds_newline);
+    EXPECT_EQ(k->engineering_adds_newline, d.engineering_adds_newline);
+  }
+  // Longer texts, texts that only start like a known one, and texts of no
+  // variable are described when the call runs.
+  for (const char* text : {"", "lf\n", "lf ", "lfx", "l", "h", "x", "hf", "Lf", "ll", "hh", "le mm", "%lf", "i"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(known_description(text), nullptr);
+  }
+  EXPECT_EQ(known_description(nullptr), nullptr);
 }
 
 }  // namespace

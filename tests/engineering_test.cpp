@@ -43,6 +43,7 @@ TEST(EngineeringForm, ShowsExponentFormValues) {
       {Variable::of(2.0), "le %%", "2 E0 %"},                       // the tail is literal text
       {Variable::of(2.0), "%le %d %n", "2 E0 %d %n"},
       {Variable::of(std::numeric_limits<double>::max()), "le", "179.769313486 E306"},
+      {Variable::of(5096242.0885035396), "le", "5.096242089 E6"},  // the mantissa's own digits at 9
   };
   check_prints(cases);
 }

@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "format.hpp"
 #include "printed.hpp"
+#include "printf_digits.hpp"
 
 namespace {
 
@@ -26,6 +30,7 @@ TEST(Vpr, PrintsEachTypeCode) {
       {Variable::of(2.0), "%.3lf", "2.000"},  // a '%' leaves the precision to the caller
       {Variable::of(0.5), "\nlf", "0.5\n"},   // the newline moves to the end
       {Variable::of(1.5), "Lg", "1.5"},
+      {Variable::of(0x1.1aee31bb27cd9p-12), "lg", "0.000269823"},  // 0.00026982349...: printf's digits at 6
       {Variable::of(0.1f), "f", "x = 0.1", "x"},
       {Variable::of(1.0f / 3), "f", "0.33333334"},
       {Variable::of('Y'), "c", "Y"},
@@ -93,6 +98,67 @@ TEST(Vpr, NothingIsCut) {
   std::snprintf(plain, sizeof plain, "%.99f", -DBL_MAX);
   const std::string digits(plain + 1, std::strchr(plain, '.'));
   EXPECT_EQ(printed("", Variable::of(-DBL_MAX), "%.99lf"), "-" + grouped(digits) + std::strchr(plain, '.'));
+}
+
+// ---------------------------------------------------------------- the digits
+
+// Doubles of every kind: random bit patterns and random magnitudes over
+// the whole range, short decimals, powers of ten and their neighbours,
+// values whose rounding carries into the next power of ten, and the edges.
+std::vector<double> digit_sweep() {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                DBL_MAX,
+                                -DBL_MAX,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                FLT_MAX,
+                                FLT_MIN,
+                                0x1p53,
+                                0x1p53 - 1,
+                                0.5,
+                                9.9999999995,
+                                0.99999999995,
+                                999.9999999999,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (int e = -320; e <= 308; ++e) {
+    const double p = std::pow(10.0, e);
+    if (p == 0 || !std::isfinite(p)) continue;
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e308), -p * 4.5, p * 0.9999999999});
+  }
+  for (int k = 1; k <= 3000; ++k) values.push_back(k / 1000.0);
+  std::mt19937_64 random(32323);
+  std::uniform_real_distribution<double> exponent(-12, 15);
+  std::uniform_real_distribution<double> any_exponent(-323, 308);
+  for (int i = 0; i < 8000; ++i) {
+    values.push_back(std::pow(10.0, exponent(random)));
+    values.push_back(-std::pow(10.0, any_exponent(random)));
+    const std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+  }
+  return values;
+}
+
+// A float or double shown at its own precision shows exactly printf's
+// digits at that precision, and an engineering mantissa printf's digits
+// of the mantissa at its own: a text that reads back within the tolerance
+// is not enough, the digits must be the right ones.
+TEST(Vpr, OwnPrecisionShowsPrintfsDigits) {
+  using testing_printf_digits::expected_own_text;
+  using testing_printf_digits::shown_own_text;
+  for (double v : digit_sweep())
+    for (bool as_float : {false, true})
+      for (char letter : {'f', 'e', 'g'}) {
+        const double value = as_float ? static_cast<double>(static_cast<float>(v)) : v;
+        SCOPED_TRACE(letter);
+        SCOPED_TRACE(as_float ? "float" : "double");
+        SCOPED_TRACE(value);
+        ASSERT_EQ(shown_own_text(value, as_float, letter), expected_own_text(value, as_float, letter));
+      }
 }
 
 // Regression: an empty name, prompt, units label or literal part arrives

@@ -1,11 +1,14 @@
 // vin by type code: the default it shows and what each answer stores.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "streams.hpp"
 #include "valueio/valueio.hpp"
@@ -40,6 +43,11 @@ TEST(Vin, ShowsTheDefaultAndStoresTheAnswerForEachTypeCode) {
       {"lf", 1.0, "", "0x1p3\n", "1] ? ", Variable::of(0.0)},
       {"lf", 1.0, "", "1e999\n", "1] ? ", Variable::of(std::numeric_limits<double>::infinity())},
       {"lf", 1.0, "", std::string(45, ' ') + "0.25\n", "1] ? ", Variable::of(0.25)},
+      // The plain "2.5" ends one byte before a piece of the line does: what
+      // follows it is not read yet, and " E3" belongs to it.
+      {"lf", 1.0, "", std::string(124, ' ') + "2.5 E3\n", "1] ? ", Variable::of(2500.0)},
+      {"lf", 1.0, "", std::string(252, ' ') + "2.5 E3\n", "1] ? ", Variable::of(2500.0)},
+      {"lf", 1.0, "", std::string(380, ' ') + "2.5 E3\n", "1] ? ", Variable::of(2500.0)},
       {"lf\n", 1.5, "", "2\n", "1.5\n] ? ", Variable::of(2.0)},  // still read as lf
       {"%.3lf", 2.0, "", "\n", "2.000] ? ", Variable::of(2.0)},
       {"f", 0.1, "", "\n", "0.1] ? ", Variable::of(0.1f)},
@@ -241,6 +249,7 @@ TEST(Ask, TakesOnlyAWholeValueWithinTheRange) {
       {"lf", plain, "1,5\n", "P: text after the number; give one number" + point_hint, Variable::of(2.5),
        answer::refused},
       {"lf", plain, "abc\n", "P: not a number; give a number\n", Variable::of(2.5), answer::refused},
+      {"lf", plain, ",5\n", "P: not a number; give a number" + point_hint, Variable::of(2.5), answer::refused},
       {"lf", plain, "\n", "", Variable::of(2.5), answer::defaulted},
       {"lf", plain, " \t \r\n", "", Variable::of(2.5), answer::defaulted},
       {"lf", plain, "", "", Variable::of(2.5), answer::ended},
@@ -250,9 +259,13 @@ TEST(Ask, TakesOnlyAWholeValueWithinTheRange) {
       {"lf", comma, "1.234.567,25\n", "", Variable::of(1234567.25), answer::typed},
       {"lf", comma, "0.25\n", "P: text after the number; give one number (with a decimal comma, as in 0,25)\n",
        Variable::of(2.5), answer::refused},
+      {"lf", comma, ".5\n", "P: not a number; give a number (with a decimal comma, as in 0,25)\n", Variable::of(2.5),
+       answer::refused},
       {"lf", to_ten, "10\n", "", Variable::of(10.0), answer::typed},
       {"lf", to_ten, "10.5\n", "P: out of range; give a number from 0 to 10\n", Variable::of(2.5), answer::refused},
       {"lf", at_least_0, "-1\n", "P: out of range; give a number of at least 0\n", Variable::of(2.5), answer::refused},
+      {"lf", at_least_0, "0\n", "", Variable::of(0.0), answer::typed},  // the range is closed at both ends
+      {"lf", to_ten, "0\n", "", Variable::of(0.0), answer::typed},
       {"d", at_most_100, "70000\n", "P: out of range; give a number of at most 100\n",  // 70000 is 4464 here
        Variable::of(std::int16_t{2}), answer::refused},
       {"d", at_most_100, "-7\n", "", Variable::of(std::int16_t{-7}), answer::typed},
@@ -328,6 +341,139 @@ TEST(Ask, AReadErrorFails) {
   EXPECT_EQ(v, 2.5);
   EXPECT_EQ(out.text(), "P [2.5] ? ");
   std::fclose(directory);
+}
+
+// A read that fails after part of a line is no answer either: what came
+// before the error is not taken.
+TEST(Ask, AReadErrorAfterPartOfALineFails) {
+#if defined(TESTING_STREAMS_CAN_FAIL)
+  std::FILE* in = testing_streams::failing_after("5");
+  ASSERT_NE(in, nullptr);
+  OutputFile out;
+  double v = 0;
+  EXPECT_EQ(valueio::ask(in, out.get(), "P", v, 2.5, "", valueio::options()), valueio::answer::failed);
+  EXPECT_EQ(v, 2.5);
+  EXPECT_EQ(out.text(), "P [2.5] ? ");
+  std::fclose(in);
+#else
+  GTEST_SKIP() << "streams that fail part of the way need glibc's fopencookie";
+#endif
+}
+
+// The reader holds the stream's lock for the whole line, so it waits for
+// another thread that holds it, and no other thread's read lands inside
+// its line.
+TEST(Vin, WaitsForAnotherThreadThatHoldsTheInputsLock) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "flockfile is POSIX; the Windows runtime locks with _lock_file";
+#else
+  InputFile in("42\n");
+  OutputFile out;
+  std::int16_t v = 0;
+  std::atomic<bool> done = false;
+  flockfile(in.get());
+  std::thread reader([&] {
+    valueio::vin(in.get(), out.get(), "P", v, 1, "");
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done);
+  funlockfile(in.get());
+  reader.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(v, 42);
+#endif
+}
+
+// ---------------------------------------------------------------- ask_line
+
+// One line of text into a buffer: its first size - 1 bytes up to a NUL,
+// the rest of the line discarded, so that the next call reads the next
+// line. Bytes past the text's NUL are never written.
+TEST(AskLine, KeepsTheLineItsBufferHolds) {
+  using valueio::answer;
+  struct LineCase {
+    std::string input;
+    std::size_t size;
+    std::string text;
+    answer result;
+  };
+  const std::string next = "next\n";
+  const LineCase cases[] = {
+      {"two words\n" + next, 40, "two words", answer::typed},
+      {"abcdefgh\n" + next, 4, "abc", answer::typed},  // cut at size - 1, the rest discarded
+      {"abc\n" + next, 4, "abc", answer::typed},
+      {"abc\n" + next, 1, "", answer::typed},
+      {std::string(5000, 'x') + "\n" + next, 16, std::string(15, 'x'), answer::typed},
+      {std::string(200, 'x') + "\n" + next, 200, std::string(199, 'x'), answer::typed},
+      {"\n" + next, 40, "", answer::defaulted},
+      {"\r\n" + next, 40, "", answer::defaulted},  // CR LF ends a line as LF does
+      {"ab\r\n" + next, 40, "ab", answer::typed},
+      {std::string(127, 'x') + "\r\n" + next, 200, std::string(127, 'x'), answer::typed},  // CR at a piece's end
+      {"a\rb\n" + next, 40, "a\rb", answer::typed},               // a CR within the line is the line's
+      {"   \n" + next, 40, "   ", answer::typed},                 // blanks are text
+      {std::string("a\0b\n", 4) + next, 40, "a", answer::typed},  // a NUL ends the text, not the line
+      {std::string("\0b\n", 3) + next, 40, "", answer::typed},
+      {"", 40, "", answer::ended},
+      {"partial", 40, "partial", answer::typed},  // a last line without its newline is a line
+      {"part\r", 40, "part", answer::typed},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.input.substr(0, 50));
+    InputFile in(c.input);
+    OutputFile out;
+    char buffer[256];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "Name? ", buffer, c.size, valueio::options()), c.result);
+    EXPECT_EQ(std::string(buffer), c.text);
+    EXPECT_EQ(std::string(buffer + c.text.size() + 1, buffer + sizeof buffer),
+              std::string(sizeof buffer - c.text.size() - 1, '#'));
+    EXPECT_EQ(out.text(), "Name? ");
+    const bool more = c.input.ends_with(next);
+    EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "", buffer, c.size, valueio::options()),
+              more ? answer::typed : answer::ended);
+    EXPECT_EQ(std::string(buffer), more ? std::string("next").substr(0, c.size - 1) : "");
+  }
+}
+
+// The prompt is printed as it stands, never as a format, and with no
+// buffer to fill the line is read and answered all the same.
+TEST(AskLine, PrintsThePromptAsGivenAndReadsWithoutABuffer) {
+  using valueio::answer;
+  InputFile in("abc\n\n");
+  OutputFile out;
+  char untouched[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "%d %s%n [", untouched, 0, valueio::options()), answer::typed);
+  EXPECT_EQ(std::string(untouched, sizeof untouched), "####");
+  EXPECT_EQ(valueio::ask_line(in.get(), out.get(), nullptr, nullptr, 0, valueio::options()), answer::defaulted);
+  EXPECT_EQ(valueio::ask_line(in.get(), out.get(), "? ", nullptr, 10, valueio::options()), answer::ended);
+  EXPECT_EQ(out.text(), "%d %s%n [? ");
+}
+
+// A read that fails, before a line or within one, answers failed and
+// leaves the buffer empty.
+TEST(AskLine, AReadErrorFails) {
+  using valueio::answer;
+  char buffer[16] = "old";
+  std::FILE* directory = std::fopen(".", "r");
+  if (directory != nullptr) {
+    OutputFile out;
+    EXPECT_EQ(valueio::ask_line(directory, out.get(), "? ", buffer, sizeof buffer, valueio::options()), answer::failed);
+    EXPECT_STREQ(buffer, "");
+    std::fclose(directory);
+  }
+#if defined(TESTING_STREAMS_CAN_FAIL)
+  std::FILE* in = testing_streams::failing_after("abc");
+  ASSERT_NE(in, nullptr);
+  OutputFile out;
+  std::strcpy(buffer, "old");
+  EXPECT_EQ(valueio::ask_line(in, out.get(), "? ", buffer, sizeof buffer, valueio::options()), answer::failed);
+  EXPECT_STREQ(buffer, "");
+  std::fclose(in);
+#else
+  if (directory == nullptr) GTEST_SKIP() << "no stream here fails a read";
+#endif
 }
 
 }  // namespace

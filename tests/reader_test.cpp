@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "streams.hpp"
+#include "valueio/valueio.hpp"
 
 namespace valueio::detail {
 namespace {
@@ -227,9 +228,23 @@ std::vector<Sample> decimal_corpus() {
     for (int i = 0; i < 40; ++i) samples.push_back(as_c_reads(decimal(1 + below(25), magnitude)));
   for (int i = 0; i < 40; ++i) samples.push_back(as_c_reads(decimal(790 + below(400), below(80) - 40)));
   for (int i = 0; i < 40; ++i) samples.push_back(as_c_reads(digits(1 + below(30))));  // integers, leading zeros too
-  for (const char* fixed : {"17976931348623157e292", "17976931348623158e292", "1797693134862315807e290", "34028235e31",
-                            "340282356779733661637539395458142568448", "2e-324", "3e-324", "7e-46", "1e-45",
-                            "1e0000000000000000000000005", "0e999999999999999999999"})
+  // Plain decimals, as most answers are: no exponent, from one digit to
+  // more than a whole number of 64 bits holds, leading zeros too.
+  for (int i = 0; i < 3000; ++i) {
+    const std::string d = digits(1 + below(24));
+    const auto point = static_cast<std::size_t>(below(static_cast<int>(d.size()) + 1));
+    samples.push_back(
+        as_c_reads((below(4) == 0 ? "-" : "") + d.substr(0, point) + (below(8) ? "." : "") + d.substr(point)));
+  }
+  for (const char* fixed :
+       {"17976931348623157e292", "17976931348623158e292", "1797693134862315807e290", "34028235e31",
+        "340282356779733661637539395458142568448", "2e-324", "3e-324", "7e-46", "1e-45", "1e0000000000000000000000005",
+        "0e999999999999999999999",
+        // Where a whole number of digits, or its power of ten, stops being
+        // exact in a double or a float.
+        "9007199254740992", "9007199254740993", "900719925474099.3", "9.007199254740993", "16777216", "16777217",
+        "1677721.7", "0.16777217", "9999999999999999999", "18446744073709551615", "18446744073709551616",
+        "0.0000000000000000000001", "0.0000000001", "0.00000000001", "1.0000000000000000000000", "5.", ".5", "-0.0"})
     samples.push_back(as_c_reads(fixed));
   add_midpoints<double>(samples, random, 60);
   add_midpoints<float>(samples, random, 60);
@@ -276,6 +291,14 @@ TEST(AgainstTheCReader, EveryPathRoundsAsStrtodAndStrtof) {
     Line line(as_lines.get());
     const double read = read_double(line).value_or(-1);
     EXPECT_TRUE(same_bits(read, d)) << shown(read) << " not " << shown(d);
+
+    // snvin reads a plain decimal straight from the text's bytes.
+    double snvin_double = -1;
+    float snvin_float = -1;
+    EXPECT_EQ(valueio::snvin(text.data(), text.size(), snvin_double), text.size());
+    EXPECT_EQ(valueio::snvin(text.data(), text.size(), snvin_float), text.size());
+    EXPECT_TRUE(same_bits(snvin_double, d)) << shown(snvin_double) << " not " << shown(d);
+    EXPECT_TRUE(same_bits(snvin_float, f)) << shown(snvin_float) << " not " << shown(f);
   }
 }
 

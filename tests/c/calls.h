@@ -16,6 +16,13 @@
  *   CALL_SNVPR(buffer, size, name, variable, conversion)                    the length
  *   CALL_SNVIN(text, length, variable, conversion)                          the bytes taken
  *   CALL_ASK(in, out, prompt, variable, conversion, fallback, units, rules) the answer, as an int
+ * and the stream and buffer forms with `rules` last, as ask takes them:
+ *   CALL_FVPR_WITH(out, name, variable, conversion, rules)
+ *   CALL_FVIN_WITH(in, out, prompt, variable, conversion, fallback, units, rules)
+ *   CALL_SNVPR_WITH(buffer, size, name, variable, conversion, rules)     the length
+ *   CALL_SNVIN_WITH(text, length, variable, conversion, rules)           the bytes taken
+ * and the line of text:
+ *   CALL_ASK_LINE(in, out, prompt, buffer, size, rules)                  the answer, as an int
  * and, where the language takes a variable's own text from its type, with
  * a typed pointer (to const for CALL_PRINT):
  *   CALL_PRINT(name, pointer)                                               on stdout
@@ -42,7 +49,12 @@ enum calls_op {
   CALLS_SNVIN,
   CALLS_ASK,
   CALLS_PRINT,
-  CALLS_PROMPT
+  CALLS_PROMPT,
+  CALLS_FVPR_WITH,
+  CALLS_FVIN_WITH,
+  CALLS_SNVPR_WITH,
+  CALLS_SNVIN_WITH,
+  CALLS_ASK_LINE
 };
 
 /* The variable of a row. CALLS_NONE passes a null pointer. */
@@ -87,8 +99,8 @@ struct calls_row {
   double fallback;
   const char* units;
   const char* input; /* what the call reads: stdin, `in`, or snvin's text */
-  size_t size;       /* snvpr: the buffer's size; snvin: the length read, 0 for all of the input */
-  const struct calls_rules* rules;
+  size_t size;       /* snvpr, ask_line: the buffer's size; snvin: the length read, 0 for all of the input */
+  const struct calls_rules* rules; /* ask and the _with forms: their options, or null */
   /* What the call printed on its own stream (snvpr: wrote into the
    * buffer); then, after '|', what it returned, for cf, ndig, snvpr, snvin
    * and ask (ask: the answer's name); then, after '|', the variable after
@@ -122,6 +134,25 @@ struct calls_row {
     .op = CALLS_SNVIN, .type = CALLS_##type_, .value = value_, .held = held_, .conversion = conversion_, \
     .input = input_, .size = size_, .expected = expected_                                                \
   }
+
+#define CALLS_FVPR_WITH_ROW(type_, value_, name_, conversion_, rules_, expected_)                            \
+  {                                                                                                          \
+    .op = CALLS_FVPR_WITH, .type = CALLS_##type_, .value = value_, .name = name_, .conversion = conversion_, \
+    .rules = rules_, .expected = expected_                                                                   \
+  }
+#define CALLS_SNVPR_WITH_ROW(type_, value_, name_, conversion_, size_, rules_, expected_)                     \
+  {                                                                                                           \
+    .op = CALLS_SNVPR_WITH, .type = CALLS_##type_, .value = value_, .name = name_, .conversion = conversion_, \
+    .size = size_, .rules = rules_, .expected = expected_                                                     \
+  }
+#define CALLS_SNVIN_WITH_ROW(type_, value_, conversion_, input_, size_, rules_, expected_)                      \
+  {                                                                                                             \
+    .op = CALLS_SNVIN_WITH, .type = CALLS_##type_, .value = value_, .conversion = conversion_, .input = input_, \
+    .size = size_, .rules = rules_, .expected = expected_                                                       \
+  }
+
+#define CALLS_ASK_LINE_ROW(prompt_, input_, size_, expected_) \
+  { .op = CALLS_ASK_LINE, .name = prompt_, .input = input_, .size = size_, .expected = expected_ }
 
 static const struct calls_row calls_rows[] = {
     /* cf: the conversion text; what it prints, |the code */
@@ -198,6 +229,38 @@ static const struct calls_row calls_rows[] = {
     CALLS_SNVIN_ROW(DOUBLE, 7, NULL, "q", "3", 0, "|0|7"),
     CALLS_SNVIN_ROW(INT16, 7, NULL, "d", "2500", 2, "|2|25"),
     CALLS_SNVIN_ROW(TEXT, 0, "abc", "s", "hello\nworld", 0, "|5|hello"),
+
+    /* The _with forms: the rows of fvpr, fvin, snvpr and snvin with the
+     * options last. A decimal comma shows and reads "1.234,5"; null options
+     * and the defaults are the plain forms, and a range does not apply. */
+    CALLS_FVPR_WITH_ROW(DOUBLE, 1234567.25, "D", "lf\n", &calls_comma, "D = 1.234.567,25\n"),
+    CALLS_FVPR_WITH_ROW(DOUBLE, 0.000123456, "", "le mm", &calls_comma, "123,456 E-6 mm"),
+    CALLS_FVPR_WITH_ROW(INT32, -1234567, "n", "ld", &calls_comma, "n = -1.234.567"),
+    CALLS_FVPR_WITH_ROW(DOUBLE, 1234.5, "D", "lf", NULL, "D = 1,234.5"),
+    CALLS_FVPR_WITH_ROW(DOUBLE, 1234.5, "D", "lf", &calls_defaults, "D = 1,234.5"),
+    CALLS_FVPR_WITH_ROW(NONE, 0, "D", "lf", &calls_comma, "vpr ERROR\n"),
+    CALLS_READ_ROW(FVIN_WITH, DOUBLE, 0, NULL, "Length", "lf", 2.5, "mm", "0,25\n", &calls_comma,
+                   "Length [2,5 mm] ? |0.25"),
+    CALLS_READ_ROW(FVIN_WITH, DOUBLE, 0, NULL, "Length", "lf", 2.5, "mm", "1.500,5\n", &calls_comma,
+                   "Length [2,5 mm] ? |1500.5"),
+    CALLS_READ_ROW(FVIN_WITH, DOUBLE, 0, NULL, "Length", "lf", 2.5, "mm", "0,25\n", NULL, "Length [2.5 mm] ? |0"),
+    CALLS_READ_ROW(FVIN_WITH, DOUBLE, 0, NULL, "Length", "lf", 0.5, "", "3\n", &calls_unit_range, "Length [0.5] ? |3"),
+    CALLS_SNVPR_WITH_ROW(DOUBLE, 1234.5, "Wall", "lf", 64, &calls_comma, "Wall = 1.234,5|14"),
+    CALLS_SNVPR_WITH_ROW(DOUBLE, 1234.5, "Wall", "lf", 5, &calls_comma, "Wall|14"),
+    CALLS_SNVPR_WITH_ROW(DOUBLE, 1234.5, "Wall", "lf", 64, NULL, "Wall = 1,234.5|14"),
+    CALLS_SNVIN_WITH_ROW(DOUBLE, 7, "lf", "1.234,5 mm", 0, &calls_comma, "|7|1234.5"),
+    CALLS_SNVIN_WITH_ROW(DOUBLE, 7, "lf", "0.25", 0, &calls_comma, "|1|0"),
+    CALLS_SNVIN_WITH_ROW(DOUBLE, 7, "lf", "0,25", 0, NULL, "|1|0"),
+    CALLS_SNVIN_WITH_ROW(INT16, 7, "d", "2.500", 0, &calls_comma, "|5|2500"),
+
+    /* ask_line: the prompt, the line read, the buffer's size (0: none);
+     * what it prints, |the answer, |the text */
+    CALLS_ASK_LINE_ROW("Name? ", "two words\nnext\n", 40, "Name? |typed|two words"),
+    CALLS_ASK_LINE_ROW("Name? ", "abcdef\r\n", 4, "Name? |typed|abc"),
+    CALLS_ASK_LINE_ROW("Name? ", "\r\n", 40, "Name? |defaulted|"),
+    CALLS_ASK_LINE_ROW("Name? ", "", 40, "Name? |ended|"),
+    CALLS_ASK_LINE_ROW("100% %d ", "last", 40, "100% %d |typed|last"),
+    CALLS_ASK_LINE_ROW("Name? ", "abc\n", 0, "Name? |typed|"),
 
     /* valueio_print and valueio_prompt: each type with its own text, where
      * a text for another type would show other bytes, other digits, or a
@@ -355,7 +418,8 @@ static int calls_uses_standard_streams(enum calls_op op) {
 }
 
 static int calls_stores(enum calls_op op) {
-  return op == CALLS_VIN || op == CALLS_FVIN || op == CALLS_SNVIN || op == CALLS_ASK || op == CALLS_PROMPT;
+  return op == CALLS_VIN || op == CALLS_FVIN || op == CALLS_SNVIN || op == CALLS_ASK || op == CALLS_PROMPT ||
+         op == CALLS_FVIN_WITH || op == CALLS_SNVIN_WITH;
 }
 
 /* Whether this language has the row's call. */
@@ -419,6 +483,25 @@ static int calls_run_row(const struct calls_row* row, const struct calls_files* 
                    calls_answer_name(
                        CALL_ASK(in, out, row->name, variable, row->conversion, row->fallback, row->units, row->rules)));
       break;
+    case CALLS_FVPR_WITH: CALL_FVPR_WITH(out, row->name, variable, row->conversion, row->rules); break;
+    case CALLS_FVIN_WITH:
+      CALL_FVIN_WITH(in, out, row->name, variable, row->conversion, row->fallback, row->units, row->rules);
+      break;
+    case CALLS_SNVPR_WITH:
+      length = CALL_SNVPR_WITH(row->size ? buffer : NULL, row->size, row->name, variable, row->conversion, row->rules);
+      calls_append(returned, sizeof returned, "|%lu", (unsigned long)length);
+      break;
+    case CALLS_SNVIN_WITH:
+      length = row->size ? row->size : strlen(row->input);
+      length = CALL_SNVIN_WITH(row->input, length, variable, row->conversion, row->rules);
+      calls_append(returned, sizeof returned, "|%lu", (unsigned long)length);
+      break;
+    case CALLS_ASK_LINE: {
+      char line[40] = "";
+      const int answer = CALL_ASK_LINE(in, out, row->name, row->size ? line : NULL, row->size, row->rules);
+      calls_append(returned, sizeof returned, "|%s|%s", calls_answer_name(answer), line);
+      break;
+    }
     case CALLS_PRINT:
 #ifdef CALL_PRINT
       calls_print(row->name, &v, row->type);
@@ -480,8 +563,9 @@ static int calls_run(const char* language, const char* stem) {
       fprintf(stderr, "%s: row %lu: the files named %s-* could not be made\n", language, (unsigned long)i, stem);
       failed = 1;
     } else if (strcmp(result, row->expected) != 0) {
-      static const char* const ops[] = {"cf",    "ndig",  "vpr", "vin",   "fvpr",  "fvin",
-                                        "snvpr", "snvin", "ask", "print", "prompt"};
+      static const char* const ops[] = {"cf",        "ndig",       "vpr",        "vin",     "fvpr",   "fvin",
+                                        "snvpr",     "snvin",      "ask",        "print",   "prompt", "fvpr_with",
+                                        "fvin_with", "snvpr_with", "snvin_with", "ask_line"};
       fprintf(stderr, "%s: row %lu, %s with \"%s\": got ", language, (unsigned long)i, ops[row->op],
               row->conversion ? row->conversion : "");
       calls_show(stderr, result);

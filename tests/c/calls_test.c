@@ -11,8 +11,7 @@
 #include "valueio/valueio.h"
 
 struct calls_rules;
-static valueio_answer c_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
-                            double fallback, const char* units, const struct calls_rules* rules);
+static const valueio_options* c_options(const struct calls_rules* rules, valueio_options* options);
 
 #if __STDC_VERSION__ >= 201112L
 #define CALL_CF(conversion) cf(conversion)
@@ -33,23 +32,35 @@ static valueio_answer c_ask(FILE* in, FILE* out, const char* prompt, void* varia
   valueio_fvin(in, out, prompt, variable, conversion, fallback, units)
 #define CALL_SNVPR(buffer, size, name, variable, conversion) valueio_snvpr(buffer, size, name, variable, conversion)
 #define CALL_SNVIN(text, length, variable, conversion) valueio_snvin(text, length, variable, conversion)
+/* Each call has options of its own: its arguments are evaluated before it runs. */
 #define CALL_ASK(in, out, prompt, variable, conversion, fallback, units, rules) \
-  (int)c_ask(in, out, prompt, variable, conversion, fallback, units, rules)
+  (int)valueio_ask(in, out, prompt, variable, conversion, fallback, units, c_options(rules, &(valueio_options){0}))
+#define CALL_FVPR_WITH(out, name, variable, conversion, rules) \
+  valueio_fvpr_with(out, name, variable, conversion, c_options(rules, &(valueio_options){0}))
+#define CALL_FVIN_WITH(in, out, prompt, variable, conversion, fallback, units, rules) \
+  valueio_fvin_with(in, out, prompt, variable, conversion, fallback, units, c_options(rules, &(valueio_options){0}))
+#define CALL_SNVPR_WITH(buffer, size, name, variable, conversion, rules) \
+  valueio_snvpr_with(buffer, size, name, variable, conversion, c_options(rules, &(valueio_options){0}))
+#define CALL_SNVIN_WITH(text, length, variable, conversion, rules) \
+  valueio_snvin_with(text, length, variable, conversion, c_options(rules, &(valueio_options){0}))
+#define CALL_ASK_LINE(in, out, prompt, buffer, size, rules) \
+  (int)valueio_ask_line(in, out, prompt, buffer, size, c_options(rules, &(valueio_options){0}))
 
 #include "calls.h"
 
-/* A row's rules as C passes them: none as a null pointer, the defaults as
- * the library hands them out, others field by field. */
-static valueio_answer c_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
-                            double fallback, const char* units, const struct calls_rules* rules) {
-  valueio_options options = valueio_default_options();
-  if (rules != NULL && rules != &calls_defaults) {
-    options.min = rules->min;
-    options.max = rules->max;
-    options.attempts = rules->attempts;
-    options.decimal = rules->decimal;
+/* A row's rules as C passes them, filled into `options`: none as a null
+ * pointer, the defaults as the library hands them out, others field by
+ * field. */
+static const valueio_options* c_options(const struct calls_rules* rules, valueio_options* options) {
+  if (rules == NULL) return NULL;
+  *options = valueio_default_options();
+  if (rules != &calls_defaults) {
+    options->min = rules->min;
+    options->max = rules->max;
+    options->attempts = rules->attempts;
+    options->decimal = rules->decimal;
   }
-  return valueio_ask(in, out, prompt, variable, conversion, fallback, units, rules ? &options : NULL);
+  return options;
 }
 
 int main(int argc, char** argv) {

@@ -2,7 +2,8 @@
 // every letter, against the method itself: print with the C library, read
 // back with strtod, and compare. The quick verdicts and the first candidate
 // of the search may skip printing only where the answer cannot change, so
-// any disagreement here is a wrong answer, not a rounding nicety.
+// any disagreement here is a wrong answer, not a rounding nicety. And what
+// the value shows at that precision is printf's digits.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engineering.hpp"
 #include "memory_streams.hpp"
 #include "precision.hpp"
+#include "printf_digits.hpp"
 #include "round_trip_oracle.hpp"
 #include "valueio/valueio.hpp"
 
@@ -30,6 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a double's precision is the printed and read-back one");
     require(valueio::ndig(&f, float_text) == print_and_read_back(f, letter, true),
             "a float's precision is the printed and read-back one");
+  }
+
+  // At its own precision a value shows printf's digits at that precision,
+  // and an engineering mantissa printf's digits of the mantissa at its own.
+  using testing_printf_digits::expected_own_text;
+  using testing_printf_digits::shown_own_text;
+  for (const char letter : {'f', 'e', 'g'}) {
+    require(shown_own_text(d, false, letter) == expected_own_text(d, false, letter),
+            "a double shows printf's digits at its own precision");
+    require(shown_own_text(f, true, letter) == expected_own_text(f, true, letter),
+            "a float shows printf's digits at its own precision");
   }
 
   // The engineering mantissa is shown at its own precision in fixed notation.

@@ -1,4 +1,4 @@
-// vpr, snvpr, vin, snvin and ask, C-style and typed, on arbitrary conversion texts,
+// vpr, snvpr, vin, snvin, ask and ask_line, C-style and typed, on arbitrary conversion texts,
 // names, units labels, variable bytes of every type code, defaults and
 // answer lines. Besides the bounds of every write, an answer must be stored
 // as the plain parser below reads it, and must leave the rest of the input
@@ -410,6 +410,34 @@ void check_ask(const Call& call, signed char code, const unsigned char* before, 
   }
 }
 
+// ask_line prints its prompt as it stands, reads one line and nothing
+// after it, and keeps the line's bytes up to a NUL and to its buffer's
+// size, writing nothing past the text's NUL.
+void check_ask_line(const Call& call, std::size_t size) {
+  using valueio::answer;
+  constexpr char kUntouched = '#';
+  std::string buffer(size + 16, kUntouched);
+  answer result{};
+  const Prompted asked = prompted_by(call.answer, [&](std::FILE* in, std::FILE* out) {
+    result = valueio::ask_line(in, out, call.name.c_str(), size ? buffer.data() : nullptr, size, valueio::options());
+  });
+  require(asked.printed == call.name.c_str(), "ask_line prints its prompt as it stands");
+  const std::size_t newline = call.answer.find('\n');
+  require(asked.rest == (newline == std::string::npos ? "" : call.answer.substr(newline + 1)),
+          "ask_line reads one line and nothing after it");
+  const std::string_view line = answer_line(call.answer);
+  const answer expected = call.answer.empty() ? answer::ended : line.empty() ? answer::defaulted : answer::typed;
+  require(result == expected, "ask_line answers as the line is");
+  if (size == 0) {
+    require(buffer.find_first_not_of(kUntouched) == std::string::npos, "ask_line without room writes nothing");
+    return;
+  }
+  const std::string_view text = line.substr(0, std::min(line.find('\0'), size - 1));
+  require(buffer.compare(0, text.size() + 1, std::string(text) + '\0') == 0, "ask_line keeps the line's first bytes");
+  require(buffer.find_first_not_of(kUntouched, text.size() + 1) == std::string::npos,
+          "ask_line writes nothing past the text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -446,6 +474,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(before, variable, sizeof variable);
   check_snvin(call, code, before);
   check_ask(call, code, before, rules);
+  check_ask_line(call, buffer_size % 300);  // a few pieces of a line at most
   const Prompted prompted = run_vin(call, answer, variable);
   require(prompted.printed.size() <= bound + call.units.size() + 5, "a prompt is bounded");
   if (code < 0) {

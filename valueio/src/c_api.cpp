@@ -69,10 +69,35 @@ size_t valueio_snvin(const char* text, size_t length, void* variable, const char
   return valueio::snvin(text, length, variable, conversion);
 }
 
+void valueio_fvpr_with(FILE* out, const char* name, const void* variable, const char* conversion,
+                       const valueio_options* options) noexcept {
+  valueio::vpr(out, name, variable, conversion, from_c(options));
+}
+
+void valueio_fvin_with(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
+                       const char* units, const valueio_options* options) noexcept {
+  valueio::vin(in, out, prompt, variable, conversion, fallback, units, from_c(options));
+}
+
+size_t valueio_snvpr_with(char* buffer, size_t size, const char* name, const void* variable, const char* conversion,
+                          const valueio_options* options) noexcept {
+  return valueio::snvpr(buffer, size, name, variable, conversion, from_c(options));
+}
+
+size_t valueio_snvin_with(const char* text, size_t length, void* variable, const char* conversion,
+                          const valueio_options* options) noexcept {
+  return valueio::snvin(text, length, variable, conversion, from_c(options));
+}
+
 valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
                            double fallback, const char* units, const valueio_options* options) noexcept {
   const valueio::answer a = valueio::ask(in, out, prompt, variable, conversion, fallback, units, from_c(options));
   return static_cast<valueio_answer>(a);
+}
+
+valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
+                                const valueio_options* options) noexcept {
+  return static_cast<valueio_answer>(valueio::ask_line(in, out, prompt, buffer, size, from_c(options)));
 }
 
 }  // extern "C"

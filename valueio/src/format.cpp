@@ -259,7 +259,11 @@ char* put_fixed(char* out, const FixedNumber& n, const Layout& layout) noexcept 
   }
   if (n.decimals > 0) {
     *out++ = layout.comma ? ',' : '.';
-    out = put(out, std::string_view(fraction, static_cast<std::size_t>(n.decimals)));
+    // All ten go down, and the end moves past the kept ones: a copy of a
+    // fixed size is two stores where one of the decimals' own size is a
+    // library call, and the field has room for the ten.
+    std::memcpy(out, fraction, sizeof fraction);
+    out += n.decimals;
   }
   return put(out, n.exponent);
 }

@@ -238,8 +238,28 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
   if (!store_value(line, variable, code, marks_for(decimal))) store_default(variable, code, fallback);
 }
 
+namespace {
+
+// A float or double that the text holds as a plain decimal, which most
+// texts are, stored straight from the text's bytes; 0 for any other text.
+template <class T>
+std::size_t store_plain(std::string_view text, void* variable) noexcept {
+  T value;
+  const std::size_t taken = read_plain_text(text, value);
+  if (taken != 0) store(variable, value);
+  return taken;
+}
+
+}  // namespace
+
 std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion, char decimal) noexcept {
   if (!conversion.valid() || variable == nullptr) return 0;
+  if (decimal != ',') {
+    std::size_t taken = 0;
+    if (conversion.type() == kDouble) taken = store_plain<double>(text, variable);
+    if (conversion.type() == kFloat) taken = store_plain<float>(text, variable);
+    if (taken != 0) return taken;
+  }
   TextLine line(text);
   return store_value(line, variable, conversion.type(), marks_for(decimal)) ? line.taken() : 0;
 }
@@ -285,6 +305,30 @@ answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* v
       return answer::refused;
     }
   }
+}
+
+answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size) noexcept {
+  PrintBuffer prompt_out(out);
+  prompt_out.put(prompt);
+  finish_prompt(prompt_out);
+  // What the line holds goes straight into the buffer, up to its last byte
+  // but one, which is the NUL's.
+  const std::size_t room = size == 0 ? 0 : size - 1;
+  std::size_t kept = 0;
+  bool empty = false;
+  {
+    Line line(in);
+    if (line.no_line()) {
+      if (size > 0) buffer[0] = '\0';
+      return std::ferror(in) ? answer::failed : answer::ended;
+    }
+    empty = line.at_end();
+    kept = read_text(line, buffer, room);
+  }
+  if (std::ferror(in)) kept = 0;
+  if (size > 0) buffer[kept] = '\0';
+  if (std::ferror(in)) return answer::failed;
+  return empty ? answer::defaulted : answer::typed;
 }
 
 }  // namespace valueio::detail

@@ -26,4 +26,8 @@ std::size_t read_value(std::string_view text, void* variable, const Conversion& 
 answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
                  double fallback, std::string_view units, const options& o) noexcept;
 
+// ask_line: the prompt as given, then one line of text into `buffer`,
+// which holds `size` bytes (none: nothing is written there).
+answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size) noexcept;
+
 }  // namespace valueio::detail

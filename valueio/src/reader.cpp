@@ -100,6 +100,7 @@ class TextSource {
   bool ends_ahead() const noexcept { return true; }
   void pass(std::size_t n) noexcept { at_ += n; }
   void accept() noexcept {}
+  std::size_t at() const noexcept { return at_; }
 
  private:
   std::string_view text_;
@@ -351,8 +352,43 @@ T Decimal::value() noexcept {
     return sign * nearest_double(text_, text_ + n);
 }
 
+// Most answers are a few digits with a point and no exponent ("0.249",
+// "1500.5"), whose digits as a whole number and whose power of ten T both
+// holds exactly: then one division, which IEEE arithmetic rounds
+// correctly, is the number rounded once, as Decimal::exact_value has it
+// (and only where T's arithmetic is done in T). Returns where the digits
+// end, with the number in `value`, or null, with `value` untouched, where
+// no digit begins [first, last), an exponent follows, or the digits or the
+// power are not exact in T; from_chars then reads the number.
+template <class T>
+const char* exact_plain_decimal(const char* first, const char* last, T& value) noexcept {
+  if constexpr (FLT_EVAL_METHOD != 0) {
+    return nullptr;
+  } else {
+    constexpr int kPowers = std::is_same_v<T, float> ? 10 : 22;  // exact in T
+    constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
+    constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits fits in 64 bits
+    std::uint64_t digits = 0;
+    const char* at = first;
+    for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    std::ptrdiff_t figures = at - first;
+    std::ptrdiff_t decimals = 0;
+    if (at < last && *at == '.') {
+      const char* const point = at++;
+      for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      decimals = at - point - 1;
+      figures += decimals;
+    }
+    if (figures == 0 || figures > kMostFigures || decimals > kPowers || digits > kExactDigits) return nullptr;
+    if (at < last && (*at == 'e' || *at == 'E')) return nullptr;
+    value = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
+    return at;
+  }
+}
+
 // Most answers are plain decimals ("0.25", "-1.5e-3"), which from_chars
-// reads as Decimal would, straight from the bytes at hand. Anything that
+// reads as Decimal would, straight from the bytes at hand; the shortest
+// need not even that. Anything that
 // the library's own forms read on from, or that from_chars does not read,
 // is left to Decimal: a group separator, " E", an exponent without digits,
 // a number that may go on past the bytes at hand, a decimal comma, a number
@@ -367,7 +403,8 @@ std::optional<T> read_plain(Source& in, Marks marks) noexcept {
   const bool negative = at < last && *at == '-';
   if (at < last && (*at == '-' || *at == '+')) ++at;
   T value;
-  const char* const end = read_plain_decimal(at, last, value);
+  const char* end = exact_plain_decimal(at, last, value);
+  if (end == nullptr) end = read_plain_decimal(at, last, value);
   if (end == nullptr || (last - end < 2 && !in.ends_ahead())) return std::nullopt;
   const int next = end < last ? *end : Line::kEnd;
   const int after = last - end >= 2 ? end[1] : Line::kEnd;
@@ -394,6 +431,26 @@ std::optional<double> read_double(Line& line, Marks marks) noexcept { return sca
 std::optional<double> read_double(TextLine& line, Marks marks) noexcept { return scan_floating<double>(line, marks); }
 std::optional<float> read_float(Line& line, Marks marks) noexcept { return scan_floating<float>(line, marks); }
 std::optional<float> read_float(TextLine& line, Marks marks) noexcept { return scan_floating<float>(line, marks); }
+
+namespace {
+
+// Only spaces are passed here: a newline would end the text's line, and
+// any other blank goes the line's way with the rest.
+template <class T>
+std::size_t plain_text(std::string_view text, T& value) noexcept {
+  std::size_t spaces = 0;
+  while (spaces < text.size() && text[spaces] == ' ') ++spaces;
+  TextSource in(text.substr(spaces));
+  const std::optional<T> plain = read_plain<T>(in, Marks{});
+  if (!plain) return 0;
+  value = *plain;
+  return spaces + in.at();
+}
+
+}  // namespace
+
+std::size_t read_plain_text(std::string_view text, double& value) noexcept { return plain_text(text, value); }
+std::size_t read_plain_text(std::string_view text, float& value) noexcept { return plain_text(text, value); }
 
 std::optional<double> parse_double(std::string_view text) noexcept {
   TextSource in(text);

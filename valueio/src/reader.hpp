@@ -146,6 +146,16 @@ std::optional<double> read_double(TextLine& line, Marks marks = {}) noexcept;
 std::optional<float> read_float(Line& line, Marks marks = {}) noexcept;
 std::optional<float> read_float(TextLine& line, Marks marks = {}) noexcept;
 
+// A plain decimal after any spaces at the start of `text` ("0.249",
+// "  -1.5e-3"), as read_double and read_float read it from a TextLine of
+// the text, straight from its bytes: returns the bytes taken, the spaces
+// among them, with the number in `value`; 0, with `value` untouched,
+// wherever the text holds anything else (a group separator, the
+// engineering form, an exponent without digits, another blank first, no
+// number), which a TextLine then reads.
+std::size_t read_plain_text(std::string_view text, double& value) noexcept;
+std::size_t read_plain_text(std::string_view text, float& value) noexcept;
+
 // The decimal number at the start of `text`, as read_double reads it.
 std::optional<double> parse_double(std::string_view text) noexcept;
 std::optional<float> parse_float(std::string_view text) noexcept;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "known_texts.hpp"
 #include "precision.hpp"
 #include "printer.hpp"
 #include "prompter.hpp"
@@ -21,21 +22,33 @@ namespace {
 std::string_view text_of(const char* s) noexcept { return s ? std::string_view(s) : std::string_view(); }
 
 }  // namespace
+
+// Hands `body` the description of a C-style form's text: a known one as
+// the compiler made it, any other described now.
+template <class Body>
+auto with_description(const char* text, Body body) noexcept {
+  if (const Conversion* known = known_description(text)) return body(*known);
+  return body(describe(text_of(text)));
+}
+
 }  // namespace detail
 
 signed char cf(const char* conversion) noexcept {
-  const detail::Conversion c = detail::describe(detail::text_of(conversion));
-  detail::PrintBuffer out(stdout);
-  detail::report_invalid(out, c);
-  detail::finish_print(out);
-  return c.code;
+  return detail::with_description(conversion, [](const detail::Conversion& c) noexcept {
+    detail::PrintBuffer out(stdout);
+    detail::report_invalid(out, c);
+    detail::finish_print(out);
+    return c.code;
+  });
 }
 
 int ndig(const void* value, const char* conversion) noexcept {
-  const detail::Conversion c = detail::describe(detail::text_of(conversion));
-  const bool floating = c.code == detail::kFloat || c.code == detail::kDouble;
-  if (value == nullptr || !floating) return 0;
-  return detail::round_trip_decimals(detail::load_floating(value, c.type()), c.code == detail::kFloat, c.float_letter);
+  return detail::with_description(conversion, [value](const detail::Conversion& c) noexcept {
+    const bool floating = c.code == detail::kFloat || c.code == detail::kDouble;
+    if (value == nullptr || !floating) return 0;
+    return detail::round_trip_decimals(detail::load_floating(value, c.type()), c.code == detail::kFloat,
+                                       c.float_letter);
+  });
 }
 
 void vpr(const char* name, const void* variable, const char* conversion) noexcept {
@@ -66,32 +79,45 @@ std::size_t snvin(const char* text, std::size_t length, void* variable, const ch
   return snvin(text, length, variable, conversion, options());
 }
 
-// The C-style forms describe their text once, when the call runs.
+// The C-style forms describe their text once, when the call runs, unless
+// it is known beforehand.
 
 void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion, const options& opts) noexcept {
-  detail::vpr_described(out, name, variable, detail::describe(detail::text_of(conversion)), opts);
+  detail::with_description(
+      conversion, [&](const detail::Conversion& c) noexcept { detail::vpr_described(out, name, variable, c, opts); });
 }
 
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable, const char* conversion,
                   const options& opts) noexcept {
-  return detail::snvpr_described(buffer, size, name, variable, detail::describe(detail::text_of(conversion)), opts);
+  return detail::with_description(conversion, [&](const detail::Conversion& c) noexcept {
+    return detail::snvpr_described(buffer, size, name, variable, c, opts);
+  });
 }
 
 std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion,
                   const options& opts) noexcept {
-  return detail::snvin_described(text, length, variable, detail::describe(detail::text_of(conversion)), opts);
+  return detail::with_description(conversion, [&](const detail::Conversion& c) noexcept {
+    return detail::snvin_described(text, length, variable, c, opts);
+  });
 }
 
 void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
          const char* units, const options& opts) noexcept {
-  detail::vin_described(in, out, prompt, variable, detail::describe(detail::text_of(conversion)), fallback, units,
-                        opts);
+  detail::with_description(conversion, [&](const detail::Conversion& c) noexcept {
+    detail::vin_described(in, out, prompt, variable, c, fallback, units, opts);
+  });
 }
 
 answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
            const char* units, const options& opts) noexcept {
-  return detail::ask_described(in, out, prompt, variable, detail::describe(detail::text_of(conversion)), fallback,
-                               units, opts);
+  return detail::with_description(conversion, [&](const detail::Conversion& c) noexcept {
+    return detail::ask_described(in, out, prompt, variable, c, fallback, units, opts);
+  });
+}
+
+answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
+                const options&) noexcept {
+  return detail::ask_line_value(in, out, detail::text_of(prompt), buffer, buffer ? size : 0);
 }
 
 // The core, on a description: from the C-style forms, or from the typed

@@ -35,7 +35,8 @@ extern "C" {
 #define VALUEIO_NOEXCEPT
 #endif
 
-/* valueio::options: what valueio_ask may be asked beyond what vin does. */
+/* valueio::options: what valueio_ask may be asked beyond what vin does,
+ * and the decimal mark of the _with forms. */
 typedef struct valueio_options {
   double min, max; /* a number outside [min, max] is refused */
   int attempts;    /* the answers that a terminal may give (at least 1) */
@@ -57,7 +58,8 @@ typedef enum valueio_answer {
  * start from them and change what the call needs:
  *   valueio_options rules = valueio_default_options();
  *   rules.min = 0;
- * A null options pointer to valueio_ask means these defaults too. */
+ * A null options pointer to valueio_ask or a _with form means these
+ * defaults too. */
 VALUEIO_API valueio_options valueio_default_options(void) VALUEIO_NOEXCEPT;
 
 /* valueio::cf(conversion): the type code of a conversion text. */
@@ -99,6 +101,35 @@ VALUEIO_API size_t valueio_snvin(const char* text, size_t length, void* variable
 VALUEIO_API valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
                                        double fallback, const char* units,
                                        const valueio_options* options) VALUEIO_NOEXCEPT;
+
+/* valueio::ask_line(in, out, prompt, buffer, size, options): prints the
+ * prompt as given and reads one line of text into `buffer`, at most
+ * size - 1 bytes and a NUL, discarding the rest of the line. A null
+ * `options` gives the defaults of valueio_default_options. */
+VALUEIO_API valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
+                                            const valueio_options* options) VALUEIO_NOEXCEPT;
+
+/* The forms above with valueio::options last, as valueio_ask takes them:
+ * the C++ forms of the same parameters with `const options&` last. Only
+ * the decimal mark applies (',' shows and reads "1.234,5"); min, max and
+ * attempts do not. A null `options` gives the defaults, and so the form
+ * without _with. */
+
+/* valueio::vpr(out, name, variable, conversion, options) */
+VALUEIO_API void valueio_fvpr_with(FILE* out, const char* name, const void* variable, const char* conversion,
+                                   const valueio_options* options) VALUEIO_NOEXCEPT;
+
+/* valueio::vin(in, out, prompt, variable, conversion, fallback, units, options) */
+VALUEIO_API void valueio_fvin_with(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
+                                   double fallback, const char* units, const valueio_options* options) VALUEIO_NOEXCEPT;
+
+/* valueio::snvpr(buffer, size, name, variable, conversion, options) */
+VALUEIO_API size_t valueio_snvpr_with(char* buffer, size_t size, const char* name, const void* variable,
+                                      const char* conversion, const valueio_options* options) VALUEIO_NOEXCEPT;
+
+/* valueio::snvin(text, length, variable, conversion, options) */
+VALUEIO_API size_t valueio_snvin_with(const char* text, size_t length, void* variable, const char* conversion,
+                                      const valueio_options* options) VALUEIO_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -234,6 +234,30 @@ VALUEIO_API void vin(std::FILE* in, std::FILE* out, const char* prompt, void* va
 VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion,
                        double fallback, const char* units, const options& opts) noexcept;
 
+// Asks for a line of text of any length: prints `prompt` on `out` exactly
+// as given (never read as a format: "%d" prints "%d"), flushes it, and
+// reads one line from `in` as ask reads one, a carriage return just before
+// its newline dropped. The line's first bytes, up to its first NUL byte and
+// at most `size` - 1 of them, go into `buffer`, terminated with a NUL; the
+// rest of the line, from a NUL byte or the byte that does not fit on, is
+// read and discarded, so the next line stays for the next question. It
+// answers:
+//   - typed: the line had a byte, its newline aside (a line of blanks is
+//     typed too, and so is a line that a NUL byte starts, though its text
+//     is then empty). A last line that the input ends without a newline is
+//     a line like any other: typed, with its bytes;
+//   - defaulted: the line was empty ("\n", "\r\n"): `buffer` holds "";
+//   - ended: the input ended before any byte of a line: `buffer` holds "";
+//   - failed: reading failed, before or within the line: `buffer` holds "".
+// It never answers refused: no line is refused. With `size` 0 it writes
+// nothing into `buffer`, which may then be null, and still reads the line
+// and answers; a null `buffer` counts as `size` 0. None of the options
+// applies to a line of text; they are taken as every rule-taking form
+// takes them. Like ask, it keeps no state, allocates nothing, and reads a
+// line of any length in bounded memory.
+VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
+                            const options& opts) noexcept;
+
 }  // namespace valueio
 
 // ---------------------------------------------------------------- typed forms
@@ -393,8 +417,8 @@ void vin(const char* prompt, T& variable, double fallback, const char* units) no
   vin(stdin, stdout, prompt, variable, fallback, units);
 }
 
-// With options last, as the C-style forms with options: vpr, snvpr, snvin
-// and vin take the decimal mark, and ask every rule.
+// With options last, as the C-style forms with options: vpr (on stdout or
+// a stream), snvpr, snvin and vin take the decimal mark, and ask every rule.
 
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion,
@@ -405,6 +429,17 @@ void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::v
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, const options& opts) noexcept {
   vpr(out, name, variable, conversion_for<detail::variable_type<T>>::own(), opts);
+}
+
+template <detail::typed_value T>
+void vpr(const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion,
+         const options& opts) noexcept {
+  vpr(stdout, name, variable, conversion, opts);
+}
+
+template <detail::typed_value T>
+void vpr(const char* name, T& variable, const options& opts) noexcept {
+  vpr(stdout, name, variable, opts);
 }
 
 template <detail::typed_value T>
