@@ -38,30 +38,8 @@ namespace {
 
 // ---------------------------------------------------------------- answers
 
-// What one answer to a question was.
-enum class Answer { kLine, kEmpty, kEnded, kFailed };
-
 // The longest answer kept; the rest of a longer line is read and dropped.
 constexpr std::size_t kLongestAnswer = 255;
-
-// Prints `prompt` as it is, flushes it, and reads one answer line into
-// `line`, without its line end.
-Answer ask_line(std::FILE* in, std::FILE* out, const std::string& prompt, std::string& line) {
-  std::fputs(prompt.c_str(), out);
-  std::fflush(out);
-  line.clear();
-  bool any = false;
-  int c = EOF;
-  while ((c = std::getc(in)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (line.size() < kLongestAnswer) line += static_cast<char>(c);
-  }
-  if (c == EOF && std::ferror(in)) return Answer::kFailed;
-  if (c == EOF && !any) return Answer::kEnded;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line.find_first_not_of(" \t") == std::string::npos ? Answer::kEmpty : Answer::kLine;
-}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -274,25 +252,26 @@ std::string Session::question(long number) const {
 }
 
 bool Session::ask_readings() {
-  std::string line;
+  char line[kLongestAnswer + 1];
   for (;;) {
     if (s_.readings_per_tube > 0 && next_ > s_.readings_per_tube) return true;
     const std::string q = question(next_);
+    valueio::options marks;
+    marks.decimal = s_.decimal;
     errno = 0;
-    switch (ask_line(in_, out_, q + " ? ", line)) {
-      case Answer::kEnded: return false;
-      case Answer::kFailed: {
-        const int error = errno;
-        failure_ =
-            std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
-        return false;
-      }
-      case Answer::kEmpty:
-        if (!taken_.empty()) return true;
-        continue;
-      case Answer::kLine: break;
+    const valueio::answer a = valueio::ask_line(in_, out_, (q + " ? ").c_str(), line, sizeof line, marks);
+    if (a == valueio::answer::ended) return false;
+    if (a == valueio::answer::failed) {
+      const int error = errno;
+      failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+      return false;
     }
     const std::string_view word = trimmed(line);
+    // An empty answer, or one of blanks, closes a tube that has a reading.
+    if (word.empty()) {
+      if (!taken_.empty()) return true;
+      continue;
+    }
     if (word == "end") return false;
     if (word == "undo") {
       take_back();
