@@ -13,6 +13,15 @@
 #include <vector>
 
 #include "valueio/valueio.hpp"
+
+#if !defined(_WIN32)
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 #include "variables.hpp"
 
 // A sanitizer that replaces the allocator would meet a second replacement
@@ -154,6 +163,86 @@ TEST(Allocation, NoOperationAllocates) {
     EXPECT_EQ(allocations, 0);
     EXPECT_LE(n, 10);
   }
+}
+
+#if !defined(_WIN32) && !defined(NO_ALLOCATION_COUNTER)
+
+// Runs `asking` in a child on a pseudo-terminal, counting its allocations,
+// types `keys` once the terminal is raw, and returns the count; -1 when the
+// run went wrong.
+long allocations_while_editing(void (*asking)(), const char* keys) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    setenv("TERM", "xterm", 1);
+    allocations = 0;
+    counting = true;
+    asking();
+    counting = false;
+    _exit(allocations > 100 ? 100 : static_cast<int>(allocations));
+  }
+  bool raw = false;
+  for (int i = 0; i < 500 && !raw; ++i) {
+    termios now{};
+    raw = tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+    if (!raw) usleep(10000);
+  }
+  if (!raw || write(master, keys, std::strlen(keys)) < 0) kill(pid, SIGKILL);
+  // The terminal's output is drained so that the child never waits on it.
+  char screen[4096];
+  pollfd p{master, POLLIN, 0};
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0)
+    if (poll(&p, 1, 20) > 0 && read(master, screen, sizeof screen) < 0) break;
+  close(master);
+  close(slave);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
+
+// The line editor, its history and its signal handlers allocate nothing
+// either, whatever is typed.
+TEST(Allocation, EditingAllocatesNothing) {
+  SKIP_UNLESS_COUNTING();
+#if defined(_WIN32) || defined(NO_ALLOCATION_COUNTER)
+  GTEST_SKIP() << "editing needs a pseudo-terminal";
+#else
+  const auto ask_number = [] {
+    static valueio::history h{};
+    std::strcpy(h.answers[0], "2.5");
+    h.count = 1;
+    h.next = 1;
+    valueio::options o;
+    o.edit = true;
+    o.history = &h;
+    double value = 0;
+    valueio::ask(stdin, stdout, "Prompt", value, 0.249, "mm", o);
+  };
+  EXPECT_EQ(allocations_while_editing(ask_number,
+                                      "\x1b[A\x1b[D\x7f"
+                                      "1\x01\x1b[3~\x1b[15~\x15"
+                                      "3.5\r"),
+            0);
+  const auto ask_text = [] {
+    valueio::options o;
+    o.edit = true;
+    char line[300] =
+        "Gr\xC3\xB6\xC3\x9F"
+        "e";
+    valueio::ask_line(stdin, stdout, "Name ? ", line, sizeof line, o);
+  };
+  EXPECT_EQ(
+      allocations_while_editing(
+          ask_text,
+          "\x1b[D\x7f\x17\x0b xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\x03"),
+      0);
+#endif
 }
 
 TEST(Allocation, TypedFormsAllocateNothing) {

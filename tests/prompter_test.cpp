@@ -477,3 +477,41 @@ TEST(AskLine, AReadErrorFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edit asks for a terminal: on a file the same calls print and store
+// exactly what they do without it, and no answer joins a history.
+TEST(Edit, OnAFileReadsAsWithoutIt) {
+  const char* const inputs[] = {"0.5\n", "\n", "abc\n0.75\n", "1,5\n", "", "\x1b[D5\n", "2.5 mm\n"};
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    valueio::history h{};
+    std::string printed[2];
+    double stored[2];
+    valueio::answer answered[2];
+    char line[2][64];
+    valueio::answer lined[2];
+    for (int edit = 0; edit < 2; ++edit) {
+      InputFile in(std::string(input) + input);
+      OutputFile out;
+      valueio::options o;
+      o.edit = edit == 1;
+      o.history = &h;
+      o.attempts = 3;
+      stored[edit] = 0;
+      answered[edit] = valueio::ask(in.get(), out.get(), "Anvil", stored[edit], 0.249, "mm", o);
+      std::strcpy(line[edit], "start");
+      lined[edit] = valueio::ask_line(in.get(), out.get(), "Name ? ", line[edit], sizeof line[edit], o);
+      printed[edit] = out.text();
+    }
+    EXPECT_EQ(printed[1], printed[0]);
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(answered[1], answered[0]);
+    EXPECT_STREQ(line[1], line[0]);
+    EXPECT_EQ(lined[1], lined[0]);
+    EXPECT_EQ(h.count, 0u);
+  }
+}
+
+}  // namespace

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   int failed = 0;
   /* valueio::options{}, field by field: a field copied into another, or
    * left out, would show here before it shows in an ask. */
-  if (!(defaults.min == -HUGE_VAL && defaults.max == HUGE_VAL && defaults.attempts == 1 && defaults.decimal == '.')) {
+  if (!(defaults.min == -HUGE_VAL && defaults.max == HUGE_VAL && defaults.attempts == 1 && defaults.decimal == '.' &&
+        defaults.edit == 0 && defaults.history == NULL)) {
     fprintf(stderr, "valueio_default_options gives min %g, max %g, attempts %d, decimal '%c'\n", defaults.min,
             defaults.max, defaults.attempts, defaults.decimal);
     failed = 1;

@@ -1,5 +1,7 @@
 // The C names of the public operations: each is one call of its C++ form,
 // so that C programs run the very code that C++ programs do.
+#include <cstddef>
+
 #include "valueio/valueio.h"
 #include "valueio/valueio.hpp"
 
@@ -11,6 +13,16 @@ static_assert(VALUEIO_DEFAULTED == static_cast<int>(valueio::answer::defaulted))
 static_assert(VALUEIO_REFUSED == static_cast<int>(valueio::answer::refused));
 static_assert(VALUEIO_ENDED == static_cast<int>(valueio::answer::ended));
 static_assert(VALUEIO_FAILED == static_cast<int>(valueio::answer::failed));
+static_assert(VALUEIO_INTERRUPTED == static_cast<int>(valueio::answer::interrupted));
+
+// A history is a ring of a few kilobytes that the library writes into, so
+// the C one is the C++ one itself, not a copy: the two are declared alike,
+// and these say that they are laid out alike.
+static_assert(sizeof(valueio_history) == sizeof(valueio::history));
+static_assert(offsetof(valueio_history, answers) == offsetof(valueio::history, answers));
+static_assert(offsetof(valueio_history, count) == offsetof(valueio::history, count));
+static_assert(offsetof(valueio_history, next) == offsetof(valueio::history, next));
+static_assert(sizeof(valueio_history::answers) == sizeof(valueio::history::answers));
 
 // The C struct has the C++ one's fields, copied one by one, so that
 // neither depends on the other's layout.
@@ -21,6 +33,8 @@ valueio::options from_c(const valueio_options* c) noexcept {
   o.max = c->max;
   o.attempts = c->attempts;
   o.decimal = c->decimal;
+  o.edit = c->edit != 0;
+  o.history = reinterpret_cast<valueio::history*>(c->history);
   return o;
 }
 
@@ -35,6 +49,8 @@ valueio_options valueio_default_options(void) noexcept {
   c.max = o.max;
   c.attempts = o.attempts;
   c.decimal = o.decimal;
+  c.edit = o.edit ? 1 : 0;
+  c.history = nullptr;
   return c;
 }
 

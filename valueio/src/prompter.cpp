@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "line_editor.hpp"
 #include "platform.hpp"
 #include "print_buffer.hpp"
 #include "printer.hpp"
 #include "reader.hpp"
+#include "terminal.hpp"
 #include "variable.hpp"
 
 namespace valueio::detail {
@@ -104,18 +107,16 @@ void finish_prompt(PrintBuffer& out) noexcept {
   std::fflush(out.stream());
 }
 
-// The prompt line, in one write: the prompt, " [", the default as vpr shows
-// it (a text variable's own text), the units, "] ? ". Returns false after
-// the ERROR lines, in that same write, when there is no variable to ask for.
-bool send_prompt(std::FILE* out, std::string_view prompt, const void* variable, const Conversion& conversion,
-                 double fallback, std::string_view units, char decimal) noexcept {
-  PrintBuffer line_out(out);
+// The prompt line: the prompt, " [", the default as vpr shows it (a text
+// variable's own text), the units, "] ? ". Returns false after the ERROR
+// lines when there is no variable to ask for.
+bool put_prompt(PrintBuffer& line_out, std::string_view prompt, const void* variable, const Conversion& conversion,
+                double fallback, std::string_view units, char decimal) noexcept {
   line_out.put(prompt);
   line_out.put(" [");
   report_invalid(line_out, conversion);
   if (!conversion.valid() || variable == nullptr) {
     line_out.put("VIN ERROR\n");
-    finish_print(line_out);
     return false;
   }
   const Code code = conversion.type();
@@ -132,8 +133,89 @@ bool send_prompt(std::FILE* out, std::string_view prompt, const void* variable, 
     }
   }
   line_out.put("] ? ");
+  return true;
+}
+
+// The prompt line, in one write, flushed; false, after the ERROR lines in
+// that same write, when there is no variable to ask for.
+bool send_prompt(std::FILE* out, std::string_view prompt, const void* variable, const Conversion& conversion,
+                 double fallback, std::string_view units, char decimal) noexcept {
+  PrintBuffer line_out(out);
+  if (!put_prompt(line_out, prompt, variable, conversion, fallback, units, decimal)) {
+    finish_print(line_out);
+    return false;
+  }
   finish_prompt(line_out);
   return true;
+}
+
+// ---------------------------------------------------------------- editing
+
+// The columns from the last line start of `text` (whose whole length was
+// `total`, of which the text holds the first bytes) to its end.
+std::size_t last_row_width(std::string_view text, std::size_t total) noexcept {
+  const std::size_t row = text.rfind('\n');
+  const std::string_view last = row == std::string_view::npos ? text : text.substr(row + 1);
+  return columns_of(last) + (total - text.size());
+}
+
+// The width of the prompt line that put_prompt makes.
+std::size_t prompt_width(std::string_view prompt, const void* variable, const Conversion& conversion, double fallback,
+                         std::string_view units, char decimal) noexcept {
+  char text[256];
+  PrintBuffer line_out(text, sizeof text);
+  put_prompt(line_out, prompt, variable, conversion, fallback, units, decimal);
+  const std::size_t total = line_out.finish();
+  return last_row_width(std::string_view(text, total < sizeof text ? total : sizeof text - 1), total);
+}
+
+// The default as the prompt shows it, without its units, into `text` (room
+// for kEditLength and a NUL): the text the editor starts from. Returns its
+// length. Control characters, which the row cannot show, are left out.
+std::size_t shown_default(char* text, const void* variable, const Conversion& conversion, double fallback,
+                          char decimal) noexcept {
+  char shown_text[kEditLength + 1];
+  std::size_t total;
+  if (conversion.type() == kText) {
+    const char* own = static_cast<const char*>(variable);
+    total = text_length(own);
+    std::memcpy(shown_text, own, total);
+  } else {
+    alignas(double) unsigned char shown[sizeof(double)];
+    store_default(shown, conversion.type(), fallback);
+    PrintBuffer value_out(shown_text, sizeof shown_text);
+    print_value(value_out, {}, shown, conversion, decimal);
+    total = value_out.finish();
+    if (total > kEditLength) total = kEditLength;
+  }
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < total; ++i)
+    if (static_cast<unsigned char>(shown_text[i]) >= 0x20) text[n++] = shown_text[i];
+  text[n] = '\0';
+  return n;
+}
+
+// What became of an answer asked with the editor.
+enum class Typed { kNoEditor, kChanged, kUnchanged, kEnded, kInterrupted, kFailed };
+
+// Edits the answer from the `length` bytes at `text` when `in` and `out`
+// are a terminal that the editor may have; kNoEditor, with nothing read,
+// when they are not. The line ends in `text` and `length`.
+Typed edit_answer(std::FILE* in, std::FILE* out, std::size_t width, char* text, std::size_t& length,
+                  const options& o) noexcept {
+  RawTerminal terminal(in, out);
+  if (!terminal.active()) return Typed::kNoEditor;
+  char before[kEditLength + 1];
+  const std::size_t before_length = length;
+  std::memcpy(before, text, length);
+  switch (edit_line(terminal, width, text, length, o.history)) {
+    case Edit::kEnter: break;
+    case Edit::kEnded: return Typed::kEnded;
+    case Edit::kInterrupted: return Typed::kInterrupted;
+    case Edit::kFailed: return Typed::kFailed;
+  }
+  const bool same = length == before_length && std::memcmp(before, text, length) == 0;
+  return same ? Typed::kUnchanged : Typed::kChanged;
 }
 
 // ---------------------------------------------------------------- ask
@@ -160,7 +242,8 @@ double numeric_value(const void* variable, Code code) noexcept {
 enum class Reading { kValue, kEmpty, kNoValue, kTrailing, kOutOfRange, kTooLong };
 
 // Reads one answer line into `value` under the whole-value rule.
-Reading read_whole(Line& line, void* value, Code code, const options& o) noexcept {
+template <class Source>
+Reading read_whole(Source& line, void* value, Code code, const options& o) noexcept {
   if (code == kText) {
     if (line.at_end()) return Reading::kEmpty;
     if (!store_value(line, value, code) || !line.at_end()) return Reading::kTooLong;  // a NUL counts as too long
@@ -231,11 +314,32 @@ void explain(std::FILE* out, std::string_view prompt, Reading why, Code code, co
 // ---------------------------------------------------------------- the prompter
 
 void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
-                  double fallback, std::string_view units, char decimal) noexcept {
-  if (!send_prompt(out, prompt, variable, conversion, fallback, units, decimal)) return;
+                  double fallback, std::string_view units, const options& o) noexcept {
+  if (!send_prompt(out, prompt, variable, conversion, fallback, units, o.decimal)) return;
   const Code code = conversion.type();
+  if (o.edit) {
+    char text[kEditLength + 1];
+    std::size_t length = shown_default(text, variable, conversion, fallback, o.decimal);
+    const std::size_t width = prompt_width(prompt, variable, conversion, fallback, units, o.decimal);
+    const Typed typed = edit_answer(in, out, width, text, length, o);
+    if (typed != Typed::kNoEditor) {
+      TextLine line(std::string_view(text, length));
+      if (typed != Typed::kChanged || !store_value(line, variable, code, marks_for(o.decimal)))
+        store_default(variable, code, fallback);
+      else
+        remember(o.history, std::string_view(text, length));
+      return;
+    }
+  }
   Line line(in);
-  if (!store_value(line, variable, code, marks_for(decimal))) store_default(variable, code, fallback);
+  if (!store_value(line, variable, code, marks_for(o.decimal))) store_default(variable, code, fallback);
+}
+
+void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
+                  double fallback, std::string_view units, char decimal) noexcept {
+  options o;
+  o.decimal = decimal;
+  prompt_value(in, out, prompt, variable, conversion, fallback, units, o);
 }
 
 namespace {
@@ -264,24 +368,58 @@ std::size_t read_value(std::string_view text, void* variable, const Conversion& 
   return store_value(line, variable, conversion.type(), marks_for(decimal)) ? line.taken() : 0;
 }
 
+namespace {
+
+// One answer under the whole-value rule into `value`, with the editor when
+// it applies, else from the line. Returns the answer when the reading
+// settles it (ended, failed, interrupted, defaulted by an unchanged line),
+// with `why` and `other_mark` unset; otherwise nothing, with them set.
+std::optional<answer> read_answer(std::FILE* in, std::FILE* out, std::size_t width, const void* variable,
+                                  const Conversion& conversion, double fallback, const options& o, void* value,
+                                  Reading& why, bool& other_mark) noexcept {
+  const Code code = conversion.type();
+  const char other = o.decimal == ',' ? '.' : ',';
+  if (o.edit) {
+    char text[kEditLength + 1];
+    std::size_t length = shown_default(text, variable, conversion, fallback, o.decimal);
+    switch (edit_answer(in, out, width, text, length, o)) {
+      case Typed::kNoEditor: break;
+      case Typed::kEnded: return answer::ended;
+      case Typed::kFailed: return answer::failed;
+      case Typed::kInterrupted: return answer::interrupted;
+      case Typed::kUnchanged: return answer::defaulted;
+      case Typed::kChanged: {
+        TextLine line(std::string_view(text, length));
+        why = read_whole(line, value, code, o);
+        other_mark = std::memchr(text, other, length) != nullptr;
+        if (why == Reading::kValue) remember(o.history, std::string_view(text, length));
+        return std::nullopt;
+      }
+    }
+  }
+  Line line(in);
+  if (line.no_line()) return std::ferror(in) ? answer::failed : answer::ended;
+  why = read_whole(line, value, code, o);
+  line.skip_rest();
+  other_mark = line.held(other);
+  return std::nullopt;
+}
+
+}  // namespace
+
 answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
                  double fallback, std::string_view units, const options& o) noexcept {
   const Code code = conversion.type();
   const auto keep_default = [&] { store_default(variable, code, fallback); };
   for (int attempt = 1;; ++attempt) {
     if (!send_prompt(out, prompt, variable, conversion, fallback, units, o.decimal)) return answer::failed;
+    const std::size_t width = o.edit ? prompt_width(prompt, variable, conversion, fallback, units, o.decimal) : 0;
     alignas(double) unsigned char value[kTextLength + 1];
-    Reading why;
-    bool other_mark;
-    {
-      Line line(in);
-      if (line.no_line()) {
-        keep_default();
-        return std::ferror(in) ? answer::failed : answer::ended;
-      }
-      why = read_whole(line, value, code, o);
-      line.skip_rest();
-      other_mark = line.held(o.decimal == ',' ? '.' : ',');
+    Reading why = Reading::kEmpty;
+    bool other_mark = false;
+    if (const auto settled = read_answer(in, out, width, variable, conversion, fallback, o, value, why, other_mark)) {
+      keep_default();
+      return *settled;
     }
     if (std::ferror(in)) {
       keep_default();
@@ -307,10 +445,52 @@ answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* v
   }
 }
 
-answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size) noexcept {
+namespace {
+
+// ask_line with the editor, from the text that `buffer` holds; nothing,
+// with nothing read, where the editor does not apply.
+std::optional<answer> edit_text_line(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer,
+                                     std::size_t size, const options& o) noexcept {
+  char text[kEditLength + 1];
+  std::size_t length = 0;
+  if (size > 0) {
+    const std::size_t room = size - 1 < kEditLength ? size - 1 : kEditLength;
+    while (length < room && buffer[length] != '\0') ++length;
+    std::memcpy(text, buffer, length);
+  }
+  const Typed typed = edit_answer(in, out, last_row_width(prompt, prompt.size()), text, length, o);
+  switch (typed) {
+    case Typed::kNoEditor: return std::nullopt;
+    case Typed::kUnchanged: return answer::defaulted;
+    case Typed::kInterrupted: return answer::interrupted;
+    case Typed::kEnded:
+    case Typed::kFailed:
+      if (size > 0) buffer[0] = '\0';
+      return typed == Typed::kEnded ? answer::ended : answer::failed;
+    case Typed::kChanged: break;
+  }
+  // The buffer takes the line up to a NUL or its last byte but one.
+  std::size_t kept = 0;
+  const std::size_t room = size == 0 ? 0 : size - 1;
+  while (kept < length && kept < room && text[kept] != '\0') ++kept;
+  if (size > 0) {
+    std::memcpy(buffer, text, kept);
+    buffer[kept] = '\0';
+  }
+  if (length == 0) return answer::defaulted;
+  remember(o.history, std::string_view(text, length));
+  return answer::typed;
+}
+
+}  // namespace
+
+answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size,
+                      const options& o) noexcept {
   PrintBuffer prompt_out(out);
   prompt_out.put(prompt);
   finish_prompt(prompt_out);
+  if (o.edit)
+    if (const auto edited = edit_text_line(in, out, prompt, buffer, size, o)) return *edited;
   // What the line holds goes straight into the buffer, up to its last byte
   // but one, which is the NUL's.
   const std::size_t room = size == 0 ? 0 : size - 1;

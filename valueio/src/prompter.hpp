@@ -11,7 +11,10 @@
 namespace valueio::detail {
 
 // vin: the prompt line, assembled and flushed in one write to `out`, then
-// one answer line from `in`.
+// one answer line from `in`, with the editor when the options ask for it
+// and the streams are a terminal.
+void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
+                  double fallback, std::string_view units, const options& o) noexcept;
 void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* variable, const Conversion& conversion,
                   double fallback, std::string_view units, char decimal = '.') noexcept;
 
@@ -27,7 +30,9 @@ answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* v
                  double fallback, std::string_view units, const options& o) noexcept;
 
 // ask_line: the prompt as given, then one line of text into `buffer`,
-// which holds `size` bytes (none: nothing is written there).
-answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size) noexcept;
+// which holds `size` bytes (none: nothing is written there); with the
+// editor when the options ask for it and the streams are a terminal.
+answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size,
+                      const options& o = {}) noexcept;
 
 }  // namespace valueio::detail

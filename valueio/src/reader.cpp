@@ -68,6 +68,12 @@ TextLine::TextLine(std::string_view text) noexcept : text_(text.substr(0, text.f
   if (text_.ends_with('\r')) text_.remove_suffix(1);
 }
 
+bool TextLine::looked_past() const noexcept {
+  for (std::size_t i = taken_; i < at_; ++i)
+    if (!is_blank(static_cast<unsigned char>(text_[i]))) return true;
+  return false;
+}
+
 namespace {
 
 template <class Source>

@@ -112,6 +112,9 @@ class TextLine {
   void pass(std::size_t n) noexcept { at_ += n; }
   void accept() noexcept { taken_ = at_; }
   std::size_t taken() const noexcept { return taken_; }
+  // Whether a reader has looked past anything but blanks since it last
+  // accepted, as Line says it.
+  bool looked_past() const noexcept;
 
  private:
   std::string_view text_;

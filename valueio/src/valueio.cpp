@@ -116,8 +116,8 @@ answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* variable, co
 }
 
 answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
-                const options&) noexcept {
-  return detail::ask_line_value(in, out, detail::text_of(prompt), buffer, buffer ? size : 0);
+                const options& opts) noexcept {
+  return detail::ask_line_value(in, out, detail::text_of(prompt), buffer, buffer ? size : 0, opts);
 }
 
 // The core, on a description: from the C-style forms, or from the typed
@@ -147,7 +147,7 @@ std::size_t snvin_described(const char* text, std::size_t length, void* variable
 
 void vin_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const Conversion& conversion,
                    double fallback, const char* units, const options& opts) noexcept {
-  prompt_value(in, out, text_of(prompt), variable, conversion, fallback, text_of(units), opts.decimal);
+  prompt_value(in, out, text_of(prompt), variable, conversion, fallback, text_of(units), opts);
 }
 
 answer ask_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const Conversion& conversion,

@@ -35,25 +35,37 @@ extern "C" {
 #define VALUEIO_NOEXCEPT
 #endif
 
+/* valueio::history: the answers typed, a ring of the last 32 of up to
+ * 255 bytes each, with no heap. Zero it before its first use:
+ *   static valueio_history readings;   or   valueio_history h = {0}; */
+typedef struct valueio_history {
+  char answers[32][256]; /* each NUL-terminated */
+  unsigned count;        /* the answers held, at most 32 */
+  unsigned next;         /* the slot the next answer takes */
+} valueio_history;
+
 /* valueio::options: what valueio_ask may be asked beyond what vin does,
  * and the decimal mark of the _with forms. */
 typedef struct valueio_options {
-  double min, max; /* a number outside [min, max] is refused */
-  int attempts;    /* the answers that a terminal may give (at least 1) */
-  char decimal;    /* '.', or ',' for a decimal comma with groups of '.' */
+  double min, max;          /* a number outside [min, max] is refused */
+  int attempts;             /* the answers that a terminal may give (at least 1) */
+  char decimal;             /* '.', or ',' for a decimal comma with groups of '.' */
+  int edit;                 /* non-zero: edit the answer on a terminal (valueio.hpp) */
+  valueio_history* history; /* with edit: the answers that Up recalls, or NULL */
 } valueio_options;
 
 /* valueio::answer, value for value: what became of one valueio_ask. */
 typedef enum valueio_answer {
-  VALUEIO_TYPED,     /* a whole value within the range was stored */
-  VALUEIO_DEFAULTED, /* the answer was empty: the default was stored */
-  VALUEIO_REFUSED,   /* no value, or more, or out of range: the default was stored */
-  VALUEIO_ENDED,     /* the input ended before an answer: the default was stored */
-  VALUEIO_FAILED     /* reading failed, or the text or the variable was invalid */
+  VALUEIO_TYPED,      /* a whole value within the range was stored */
+  VALUEIO_DEFAULTED,  /* the answer was empty: the default was stored */
+  VALUEIO_REFUSED,    /* no value, or more, or out of range: the default was stored */
+  VALUEIO_ENDED,      /* the input ended before an answer: the default was stored */
+  VALUEIO_FAILED,     /* reading failed, or the text or the variable was invalid */
+  VALUEIO_INTERRUPTED /* with edit, Ctrl-C was pressed: the default was stored */
 } valueio_answer;
 
 /* The options of a default-constructed valueio::options: min -HUGE_VAL,
- * max HUGE_VAL, attempts 1, decimal '.'. Infinity has no constant
+ * max HUGE_VAL, attempts 1, decimal '.', edit 0, history NULL. Infinity has no constant
  * expression without <math.h>, so the library hands out its own defaults;
  * start from them and change what the call needs:
  *   valueio_options rules = valueio_default_options();

@@ -170,23 +170,72 @@ VALUEIO_API std::size_t snvin(const char* text, std::size_t length, void* variab
 
 // ---------------------------------------------------------------- rules: ask, ranges, a decimal comma
 
+// The caller's record of the answers typed, for Up and Down in the line
+// editor: a fixed ring of the last 32, each of up to 255 bytes, on no
+// heap. A value-initialized history is empty; the library adds each typed
+// answer (not one that repeats the last) and reads the rest as it stands,
+// so the caller may keep one for many questions, or one for each kind.
+struct history {
+  static constexpr std::size_t kAnswers = 32;
+  static constexpr std::size_t kLength = 255;  // bytes of an answer, without its NUL
+  char answers[kAnswers][kLength + 1] = {};    // each NUL-terminated
+  unsigned count = 0;                          // the answers held, at most kAnswers
+  unsigned next = 0;                           // the slot the next answer takes
+};
+
 // What a call may ask beyond the plain forms. Each operation that takes
 // options uses what applies to it and ignores the rest.
 struct options {
   double min = -HUGE_VAL, max = HUGE_VAL;  // ask: a number outside is refused
   int attempts = 1;                        // ask: the answers that a terminal may give (at least 1)
   char decimal = '.';                      // or ',': a decimal comma, with groups of '.'
+  bool edit = false;                       // ask, ask_line, vin: edit the answer on a terminal (below)
+  valueio::history* history = nullptr;     // with edit: the answers that Up recalls and that a typed one joins
 };
 
 // What became of one ask.
 enum class answer {
-  typed,      // a whole value within the range was stored
-  defaulted,  // the answer was empty: the default was stored
-  refused,    // the answer was no value, or more, or out of range: the default was stored
-  ended,      // the input ended before an answer: the default was stored
-  failed,     // reading failed, or the text or variable was invalid: the default was stored (or, for an
-              // invalid text or a null variable, nothing was)
+  typed,        // a whole value within the range was stored
+  defaulted,    // the answer was empty: the default was stored
+  refused,      // the answer was no value, or more, or out of range: the default was stored
+  ended,        // the input ended before an answer: the default was stored
+  failed,       // reading failed, or the text or variable was invalid: the default was stored (or, for an
+                // invalid text or a null variable, nothing was)
+  interrupted,  // with edit, Ctrl-C was pressed: the default was stored
 };
+
+// Editing. With `edit` in the options, ask, ask_line and vin read the
+// answer with a line editor where a person types: when `in` is a terminal,
+// `out` the same terminal, TERM is not "dumb" and the terminal takes raw
+// mode (on Windows: both are the console). Everywhere else, a pipe and a
+// file among them, they read exactly as without `edit`, byte for byte.
+// The prompt line is written as ever; then:
+//   - the default stands after it, as the prompt shows it (for ask_line,
+//     the text that `buffer` holds on the call), with the cursor at its
+//     end. Enter on it unchanged stores the default: defaulted. Any other
+//     line is read as a typed line is, and is typed, defaulted (empty) or
+//     refused under the same rules; a refused answer is asked again while
+//     attempts remain, as on any terminal;
+//   - printable text, UTF-8 included, goes in at the cursor, which moves a
+//     code point at a time: Left, Right, Home, End, Ctrl-B, Ctrl-F, Ctrl-A
+//     and Ctrl-E move it; Backspace and Delete remove a code point; Ctrl-K
+//     removes the text after the cursor, Ctrl-U the text before it, Ctrl-W
+//     the word before it; Up and Down (Ctrl-P, Ctrl-N) go through the
+//     history; Ctrl-D on an empty line is the end of input (ended), and
+//     deletes like Delete on any other. The escape sequences of other keys
+//     are ignored, never put into the answer. An answer holds at most
+//     history::kLength bytes;
+//   - a line wider than the terminal scrolls sideways in its one row;
+//   - Ctrl-C stores the default and answers interrupted (vin: stores the
+//     default), after a line end. Without `edit` nothing of this applies;
+//   - a typed answer joins `history` when it is not null.
+// The terminal is in raw mode only while the line is read, and its
+// settings are restored on every way out: Enter, Ctrl-C, Ctrl-D, a read
+// error, and SIGTERM, SIGHUP or SIGTSTP, which restore them and then take
+// their default action (after a stop and SIGCONT the line is raw again and
+// drawn anew). Handlers for these three signals are installed only while
+// the line is read, and the ones found are put back after it; a thread
+// should not read a terminal with edit while another does.
 
 // With `decimal` ',' in the options, numbers are shown with a decimal
 // comma and '.' between digit groups ("0,249", "1.500", "1.234.567,25",

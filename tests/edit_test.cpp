@@ -1,0 +1,368 @@
+// The line editor on a pseudo-terminal: ask and ask_line with edit, run in
+// a child whose standard input and output are the terminal, the keys typed
+// once the terminal is raw, and the answer reported back on a pipe.
+//
+// Windows has neither fork nor pseudo-terminals; there these tests skip.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "valueio/valueio.hpp"
+
+#if !defined(_WIN32)
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+[[maybe_unused]] constexpr const char* kNoTerminals = "Windows has no pseudo-terminals to edit on";
+
+#if !defined(_WIN32)
+
+// What one editing run gave.
+struct Edited {
+  std::string reported;   // what the child wrote on its pipe
+  std::string screen;     // what the terminal showed
+  bool restored = false;  // the terminal's settings after are those before
+  int status = -1;        // waitpid's
+};
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Reads what the terminal shows for up to `ms` milliseconds of quiet.
+void read_screen(int master, std::string& screen, int ms) {
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return;
+    char buf[512];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return;
+    screen.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+// Waits, for a few seconds at most, until the terminal is in raw mode.
+bool wait_until_raw(int slave, int master, std::string& screen) {
+  for (int i = 0; i < 500; ++i) {
+    termios now{};
+    if (tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0) return true;
+    read_screen(master, screen, 10);
+  }
+  return false;
+}
+
+// Runs `asking` in a child on a new pseudo-terminal with TERM=xterm, types
+// `keys` once the editor has the terminal, and then, unless `signal_number`
+// is 0, sends it that signal.
+Edited edit_on_terminal(const std::function<std::string()>& asking, const std::string& keys, int signal_number = 0) {
+  Edited run;
+  int master = -1, slave = -1;
+  int report[2];
+  winsize size{};
+  size.ws_col = 40;
+  size.ws_row = 24;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(report) != 0) return run;
+  termios before{};
+  tcgetattr(slave, &before);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    close(report[0]);
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    setenv("TERM", "xterm", 1);
+    const std::string said = asking();
+    termios after{};
+    tcgetattr(0, &after);
+    const std::string text = said + (same_settings(before, after) ? "|same" : "|changed");
+    if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  if (wait_until_raw(slave, master, run.screen)) {
+    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) kill(pid, SIGKILL);
+    if (signal_number != 0) {
+      read_screen(master, run.screen, 100);
+      kill(pid, signal_number);
+    }
+  } else {
+    kill(pid, SIGKILL);
+  }
+  waitpid(pid, &run.status, 0);
+  read_screen(master, run.screen, 50);
+  char buf[512];
+  ssize_t n;
+  while ((n = read(report[0], buf, sizeof buf)) > 0) run.reported.append(buf, static_cast<std::size_t>(n));
+  termios after{};
+  tcgetattr(slave, &after);
+  run.restored = same_settings(before, after);
+  close(report[0]);
+  close(master);
+  close(slave);
+  return run;
+}
+
+const char* name_of(valueio::answer a) {
+  switch (a) {
+    case valueio::answer::typed: return "typed";
+    case valueio::answer::defaulted: return "defaulted";
+    case valueio::answer::refused: return "refused";
+    case valueio::answer::ended: return "ended";
+    case valueio::answer::failed: return "failed";
+    case valueio::answer::interrupted: return "interrupted";
+  }
+  return "?";
+}
+
+// ask for a double, 0.249 the default, with edit: "answer value".
+std::string ask_length(valueio::history* h = nullptr) {
+  valueio::options o;
+  o.edit = true;
+  o.history = h;
+  double value = 0;
+  const valueio::answer a = valueio::ask(stdin, stdout, "Anvil", value, 0.249, "mm", o);
+  char shown[64];
+  valueio::snvpr(shown, sizeof shown, nullptr, value);
+  return std::string(name_of(a)) + " " + shown;
+}
+
+// ask_line with edit, the buffer holding `start` on the call: "answer text".
+std::string ask_text(const char* start) {
+  valueio::options o;
+  o.edit = true;
+  char line[64];
+  std::strcpy(line, start);
+  const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", line, sizeof line, o);
+  return std::string(name_of(a)) + " " + line;
+}
+
+#endif
+
+// The keys on a number whose default 0.249 stands pre-filled.
+TEST(Editing, KeysOnThePrefilledDefault) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"Enter on the default unchanged", "\r", "defaulted 0.249|same"},
+      {"Left twice, then an insert in the middle",
+       "\x1b[D\x1b[D"
+       "5\r",
+       "typed 0.2549|same"},
+      {"Backspace twice, then a digit",
+       "\x7f\x7f"
+       "5\r",
+       "typed 0.25|same"},
+      {"Ctrl-U clears what is before the cursor",
+       "\x15"
+       "1.5\r",
+       "typed 1.5|same"},
+      {"Home, Delete, then a digit",
+       "\x1b[H\x1b[3~"
+       "1\r",
+       "typed 1.249|same"},
+      {"Ctrl-A, Ctrl-F, Ctrl-K, then digits",
+       "\x01\x06\x0b"
+       ".5\r",
+       "typed 0.5|same"},
+      {"Ctrl-W removes the word before the cursor",
+       "\x17"
+       "2\r",
+       "typed 2|same"},
+      {"the keys of F5, F1 and Ctrl-Right change nothing", "\x1b[15~\x1bOP\x1b[1;5Q\r", "defaulted 0.249|same"},
+      {"a change typed back is the default",
+       "\x7f"
+       "9\r",
+       "defaulted 0.249|same"},
+      {"an answer erased is the default", "\x15\r", "defaulted 0.249|same"},
+      {"Ctrl-C stores the default",
+       "\x01"
+       "7\x03",
+       "interrupted 0.249|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal([] { return ask_length(); }, c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
+#endif
+}
+
+// The prompt is written as ever, the default after it, and Enter ends the line.
+TEST(Editing, TheDefaultStandsAfterThePrompt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const Edited run = edit_on_terminal([] { return ask_length(); }, "\r");
+  EXPECT_EQ(run.screen, "Anvil [0.249 mm] ? 0.249\r\n");
+#endif
+}
+
+// Up recalls the answers of the history, newest first; Down goes back to
+// the line being typed; a typed answer joins the history.
+TEST(Editing, UpAndDownGoThroughTheHistory) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* reported;  // with " +1" when the answer joined the history
+  };
+  const Case cases[] = {
+      {"Up recalls the last answer, which does not join again", "\x1b[A\r", "typed 2.5 +0|same"},
+      {"Up twice the one before", "\x1b[A\x1b[A\r", "typed 1.5 +1|same"},
+      {"Up past the oldest stays there", "\x1b[A\x1b[A\x1b[A\r", "typed 1.5 +1|same"},
+      {"Down comes back to the default", "\x1b[A\x1b[B\r", "defaulted 0.249 +0|same"},
+      {"a recalled answer edited",
+       "\x1b[A\x7f"
+       "75\r",
+       "typed 2.75 +1|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal(
+        [] {
+          valueio::history h{};
+          std::strcpy(h.answers[0], "1.5");
+          std::strcpy(h.answers[1], "2.5");
+          h.count = 2;
+          h.next = 2;
+          const std::string said = ask_length(&h);
+          return said + (h.count == 3 ? " +1" : " +0");
+        },
+        c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+  }
+#endif
+}
+
+// A text is edited by code point, not by byte.
+TEST(Editing, AUtf8TextIsEditedByCodePoint) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"the buffer's text stands unchanged", "\r",
+       "defaulted Gr\xC3\xB6\xC3\x9F"
+       "e|same"},
+      {"Left over e, Backspace over the sharp s",
+       "\x1b[D\x7f"
+       "ss\r",
+       "typed Gr\xC3\xB6sse|same"},
+      {"Left twice, Delete the o umlaut, an o", "\x1b[D\x1b[D\x1b[D\x1b[3~o\r",
+       "typed Gro\xC3\x9F"
+       "e|same"},
+      {"a Greek letter put in at the start", "\x01\xCE\xB1-\r",
+       "typed \xCE\xB1-Gr\xC3\xB6\xC3\x9F"
+       "e|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal(
+        [] {
+          return ask_text(
+              "Gr\xC3\xB6\xC3\x9F"
+              "e");
+        },
+        c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+  }
+#endif
+}
+
+// Ctrl-D ends the input only on an empty line; elsewhere it deletes.
+TEST(Editing, CtrlDOnAnEmptyLineIsTheEnd) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  EXPECT_EQ(edit_on_terminal([] { return ask_text(""); }, "\x04").reported, "ended |same");
+  EXPECT_EQ(edit_on_terminal([] { return ask_text("ab"); }, "\x01\x04\r").reported, "typed b|same");
+#endif
+}
+
+// A line wider than the terminal scrolls in its one row: the row never
+// holds more than the terminal's 40 columns, and the whole line is read.
+TEST(Editing, ALongLineScrollsSideways) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::string typed(50, 'x');
+  const Edited run = edit_on_terminal([] { return ask_text(""); }, typed +
+                                                                       "\x01"
+                                                                       "a\r");
+  EXPECT_EQ(run.reported, "typed a" + typed + "|same");
+  EXPECT_EQ(run.screen.find("\r\n"), run.screen.size() - 2) << "one row: " << run.screen;
+  EXPECT_EQ(run.screen.find(std::string(40, 'x')), std::string::npos) << run.screen;
+#endif
+}
+
+// Ctrl-C answers interrupted and leaves the terminal's settings as found.
+TEST(Editing, CtrlCAnswersInterruptedAndRestoresTheTerminal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const Edited run = edit_on_terminal([] { return ask_text("kept"); }, "x\x03");
+  EXPECT_EQ(run.reported, "interrupted kept|same");
+  EXPECT_TRUE(run.restored);
+  EXPECT_TRUE(run.screen.ends_with("\r\n")) << run.screen;
+#endif
+}
+
+// SIGTERM and SIGHUP while a line is edited restore the terminal and then
+// end the program, as their default action does.
+TEST(Editing, EndingSignalsLeaveTheTerminalRestored) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const Edited run = edit_on_terminal([] { return ask_length(); }, "12", signal_number);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number) << run.status;
+    EXPECT_EQ(run.reported, "");
+    EXPECT_TRUE(run.restored);
+  }
+#endif
+}
+
+// The handlers are the caller's again once the line is read.
+TEST(Editing, TheCallersSignalHandlersComeBack) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const Edited run = edit_on_terminal(
+      [] {
+        signal(SIGTERM, SIG_IGN);
+        const std::string said = ask_length();
+        struct sigaction now {};
+        sigaction(SIGTERM, nullptr, &now);
+        return said + (now.sa_handler == SIG_IGN ? " ignored" : " replaced");
+      },
+      "\r");
+  EXPECT_EQ(run.reported, "defaulted 0.249 ignored|same");
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The line editor, on a RawTerminal: the keys, the line and its one row.
+#include "line_editor.hpp"
+
+#include <cstring>
+
+namespace valueio::detail {
+
+namespace {
+
+// ---------------------------------------------------------------- code points
+
+constexpr bool is_continuation(unsigned char byte) noexcept { return (byte & 0xC0) == 0x80; }
+
+// The bytes that a UTF-8 sequence led by `lead` takes; 1 for a byte that
+// leads none, so that any byte is one step.
+constexpr std::size_t sequence_length(unsigned char lead) noexcept {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// ---------------------------------------------------------------- the line
+
+struct Line {
+  char* text;
+  std::size_t length;
+  std::size_t cursor;     // a byte offset, at the start of a code point
+  std::size_t first = 0;  // the first byte shown in the row
+
+  std::size_t before(std::size_t at) const noexcept {
+    if (at == 0) return 0;
+    do --at;
+    while (at > 0 && is_continuation(static_cast<unsigned char>(text[at])));
+    return at;
+  }
+  std::size_t after(std::size_t at) const noexcept {
+    if (at >= length) return length;
+    do ++at;
+    while (at < length && is_continuation(static_cast<unsigned char>(text[at])));
+    return at;
+  }
+  // Removes the bytes [from, to) and leaves the cursor at `from`.
+  void erase(std::size_t from, std::size_t to) noexcept {
+    std::memmove(text + from, text + to, length - to);
+    length -= to - from;
+    cursor = from;
+    text[length] = '\0';
+  }
+  // Puts `size` bytes in at the cursor, or nothing when they do not fit.
+  void insert(const char* bytes, std::size_t size) noexcept {
+    if (kEditLength - length < size) return;
+    std::memmove(text + cursor + size, text + cursor, length - cursor);
+    std::memcpy(text + cursor, bytes, size);
+    length += size;
+    cursor += size;
+    text[length] = '\0';
+  }
+  void replace(std::string_view with) noexcept {
+    length = with.size() < kEditLength ? with.size() : kEditLength;
+    std::memmove(text, with.data(), length);
+    text[length] = '\0';
+    cursor = length;
+  }
+  // The start of the word before the cursor: blanks, then what is not.
+  std::size_t word_start() const noexcept {
+    std::size_t at = cursor;
+    while (at > 0 && text[at - 1] == ' ') --at;
+    while (at > 0 && text[at - 1] != ' ') --at;
+    return at;
+  }
+};
+
+// ---------------------------------------------------------------- drawing
+
+// Appends the decimal digits of `n` to `out`.
+char* put_number(char* out, std::size_t n) noexcept {
+  char digits[24];
+  int count = 0;
+  do digits[count++] = static_cast<char>('0' + n % 10);
+  while ((n /= 10) != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// Appends "\r" and the move `columns` to the right, none for 0.
+char* put_column(char* out, std::size_t columns) noexcept {
+  *out++ = '\r';
+  if (columns == 0) return out;
+  *out++ = '\x1b';
+  *out++ = '[';
+  out = put_number(out, columns);
+  *out++ = 'C';
+  return out;
+}
+
+// The columns of the row left for the line after the prompt, one kept
+// free for the cursor at the end.
+std::size_t room_of(const RawTerminal& terminal, std::size_t prompt_width) noexcept {
+  const std::size_t columns = static_cast<std::size_t>(terminal.columns());
+  const std::size_t left = columns - prompt_width % columns;
+  return left > 1 ? left - 1 : 1;
+}
+
+// Draws the row anew: the part of the line that holds the cursor, the
+// rest of the row cleared, the cursor where it is in the line.
+void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcept {
+  const std::size_t room = room_of(terminal, prompt_width);
+  const auto span = [&](std::size_t from, std::size_t to) {
+    return columns_of(std::string_view(line.text + from, to - from));
+  };
+  if (line.cursor < line.first) line.first = line.cursor;
+  while (span(line.first, line.cursor) > room) line.first = line.after(line.first);
+  std::size_t last = line.first;
+  while (last < line.length && span(line.first, line.after(last)) <= room) last = line.after(last);
+  char row[kEditLength + 96];
+  char* at = put_column(row, prompt_width % static_cast<std::size_t>(terminal.columns()));
+  std::memcpy(at, line.text + line.first, last - line.first);
+  at += last - line.first;
+  *at++ = '\x1b';
+  *at++ = '[';
+  *at++ = 'K';
+  at = put_column(at, prompt_width % static_cast<std::size_t>(terminal.columns()) + span(line.first, line.cursor));
+  terminal.write(row, static_cast<std::size_t>(at - row));
+}
+
+// ---------------------------------------------------------------- keys
+
+enum class Key {
+  kNone,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kUp,
+  kDown,
+  kDelete,
+};
+
+// The key of an escape sequence, whose ESC has been read; kNone for one
+// that names no key the editor knows, all of whose bytes are read.
+Key escape_key(RawTerminal& terminal) noexcept {
+  const int introducer = terminal.read_byte();
+  if (introducer != '[' && introducer != 'O') return Key::kNone;
+  // Parameters and intermediates up to the final byte, as ECMA-48 has them.
+  int parameter = 0;
+  int final_byte;
+  for (;;) {
+    final_byte = terminal.read_byte();
+    if (final_byte < 0) return Key::kNone;
+    if (final_byte >= '0' && final_byte <= '9') parameter = parameter * 10 + (final_byte - '0');
+    if (parameter > 9999) parameter = 9999;
+    if (final_byte >= 0x40 && final_byte <= 0x7E) break;
+    if (final_byte < 0x20 || final_byte > 0x3F) return Key::kNone;
+  }
+  switch (final_byte) {
+    case 'A': return Key::kUp;
+    case 'B': return Key::kDown;
+    case 'C': return Key::kRight;
+    case 'D': return Key::kLeft;
+    case 'H': return Key::kHome;
+    case 'F': return Key::kEnd;
+    case '~':
+      switch (parameter) {
+        case 1:
+        case 7: return Key::kHome;
+        case 4:
+        case 8: return Key::kEnd;
+        case 3: return Key::kDelete;
+        default: return Key::kNone;
+      }
+    default: return Key::kNone;
+  }
+}
+
+// The history's answer `back` steps before the newest, 1 the newest.
+std::string_view recalled_answer(const history& h, std::size_t back) noexcept {
+  const std::size_t slot = (h.next + history::kAnswers - back) % history::kAnswers;
+  const char* answer = h.answers[slot];
+  return {answer, strnlen(answer, history::kLength)};
+}
+
+// Where Up and Down have gone: 0 the line being typed, which `typed`
+// keeps meanwhile, n the answer n steps back.
+struct Browsing {
+  const history* h;
+  std::size_t back = 0;
+  char typed[kEditLength + 1] = {};
+  std::size_t typed_length = 0;
+
+  std::size_t held() const noexcept {
+    if (h == nullptr) return 0;
+    return h->count < history::kAnswers ? h->count : history::kAnswers;
+  }
+  // Moves `step` (+1 older, -1 newer) and shows it in `line`; false when
+  // there is nothing that way.
+  bool go(int step, Line& line) noexcept {
+    if (step > 0 && back >= held()) return false;
+    if (step < 0 && back == 0) return false;
+    if (back == 0) {
+      std::memcpy(typed, line.text, line.length);
+      typed_length = line.length;
+    }
+    back = step > 0 ? back + 1 : back - 1;
+    line.replace(back == 0 ? std::string_view(typed, typed_length) : recalled_answer(*h, back));
+    return true;
+  }
+};
+
+// Applies a key to the line; false when it changed nothing.
+bool apply(Key key, Line& line, Browsing& browsing) noexcept {
+  switch (key) {
+    case Key::kLeft: line.cursor = line.before(line.cursor); return true;
+    case Key::kRight: line.cursor = line.after(line.cursor); return true;
+    case Key::kHome: line.cursor = 0; return true;
+    case Key::kEnd: line.cursor = line.length; return true;
+    case Key::kUp: return browsing.go(1, line);
+    case Key::kDown: return browsing.go(-1, line);
+    case Key::kDelete:
+      if (line.cursor < line.length) line.erase(line.cursor, line.after(line.cursor));
+      return true;
+    case Key::kNone: return false;
+  }
+  return false;
+}
+
+// Reads the continuation bytes of a code point whose lead is `lead` and
+// puts it in; a sequence cut short puts in what came.
+void insert_code_point(RawTerminal& terminal, Line& line, unsigned char lead) noexcept {
+  char bytes[4] = {static_cast<char>(lead)};
+  const std::size_t size = sequence_length(lead);
+  std::size_t got = 1;
+  while (got < size) {
+    const int next = terminal.read_byte();
+    if (next < 0 || !is_continuation(static_cast<unsigned char>(next))) break;
+    bytes[got++] = static_cast<char>(next);
+  }
+  line.insert(bytes, got);
+}
+
+// The keys of control characters that edit; kNone for one that does not.
+Key control_key(int byte) noexcept {
+  switch (byte) {
+    case 1: return Key::kHome;   // Ctrl-A
+    case 2: return Key::kLeft;   // Ctrl-B
+    case 5: return Key::kEnd;    // Ctrl-E
+    case 6: return Key::kRight;  // Ctrl-F
+    case 14: return Key::kDown;  // Ctrl-N
+    case 16: return Key::kUp;    // Ctrl-P
+    default: return Key::kNone;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the editor
+
+std::size_t columns_of(std::string_view text) noexcept {
+  std::size_t n = 0;
+  for (const char ch : text) n += is_continuation(static_cast<unsigned char>(ch)) ? 0 : 1;
+  return n;
+}
+
+void remember(history* h, std::string_view answer) noexcept {
+  if (h == nullptr || answer.empty()) return;
+  if (answer.size() > history::kLength) answer = answer.substr(0, history::kLength);
+  if (h->count > 0 && recalled_answer(*h, 1) == answer) return;
+  char* slot = h->answers[h->next % history::kAnswers];
+  std::memcpy(slot, answer.data(), answer.size());
+  slot[answer.size()] = '\0';
+  h->next = (h->next + 1) % history::kAnswers;
+  if (h->count < history::kAnswers) ++h->count;
+}
+
+Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std::size_t& length,
+               const history* recalled) noexcept {
+  Line line{text, length, length};
+  text[length] = '\0';
+  Browsing browsing{recalled};
+  // The default goes after the prompt as it stands, when it fits the row;
+  // only a longer one needs the row drawn to show its end.
+  if (columns_of(std::string_view(text, length)) <= room_of(terminal, prompt_width))
+    terminal.write(text, length);
+  else
+    redraw(terminal, prompt_width, line);
+  Edit how = Edit::kEnter;
+  for (bool editing = true; editing;) {
+    const int byte = terminal.read_byte();
+    bool changed = true;
+    switch (byte) {
+      case RawTerminal::kEnd:
+        how = terminal.failed() ? Edit::kFailed : Edit::kEnded;
+        editing = false;
+        break;
+      case RawTerminal::kResumed: break;
+      case '\r':
+      case '\n': editing = false; break;
+      case 3:
+        how = Edit::kInterrupted;
+        editing = false;
+        break;  // Ctrl-C
+      case 4:   // Ctrl-D
+        if (line.length == 0) {
+          how = Edit::kEnded;
+          editing = false;
+        } else {
+          apply(Key::kDelete, line, browsing);
+        }
+        break;
+      case 8:
+      case 127: line.erase(line.before(line.cursor), line.cursor); break;  // Backspace
+      case 11:
+        line.erase(line.cursor, line.length);
+        line.cursor = line.length;
+        break;                                                     // Ctrl-K
+      case 21: line.erase(0, line.cursor); break;                  // Ctrl-U
+      case 23: line.erase(line.word_start(), line.cursor); break;  // Ctrl-W
+      case 27: changed = apply(escape_key(terminal), line, browsing); break;
+      default:
+        if (byte < 0x20)
+          changed = apply(control_key(byte), line, browsing);
+        else
+          insert_code_point(terminal, line, static_cast<unsigned char>(byte));
+    }
+    if (changed && editing) redraw(terminal, prompt_width, line);
+  }
+  // The line's end is where the next line starts from.
+  if (line.cursor != line.length) {
+    line.cursor = line.length;
+    redraw(terminal, prompt_width, line);
+  }
+  terminal.write("\n", 1);
+  length = line.length;
+  return how;
+}
+
+}  // namespace valueio::detail

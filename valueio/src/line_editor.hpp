@@ -1,0 +1,35 @@
+// The line editor: one answer typed on a terminal in raw mode, with the
+// cursor keys, deletions and the caller's history, drawn in one row that
+// scrolls sideways when the line is wider than the terminal.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "terminal.hpp"
+#include "valueio/valueio.hpp"
+
+namespace valueio::detail {
+
+// The longest answer the editor holds, without its NUL.
+constexpr std::size_t kEditLength = history::kLength;
+
+// How the editing of a line ended.
+enum class Edit { kEnter, kEnded, kInterrupted, kFailed };
+
+// Edits the `length` bytes at `text` (room for kEditLength and a NUL) on
+// `terminal`, whose cursor stands after a prompt of `prompt_width`
+// columns, the cursor at the text's end; the history, if any, is read,
+// not changed. Returns how it ended, with the line in `text` and `length`,
+// NUL-terminated; the terminal has moved to the next line.
+Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std::size_t& length,
+               const history* recalled) noexcept;
+
+// Adds `answer` to the history unless it is empty or repeats the last.
+void remember(history* h, std::string_view answer) noexcept;
+
+// The columns that `text` takes: one a code point, as a terminal shows
+// the Latin, Greek and Cyrillic texts that answers hold.
+std::size_t columns_of(std::string_view text) noexcept;
+
+}  // namespace valueio::detail

@@ -1,0 +1,49 @@
+// A terminal borrowed for one line: raw mode from construction to
+// destruction, and restored on every way out, the signals that end or stop
+// the program among them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace valueio::detail {
+
+class RawTerminal {
+ public:
+  // What read_byte returns besides a byte.
+  static constexpr int kEnd = -1;      // the input ended, or failed
+  static constexpr int kResumed = -2;  // the program was stopped and continued: the line wants a redraw
+
+  // Puts the terminal in raw mode when `in` is a terminal, `out` the same
+  // terminal, TERM is not "dumb" and the terminal takes raw mode; active()
+  // says whether it did. Otherwise nothing changes.
+  RawTerminal(std::FILE* in, std::FILE* out) noexcept;
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+  // Restores the terminal's settings and the signal handlers found.
+  ~RawTerminal();
+
+  bool active() const noexcept { return active_; }
+  // The next byte typed, kEnd, or kResumed.
+  int read_byte() noexcept;
+  // Whether the last kEnd was a read error rather than the end of input.
+  bool failed() const noexcept { return failed_; }
+  // The terminal's width in columns; 80 when it does not say.
+  int columns() const noexcept;
+  // Writes straight to the terminal, past any stream buffer.
+  void write(const char* text, std::size_t size) noexcept;
+
+  // What the signal handlers need; opaque outside terminal.cpp.
+  struct Saved;
+
+ private:
+  bool active_ = false;
+  bool failed_ = false;
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  // The settings found and the handlers replaced, kept in place so that a
+  // signal handler can restore them; sized for any platform's records.
+  alignas(std::max_align_t) unsigned char saved_[1024];
+};
+
+}  // namespace valueio::detail
