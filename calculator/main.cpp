@@ -15,8 +15,13 @@ int main(int argc, char** argv) {
   if (options.list_standards) return tubewall::list_standards(options, stdout, stderr);
   if (options.session) return tubewall::run_session(options, stdin, stdout, stderr);
   if (options.readings.empty() && !options.input && !options.has_limits()) {
-    const tubewall::DialogueSettings settings{options.anvil,    options.outside, options.units,
-                                              options.decimals, options.decimal, options.strict};
+    const tubewall::DialogueSettings settings{options.anvil,
+                                              options.outside,
+                                              options.units,
+                                              options.decimals,
+                                              options.decimal,
+                                              options.strict,
+                                              options.edit.value_or(false)};
     return tubewall::run_dialogue(stdin, stdout, stderr, settings);
   }
   return tubewall::run_batch(options, stdin, stdout, stderr);

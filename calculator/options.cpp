@@ -49,7 +49,9 @@ constexpr OptionSpec kOptionSpecs[] = {
     {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, nullptr},
     {"decimal-comma", 0, nullptr, Id::kDecimalComma, ValueKind::kNone, nullptr,
      "numbers as 0,25 and 1.500, and CSV with ; (--separator)"},
-    {"strict", 0, nullptr, Id::kStrict, ValueKind::kNone, nullptr, "ask the dialogue again for a value no tube can have"},
+    {"strict", 0, nullptr, Id::kStrict, ValueKind::kNone, nullptr, "re-ask impossible values; edit answers or not"},
+    {"edit", 0, nullptr, Id::kEdit, ValueKind::kNone, nullptr, nullptr},
+    {"no-edit", 0, nullptr, Id::kNoEdit, ValueKind::kNone, nullptr, nullptr},
     {"session", 0, nullptr, Id::kSession, ValueKind::kNone, nullptr, "readings typed at the bench, kept"},
     {"record", 0, "FILE", Id::kRecord, ValueKind::kFile, nullptr, nullptr},
     {"readings", 0, "K", Id::kReadingsPerTube, ValueKind::kNumber, nullptr, nullptr},
@@ -152,7 +154,9 @@ std::optional<int> apply(const OptionDef& def, const std::string& text, Options&
     case Id::kSummary:
     case Id::kDecimalComma:
     case Id::kStandards:
-    case Id::kStrict: return std::nullopt;
+    case Id::kStrict:
+    case Id::kEdit:
+    case Id::kNoEdit: return std::nullopt;
     case Id::kStandard: options.standard = text; return std::nullopt;
     case Id::kJson:
     case Id::kSession: return std::nullopt;
@@ -367,7 +371,7 @@ std::string help_text() {
   flush();
   return help +
          "\n"
-         "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside limits.\n";
+         "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside, 130 ^C.\n";
 }
 
 WallLimits Options::wall_limits() const {
@@ -433,6 +437,8 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kSummary: options.summary = true; break;
       case Id::kDecimalComma: options.decimal = ','; break;
       case Id::kStrict: options.strict = true; break;
+      case Id::kEdit: options.edit = true; break;
+      case Id::kNoEdit: options.edit = false; break;
       case Id::kStandards: options.list_standards = true; break;
       default: pending.push_back({def, value});
     }

@@ -33,6 +33,7 @@ struct Options {
   std::optional<std::string> completion;      // --completion: the shell whose script to print
   bool summary = false;                       // --summary
   bool strict = false;                        // --strict: the dialogue takes only valid answers
+  std::optional<bool> edit;                   // --edit, --no-edit: answers edited on a terminal
   char decimal = '.';                         // --decimal-comma: ','
   std::optional<std::string> input;           // --input, "-" for standard input
   bool session = false;                       // --session, or --record
@@ -69,6 +70,8 @@ enum class OptionId {
   kInput,
   kDecimalComma,
   kStrict,
+  kEdit,
+  kNoEdit,
   kHelp,
   kVersion,
   kCompletion,
@@ -98,10 +101,11 @@ std::span<const OptionSpec> option_specs() noexcept;
 std::string help_text();
 
 // Exit statuses, the same in every mode.
-inline constexpr int kDone = 0;     // everything computed, and within the limits
-inline constexpr int kFailed = 1;   // something could not be read, computed or written
-inline constexpr int kUsage = 2;    // the command line was wrong
-inline constexpr int kOutside = 3;  // everything computed, but some wall is outside its limits
+inline constexpr int kDone = 0;           // everything computed, and within the limits
+inline constexpr int kFailed = 1;         // something could not be read, computed or written
+inline constexpr int kUsage = 2;          // the command line was wrong
+inline constexpr int kOutside = 3;        // everything computed, but some wall is outside its limits
+inline constexpr int kInterrupted = 130;  // Ctrl-C ended the questions, as a shell reports SIGINT
 
 // Reads the command line into `options`. Returns nothing when the program
 // is to go on, or the exit status when it is done: after --help or

@@ -240,7 +240,8 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.decimal = o.decimal;
   settings.record = o.record.value_or("");
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
-  run_session(settings, in, out, journal, writers);
+  settings.edit = o.edit.value_or(true);
+  const bool interrupted = run_session(settings, in, out, journal, writers);
 
   if (record.file != nullptr && std::fclose(record.file) != 0 && journal.failure().empty()) unwritten = true;
   for (const Writer* w :
@@ -254,6 +255,7 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
     unwritten = true;
   }
   if (outcome.failed() || unwritten) return kFailed;
+  if (interrupted) return kInterrupted;
   return outcome.outside() ? kOutside : kDone;
 }
 

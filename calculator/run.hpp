@@ -19,7 +19,9 @@ int run_batch(const Options& options, std::FILE* in, std::FILE* out, std::FILE* 
 // Runs a session at the bench (--session, --record) on `in` and `out`,
 // with one line per fault on `err`. Returns the exit status, as run_batch
 // does; a record that cannot be opened, is no record, or is in use by
-// another session is refused with one line, and kFailed.
+// another session is refused with one line, and kFailed. On a terminal the
+// answers are edited unless --no-edit says otherwise, and Ctrl-C ends the
+// session as "end" does, with kInterrupted unless kFailed wins.
 int run_session(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
 // Lists the rules of the standards (--standards) on `out`, as text or CSV.

@@ -30,6 +30,7 @@ cases=(
   'tubewall --st|--standard|--standards|--standards-file|--strict'
   'tubewall --sta|--standard|--standards|--standards-file'
   'tubewall --comp|--completion'
+  'tubewall --no|--no-edit'
   'tubewall --standard I|ISO1127-T1|ISO1127-T2|ISO1127-T3|ISO1127-T4'
   'tubewall --standard=I|ISO1127-T1|ISO1127-T2|ISO1127-T3|ISO1127-T4'
   'tubewall --standard=AST|ASTM-A213|ASTM-A249|ASTM-A269|ASTM-A312'
@@ -43,7 +44,7 @@ cases=(
   'tubewall --anvil |'
   'tubewall -a 6.35 -o 50 --csv --sum|--summary'
   'tubewall --wall 2 -- --st|'
-  'tubewall -|-a|-o|--anvil|--completion|--csv|--decimal-comma|--decimals|--help|--input|--json|--max-variation|--max-wall|--min-wall|--od|--readings|--record|--report|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
+  'tubewall -|-a|-o|--anvil|--completion|--csv|--decimal-comma|--decimals|--edit|--help|--input|--json|--max-variation|--max-wall|--min-wall|--no-edit|--od|--readings|--record|--report|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
   'tubewall --record d|day.csv'
 )
 

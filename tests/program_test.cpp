@@ -25,6 +25,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -1016,8 +1017,28 @@ const std::vector<Step> kThreeAnswers = {{"Micrometer anvil diameter [0.249] ? "
                                          {"Tube outside diameter [0.879] ? ", "1\n"},
                                          {"Micrometer measurement [0.0625] ? ", "0.1\n"}};
 
+// Waits, for a few seconds at most, until the terminal is in raw mode, as
+// the line editor puts it: what is typed before then would be echoed by
+// the terminal itself.
+bool wait_until_raw(int master, std::string& screen) {
+  for (int i = 0; i < 500; ++i) {
+    termios now{};
+    if (tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0) return true;
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0) {
+      char buf[512];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return false;
+      screen.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  return false;
+}
+
+// With `editing`, each answer also waits for the editor to have the
+// terminal in raw mode.
 Conversation converse_on_terminal(bool stdin_is_a_pipe, const std::vector<Step>& steps = kThreeAnswers,
-                                  std::vector<const char*> args = {}) {
+                                  std::vector<const char*> args = {}, bool editing = false) {
   Conversation c;
   int answers[2] = {-1, -1};
   if (stdin_is_a_pipe && pipe(answers) != 0) return c;
@@ -1039,7 +1060,9 @@ Conversation converse_on_terminal(bool stdin_is_a_pipe, const std::vector<Step>&
   const int to_program = stdin_is_a_pipe ? answers[1] : master;
   for (const Step& step : steps) {
     const std::size_t n = std::strlen(step.typed);
-    if (!wait_for(master, c.screen, step.shown) || write(to_program, step.typed, n) != static_cast<ssize_t>(n)) break;
+    if (!wait_for(master, c.screen, step.shown) || (editing && !wait_until_raw(master, c.screen)) ||
+        write(to_program, step.typed, n) != static_cast<ssize_t>(n))
+      break;
   }
   if (stdin_is_a_pipe) close(answers[1]);
   // Read on until the program has closed the terminal, so that closing it
@@ -1186,6 +1209,38 @@ TEST(Program, DialogueOptionsOnAPipe) {
 }  // namespace
 
 namespace {
+
+// Editing is for a terminal: on a pipe, --edit and --no-edit leave the
+// transcript of the dialogue and of a session as it is without them.
+TEST(Program, EditingChangesNothingOnAPipe) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string input;
+  };
+  const std::vector<const char*> session = {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"};
+  const Case cases[] = {
+      {{}, "0.25\n1\n0.1\n"},
+      {{}, "\nabc\n0.0625x\n"},
+      {{"--decimal-comma"}, "0,25\n"},
+      {{"--strict"}, "0.25\n1\n0.1\n"},
+      {{"--strict"}, "1\n0.5\n0.1\n"},
+      {session, "A\n2.5\n\x1b[A\n0.1\nundo\n\nB\n2.1\nend\n"},
+      {session, "\n\nA\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const Finished plain = run_piped(&c.input, c.args);
+    for (const char* flag : {"--edit", "--no-edit"}) {
+      SCOPED_TRACE(flag);
+      std::vector<const char*> args = c.args;
+      args.push_back(flag);
+      const Finished edited = run_piped(&c.input, args);
+      EXPECT_EQ(edited.out, plain.out);
+      EXPECT_EQ(edited.err, plain.err);
+      EXPECT_EQ(edited.status, plain.status);
+    }
+  }
+}
 
 // ---------------------------------------------------------------- the session at the bench
 
@@ -1569,11 +1624,68 @@ TEST(Program, SessionOnATerminalAsksAgain) {
       {"A reading 1: out of range; give a number from 0.202432075 to 25\r\nA reading 1 ? ", "2.5\n"},
       {"  wall 2.2771 above\r\nA reading 2 ? ", "end\n"},
   };
-  const Conversation c =
-      converse_on_terminal(false, steps, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"});
+  const Conversation c = converse_on_terminal(
+      false, steps, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session", "--no-edit"});
   EXPECT_NE(c.screen.find("Tube = A\r\nReadings = 1\r\n"), std::string::npos) << c.screen;
   EXPECT_NE(c.screen.find("Tubes above = A\r\n"), std::string::npos) << c.screen;
   EXPECT_EQ(c.status, 3) << c.screen;
+#endif
+}
+
+// A session edits on a terminal: the tube's default stands pre-filled, a
+// reading is corrected with Left and an insert, Up recalls the last
+// reading, and Ctrl-C ends the session as "end" does, with status 130.
+TEST(Program, SessionEditsOnATerminal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::vector<Step> steps = {
+      {"Tube [1] ? 1",
+       "\x7f"
+       "A\r"},
+      {"A reading 1 ? ", "25\x1b[D.\r"},
+      {"A reading 2 ? ", "\x1b[A\r"},
+      {"A reading 3 ? ", "\x03"},
+  };
+  const Conversation c = converse_on_terminal(
+      false, steps, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"}, true);
+  EXPECT_NE(c.screen.find("  wall 2.2771 above\r\nA reading 2 ? "), std::string::npos) << c.screen;
+  EXPECT_NE(c.screen.find("Tube = A\r\nReadings = 2\r\n"), std::string::npos) << c.screen;
+  EXPECT_NE(c.screen.find("Tubes above = A\r\n"), std::string::npos) << c.screen;
+  EXPECT_EQ(c.status, 130) << c.screen;
+#endif
+}
+
+// The dialogue edits only with --edit: its defaults stand pre-filled, and
+// Ctrl-C ends it with one line and status 130.
+TEST(Program, TheDialogueEditsWithEdit) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+  };
+  const Case cases[] = {{"plainly", {"--edit"}}, {"strictly", {"--edit", "--strict"}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::vector<Step> answers = {{"Micrometer anvil diameter [0.249] ? 0.249",
+                                        "\x7f\x7f"
+                                        "5\r"},
+                                       {"Tube outside diameter [0.879] ? 0.879",
+                                        "\x15"
+                                        "1\r"},
+                                       {"Micrometer measurement [0.0625] ? 0.0625",
+                                        "\x15"
+                                        "0.1\r"}};
+    const Conversation typed = converse_on_terminal(false, answers, k.args, true);
+    EXPECT_TRUE(typed.screen.ends_with(kScreenResults)) << typed.screen;
+    EXPECT_EQ(typed.status, 0);
+    const Conversation stopped =
+        converse_on_terminal(false, {{"Micrometer anvil diameter [0.249] ? 0.249", "\x03"}}, k.args, true);
+    EXPECT_TRUE(stopped.screen.ends_with("0.249\r\ntubewall: interrupted\r\n")) << stopped.screen;
+    EXPECT_EQ(stopped.status, 130);
+  }
 #endif
 }
 

@@ -18,18 +18,52 @@ constexpr const char* kAnvilQuestion = "Micrometer anvil diameter";
 constexpr const char* kOutsideQuestion = "Tube outside diameter";
 constexpr const char* kReadingQuestion = "Micrometer measurement";
 
+// The line that says a question was left by Ctrl-C.
+void say_interrupted(std::FILE* out, std::FILE* err) noexcept {
+  std::fflush(out);
+  std::fputs("tubewall: interrupted\n", err);
+}
+
 void cannot_read(std::FILE* out, std::FILE* err, int error) noexcept {
   std::fflush(out);
   std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+}
+
+// vin's question and vin's reading of its answer, edited: vin itself
+// cannot say that Ctrl-C was pressed, so the prompt line is made as vin
+// makes it and the line is asked for as text, which then reads as vin
+// reads it. On a pipe it is vin's transcript byte for byte.
+bool ask_editing(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const std::string& units,
+                 valueio::options marks, double& length, double fallback, bool& interrupted) noexcept {
+  char shown_default[64];
+  valueio::snvpr(shown_default, sizeof shown_default, nullptr, fallback, marks);
+  std::string line = prompt;
+  ((line += " [") += shown_default) += units.empty() ? "" : " ";
+  (line += units) += "] ? ";
+  char answer[256];
+  std::snprintf(answer, sizeof answer, "%s", shown_default);
+  marks.edit = true;
+  const valueio::answer a = valueio::ask_line(in, out, line.c_str(), answer, sizeof answer, marks);
+  length = fallback;
+  if (a == valueio::answer::interrupted) {
+    interrupted = true;
+    say_interrupted(out, err);
+    return false;
+  }
+  if (a == valueio::answer::typed) valueio::snvin(answer, std::strlen(answer), length, marks);
+  if (a != valueio::answer::failed || errno == EBADF) return true;
+  cannot_read(out, err, errno);
+  return false;
 }
 
 // Asks one length, unless the command line gave it. vin keeps the default
 // when the answer cannot be read, as it does at the end of input; the
 // stream's error flag tells the two apart. A closed standard input (EBADF)
 // is no input at all, and is taken as its end. Returns false after a line
-// on `err` when reading failed.
+// on `err` when reading failed. `interrupted` says when Ctrl-C was
+// pressed at the question, which only an edited answer can tell.
 bool ask_plainly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const DialogueSettings& s,
-                 std::optional<double> given, double& length, double fallback) noexcept {
+                 std::optional<double> given, double& length, double fallback, bool& interrupted) noexcept {
   if (given) {
     length = *given;
     return true;
@@ -38,6 +72,7 @@ bool ask_plainly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prom
   valueio::options marks;
   marks.decimal = s.decimal;
   errno = 0;
+  if (s.edit) return ask_editing(in, out, err, prompt, units, marks, length, fallback, interrupted);
   valueio::vin(in, out, prompt, length, fallback, units.c_str(), marks);
   if (!std::ferror(in) || errno == EBADF) return true;
   cannot_read(out, err, errno);
@@ -48,13 +83,15 @@ bool ask_plainly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prom
 // keep the range too. Returns false after a line on `err` that says why
 // there is none.
 bool ask_strictly(std::FILE* in, std::FILE* out, std::FILE* err, const char* prompt, const DialogueSettings& s,
-                  std::optional<double> given, double& length, double fallback, double min, double max) noexcept {
+                  std::optional<double> given, double& length, double fallback, double min, double max,
+                  bool& interrupted) noexcept {
   std::string failure;
   if (given) {
     length = *given;
     if (length >= min && length <= max && std::isfinite(length)) return true;
     failure = std::string(prompt) + ": " + shown(length, s.decimal) + " is not a length that this tube can have";
-  } else if (const auto answer = ask_length(in, out, prompt, fallback, min, max, s.units, s.decimal, failure)) {
+  } else if (const auto answer =
+                 ask_length(in, out, prompt, fallback, min, max, s.units, s.decimal, failure, s.edit, &interrupted)) {
     length = *answer;
     return true;
   }
@@ -65,21 +102,21 @@ bool ask_strictly(std::FILE* in, std::FILE* out, std::FILE* err, const char* pro
 
 // The three lengths, asked plainly or strictly.
 bool ask_lengths(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSettings& s, double& anvil,
-                 double& outside, double& reading) noexcept {
+                 double& outside, double& reading, bool& interrupted) noexcept {
   if (!s.strict)
-    return ask_plainly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249) &&
-           ask_plainly(in, out, err, kOutsideQuestion, s, s.outside, outside, 0.879) &&
-           ask_plainly(in, out, err, kReadingQuestion, s, std::nullopt, reading, 0.0625);
+    return ask_plainly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249, interrupted) &&
+           ask_plainly(in, out, err, kOutsideQuestion, s, s.outside, outside, 0.879, interrupted) &&
+           ask_plainly(in, out, err, kReadingQuestion, s, std::nullopt, reading, 0.0625, interrupted);
   // The rules of the geometry, each from the answers before it: an anvil of
   // at least 0, a tube wider than it, a reading from the anvil's sagitta to
   // the outer radius; and every length finite.
-  if (!ask_strictly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249, 0, HUGE_VAL)) return false;
+  if (!ask_strictly(in, out, err, kAnvilQuestion, s, s.anvil, anvil, 0.249, 0, HUGE_VAL, interrupted)) return false;
   if (!ask_strictly(in, out, err, kOutsideQuestion, s, s.outside, outside, 0.879,
-                    std::nextafter(std::fmax(anvil, 0.0), HUGE_VAL), HUGE_VAL))
+                    std::nextafter(std::fmax(anvil, 0.0), HUGE_VAL), HUGE_VAL, interrupted))
     return false;
   const Tube tube{anvil, outside};
   return ask_strictly(in, out, err, kReadingQuestion, s, std::nullopt, reading, 0.0625, least_reading(tube),
-                      greatest_reading(tube));
+                      greatest_reading(tube), interrupted);
 }
 
 // A result line: "%.*f" with the dialogue's decimal mark and units.
@@ -92,16 +129,23 @@ void print_result(std::FILE* out, const char* name, double value, const Dialogue
 }  // namespace
 
 std::optional<double> ask_length(std::FILE* in, std::FILE* out, const char* prompt, double fallback, double min,
-                                 double max, std::string_view units, char decimal, std::string& failure) noexcept {
+                                 double max, std::string_view units, char decimal, std::string& failure, bool edit,
+                                 bool* interrupted) noexcept {
   const std::string units_text(units);
   valueio::options rules;
   rules.min = min;
   rules.max = max;
   rules.attempts = 3;
   rules.decimal = decimal;
+  rules.edit = edit;
   double length = fallback;
   errno = 0;
   const valueio::answer result = valueio::ask(in, out, prompt, length, fallback, units_text.c_str(), rules);
+  if (result == valueio::answer::interrupted) {
+    if (interrupted != nullptr) *interrupted = true;
+    failure = "interrupted";
+    return std::nullopt;
+  }
   if (result == valueio::answer::failed && errno != EBADF) {
     const int error = errno;
     failure = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
@@ -121,7 +165,9 @@ int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSe
   double anvil = 0;
   double outside = 0;
   double reading = 0;
-  if (!ask_lengths(in, out, err, settings, anvil, outside, reading)) return 1;
+  bool interrupted = false;
+  // 130 for Ctrl-C, as a shell reports a program that SIGINT ended.
+  if (!ask_lengths(in, out, err, settings, anvil, outside, reading, interrupted)) return interrupted ? 130 : 1;
 
   const std::optional<Wall> wall = wall_from_reading(anvil, outside, reading);
   if (!wall) {

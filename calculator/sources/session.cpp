@@ -97,6 +97,7 @@ class Session {
       : s_(s), in_(in), out_(out), journal_(journal), writers_(writers) {}
 
   void run();
+  bool interrupted() const { return interrupted_; }
 
  private:
   // Each event to the journal, then, once it holds it, to the writers.
@@ -136,6 +137,8 @@ class Session {
   std::vector<Taken> taken_;
   long next_ = 1;
   std::string failure_;
+  bool interrupted_ = false;   // Ctrl-C ended the session
+  valueio::history readings_;  // the readings typed, for Up
 };
 
 void Session::run() {
@@ -174,8 +177,9 @@ void Session::run() {
 bool Session::ask_tube_lengths() {
   tube_.anvil = s_.anvil ? *s_.anvil : 0;
   if (!s_.anvil) {
-    const auto anvil =
-        ask_length(in_, out_, "Micrometer anvil diameter", 0.249, 0, HUGE_VAL, s_.units, s_.decimal, failure_);
+    const auto anvil = ask_length(in_, out_, "Micrometer anvil diameter", 0.249, 0, HUGE_VAL, s_.units, s_.decimal,
+                                  failure_, s_.edit, &interrupted_);
+    if (interrupted_) failure_.clear();
     if (!anvil) return false;
     tube_.anvil = *anvil;
   }
@@ -183,7 +187,8 @@ bool Session::ask_tube_lengths() {
   if (!s_.outside) {
     const auto outside =
         ask_length(in_, out_, "Tube outside diameter", 0.879, std::nextafter(std::fmax(tube_.anvil, 0.0), HUGE_VAL),
-                   HUGE_VAL, s_.units, s_.decimal, failure_);
+                   HUGE_VAL, s_.units, s_.decimal, failure_, s_.edit, &interrupted_);
+    if (interrupted_) failure_.clear();
     if (!outside) return false;
     tube_.outside = *outside;
   }
@@ -199,9 +204,11 @@ bool Session::ask_tube(std::string& id) {
     valueio::options rules;
     rules.attempts = 2;
     rules.decimal = s_.decimal;
+    rules.edit = s_.edit;
     errno = 0;
     const valueio::answer a = valueio::ask(in_, out_, "Tube", answer, "s", 0, "", rules);
     if (a == valueio::answer::ended) return false;
+    if (a == valueio::answer::interrupted) return interrupted_ = true, false;
     if (a == valueio::answer::failed) {
       const int error = errno;
       failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
@@ -258,9 +265,13 @@ bool Session::ask_readings() {
     const std::string q = question(next_);
     valueio::options marks;
     marks.decimal = s_.decimal;
+    marks.edit = s_.edit;
+    marks.history = &readings_;
+    line[0] = '\0';  // a reading has no default to edit
     errno = 0;
     const valueio::answer a = valueio::ask_line(in_, out_, (q + " ? ").c_str(), line, sizeof line, marks);
     if (a == valueio::answer::ended) return false;
+    if (a == valueio::answer::interrupted) return interrupted_ = true, false;
     if (a == valueio::answer::failed) {
       const int error = errno;
       failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
@@ -346,8 +357,10 @@ void Session::end(std::string failure) {
 
 }  // namespace
 
-void run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers) {
-  Session(settings, in, out, journal, writers).run();
+bool run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers) {
+  Session session(settings, in, out, journal, writers);
+  session.run();
+  return session.interrupted();
 }
 
 }  // namespace tubewall

@@ -34,13 +34,17 @@ struct SessionSettings {
   // The record's readings so far, when the session resumes one: its tubes
   // go on from their numbers, and the tube after its last is the default.
   const RecordContents* resumed = nullptr;
+  // Answers edited on a terminal: the default pre-filled, Up recalling the
+  // readings typed, and Ctrl-C ending the session as "end" does.
+  bool edit = false;
 };
 
 // Runs the session on `in` and `out`. Each reading goes to `journal` first
 // and to `writers` only once the journal holds it, so that a reading shown
 // is a reading kept; when the journal fails, the session ends there and
 // then. The run ends with an End, whose failure says why it could not go on.
-void run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers);
+// Returns whether Ctrl-C, with `edit`, ended it.
+bool run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers);
 
 // The ID after `id`: its trailing number plus one, as many digits at least
 // ("A7" -> "A8", "A09" -> "A10", "12" -> "13"), or "2" after one without
