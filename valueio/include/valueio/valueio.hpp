@@ -246,6 +246,8 @@ enum class answer {
 // in the plain form). Characters, texts and literal text are untouched.
 // Any `decimal` but ',' is the plain '.'. These forms are the plain ones
 // with the decimal mark of the options; min, max and attempts do not apply.
+// vin takes edit and history too (see Editing), and stores the default for
+// an answer unchanged, and for Ctrl-C.
 VALUEIO_API void vpr(std::FILE* out, const char* name, const void* variable, const char* conversion,
                      const options& opts) noexcept;
 VALUEIO_API std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* variable,
@@ -300,9 +302,11 @@ VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* 
 //   - failed: reading failed, before or within the line: `buffer` holds "".
 // It never answers refused: no line is refused. With `size` 0 it writes
 // nothing into `buffer`, which may then be null, and still reads the line
-// and answers; a null `buffer` counts as `size` 0. None of the options
-// applies to a line of text; they are taken as every rule-taking form
-// takes them. Like ask, it keeps no state, allocates nothing, and reads a
+// and answers; a null `buffer` counts as `size` 0. Of the options only
+// edit and history apply to a line of text (see Editing): on a terminal the
+// buffer's text, up to its first NUL and at most `size` - 1 bytes, stands
+// pre-filled; kept unchanged it answers defaulted, and Ctrl-C answers
+// interrupted, both leaving the buffer as it was. Like ask, it keeps no state, allocates nothing, and reads a
 // line of any length in bounded memory.
 VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
                             const options& opts) noexcept;
