@@ -61,10 +61,13 @@ bool wait_until_raw(int slave, int master, std::string& screen) {
   return false;
 }
 
+// What the test does once the keys are typed, with the child, the
+// terminal's two ends and the screen so far.
+using Then = std::function<void(pid_t, int master, int slave, std::string& screen)>;
+
 // Runs `asking` in a child on a new pseudo-terminal with TERM=xterm, types
-// `keys` once the editor has the terminal, and then, unless `signal_number`
-// is 0, sends it that signal.
-Edited edit_on_terminal(const std::function<std::string()>& asking, const std::string& keys, int signal_number = 0) {
+// `keys` once the editor has the terminal, and then does `then`.
+Edited edit_on_terminal(const std::function<std::string()>& asking, const std::string& keys, const Then& then = {}) {
   Edited run;
   int master = -1, slave = -1;
   int report[2];
@@ -78,7 +81,6 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   if (pid == 0) {
     close(master);
     close(report[0]);
-    setsid();
     dup2(slave, 0);
     dup2(slave, 1);
     setenv("TERM", "xterm", 1);
@@ -92,10 +94,7 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   close(report[1]);
   if (wait_until_raw(slave, master, run.screen)) {
     if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) kill(pid, SIGKILL);
-    if (signal_number != 0) {
-      read_screen(master, run.screen, 100);
-      kill(pid, signal_number);
-    }
+    if (then) then(pid, master, slave, run.screen);
   } else {
     kill(pid, SIGKILL);
   }
@@ -339,11 +338,52 @@ TEST(Editing, EndingSignalsLeaveTheTerminalRestored) {
 #else
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
-    const Edited run = edit_on_terminal([] { return ask_length(); }, "12", signal_number);
+    const Edited run = edit_on_terminal([] { return ask_length(); }, "12",
+                                        [&](pid_t pid, int master, int, std::string& screen) {
+                                          read_screen(master, screen, 100);
+                                          kill(pid, signal_number);
+                                        });
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number) << run.status;
     EXPECT_EQ(run.reported, "");
     EXPECT_TRUE(run.restored);
   }
+#endif
+}
+
+// SIGTSTP restores the terminal before the program stops; once it is
+// continued the terminal is raw again, the line is drawn anew, and the
+// editing goes on where it was.
+TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  bool stopped = false, restored_while_stopped = false, raw_again = false;
+  std::size_t shown_before_continuing = 0;
+  const Edited run = edit_on_terminal([] { return ask_length(); }, "12",
+                                      [&](pid_t pid, int master, int slave, std::string& screen) {
+                                        read_screen(master, screen, 100);
+                                        termios raw{};
+                                        tcgetattr(slave, &raw);
+                                        kill(pid, SIGTSTP);
+                                        int status = 0;
+                                        stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+                                        termios now{};
+                                        tcgetattr(slave, &now);
+                                        restored_while_stopped = (now.c_lflag & ICANON) != 0;
+                                        read_screen(master, screen, 50);
+                                        shown_before_continuing = screen.size();
+                                        kill(pid, SIGCONT);
+                                        raw_again = wait_until_raw(slave, master, screen);
+                                        const char more[] = "3\r";
+                                        if (write(master, more, 2) != 2) kill(pid, SIGKILL);
+                                      });
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(restored_while_stopped);
+  EXPECT_TRUE(raw_again);
+  EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
+  EXPECT_TRUE(run.restored);
+  // The redraw after the continue shows the whole line again.
+  EXPECT_NE(run.screen.find("0.24912", shown_before_continuing), std::string::npos) << run.screen;
 #endif
 }
 
