@@ -23,7 +23,7 @@ using Id = OptionId;
 // The options, in the order --help lists them; the completion scripts are
 // made from the same table, so that the two cannot drift.
 // clang-format off
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionEntry kOptionTable[] = {
     {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil diameter"},
     {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the tube's outside diameter"},
     {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
@@ -60,8 +60,8 @@ constexpr OptionSpec kOptionSpecs[] = {
 };
 // clang-format on
 
-using OptionDef = OptionSpec;
-constexpr const OptionSpec (&kOptionDefs)[std::size(kOptionSpecs)] = kOptionSpecs;
+using OptionDef = OptionEntry;
+constexpr const OptionEntry (&kOptionDefs)[std::size(kOptionTable)] = kOptionTable;
 
 // The option a long name stands for: its own, or, as GNU tools allow, the
 // one option whose name it begins (--tol for --tolerance). `ambiguous`
@@ -337,7 +337,7 @@ std::optional<int> check_modes(Options& o) {
 
 }  // namespace
 
-std::span<const OptionSpec> option_specs() noexcept { return kOptionSpecs; }
+std::span<const OptionEntry> option_table() noexcept { return kOptionTable; }
 
 std::string help_text() {
   std::string help =
@@ -354,7 +354,7 @@ std::string help_text() {
     help.append(left.size() < 21 ? 23 - left.size() : 2, ' ');
     (help += text) += '\n';
   };
-  for (const OptionSpec& o : kOptionSpecs) {
+  for (const OptionEntry& o : kOptionTable) {
     std::string name = std::string("--") + o.name + (o.value ? std::string("=") + o.value : std::string());
     if (o.help == nullptr) {
       left += ", " + name;

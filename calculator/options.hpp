@@ -81,7 +81,7 @@ enum class OptionId {
 // What an option's value is, for a shell to complete it.
 enum class ValueKind { kNone, kNumber, kText, kFile, kStandard, kChoice };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;   // the long name, without "--"
   char short_name;    // 0: none
   const char* value;  // the value's name in the help ("FILE"), or null for a flag
@@ -92,9 +92,9 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionSpec> option_specs() noexcept;
+std::span<const OptionEntry> option_table() noexcept;
 
-// The text of --help, made from option_specs().
+// The text of --help, made from option_table().
 std::string help_text();
 
 // Exit statuses, the same in every mode.
