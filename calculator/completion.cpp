@@ -10,8 +10,6 @@ namespace {
 
 // ---------------------------------------------------------------- the table
 
-bool takes_value(const OptionEntry& entry) { return entry.value != nullptr; }
-
 // Appends `word` to the list `to`, after `separator` unless it is the first.
 // (Appending, rather than adding strings, also keeps GCC 12 from warning
 // falsely of overlapping copies in the concatenation, its bug 105329.)
@@ -111,7 +109,7 @@ std::string bash_pattern(const OptionEntry& entry) {
 std::string bash_value_arms(std::span<const OptionEntry> table, const std::vector<std::string>& standards) {
   std::string files, free, lists;
   for (const OptionEntry& entry : table) {
-    if (!takes_value(entry)) continue;
+    if (!entry.takes_value()) continue;
     const std::vector<std::string> list = value_words(entry, standards);
     if (entry.kind == ValueKind::kFile) {
       join(files, " | ", bash_pattern(entry));
@@ -149,7 +147,7 @@ std::string bash_option_words(std::span<const OptionEntry> table) {
 std::string bash_value_options(std::span<const OptionEntry> table) {
   std::string pattern = "=";
   for (const OptionEntry& entry : table)
-    if (takes_value(entry)) pattern += " | " + bash_pattern(entry);
+    if (entry.takes_value()) pattern += " | " + bash_pattern(entry);
   return pattern;
 }
 
@@ -222,7 +220,7 @@ std::string zsh_explanation(std::string_view text) {
 // What _arguments does with the option's value: file names, one of a list
 // of words, or nothing but the value's name shown.
 std::string zsh_action(const OptionEntry& entry, const std::vector<std::string>& standards) {
-  if (!takes_value(entry)) return "";
+  if (!entry.takes_value()) return "";
   const std::string message = std::string(":") + entry.value + ":";
   if (entry.kind == ValueKind::kFile) return message + "_files";
   const std::vector<std::string> list = value_words(entry, standards);
@@ -253,9 +251,9 @@ std::string zsh_arguments(std::span<const OptionEntry> table, const std::vector<
     if (entry.short_name) {
       const std::string short_name{'-', entry.short_name};
       exclusion = "(" + short_name + " " + long_name + ")";
-      add(exclusion + short_name + (takes_value(entry) ? "+" : ""));
+      add(exclusion + short_name + (entry.takes_value() ? "+" : ""));
     }
-    add(exclusion + long_name + (takes_value(entry) ? "=" : ""));
+    add(exclusion + long_name + (entry.takes_value() ? "=" : ""));
   }
   return lines;
 }
@@ -294,7 +292,7 @@ std::string fish_script(std::span<const OptionEntry> table, const std::vector<st
     line += std::string(" -l ") + entry.name;
     if (entry.kind == ValueKind::kFile) {
       line += " -r -F";
-    } else if (takes_value(entry)) {
+    } else if (entry.takes_value()) {
       line += " -x";
       const std::vector<std::string> list = value_words(entry, standards);
       if (!list.empty()) line += " -a " + fish_quoted(escaped_list(list));

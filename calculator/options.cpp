@@ -60,16 +60,13 @@ constexpr OptionEntry kOptionTable[] = {
 };
 // clang-format on
 
-using OptionDef = OptionEntry;
-constexpr const OptionEntry (&kOptionDefs)[std::size(kOptionTable)] = kOptionTable;
-
 // The option a long name stands for: its own, or, as GNU tools allow, the
 // one option whose name it begins (--tol for --tolerance). `ambiguous`
 // lists the names it begins when it begins more than one.
-const OptionDef* find_long(std::string_view name, std::string& ambiguous) {
-  const OptionDef* found = nullptr;
+const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
+  const OptionEntry* found = nullptr;
   int count = 0;
-  for (const OptionDef& s : kOptionDefs) {
+  for (const OptionEntry& s : kOptionTable) {
     if (name == s.name) return &s;
     if (!name.empty() && std::string_view(s.name).starts_with(name)) {
       found = &s;
@@ -80,8 +77,8 @@ const OptionDef* find_long(std::string_view name, std::string& ambiguous) {
   return count == 1 ? found : nullptr;
 }
 
-const OptionDef* find_short(char name) {
-  for (const OptionDef& s : kOptionDefs)
+const OptionEntry* find_short(char name) {
+  for (const OptionEntry& s : kOptionTable)
     if (s.short_name != 0 && s.short_name == name) return &s;
   return nullptr;
 }
@@ -107,8 +104,7 @@ int print_and_exit(const std::string& text, const char* what) {
   return kFailed;
 }
 
-std::string option_name(const OptionDef& def) { return std::string("--") + def.name; }
-bool takes_value(const OptionDef& def) { return def.value != nullptr; }
+std::string option_name(const OptionEntry& def) { return std::string("--") + def.name; }
 
 // ---------------------------------------------------------------- values
 
@@ -142,7 +138,7 @@ bool read_tolerance(std::string_view text, Options& options) {
 
 // Stores the value of one option; nothing, or the exit status of a value
 // that is wrong. Flags were set as the command line was read.
-std::optional<int> apply(const OptionDef& def, const std::string& text, Options& options) {
+std::optional<int> apply(const OptionEntry& def, const std::string& text, Options& options) {
   const std::string what = option_name(def) + ": " + quoted(text);
   std::optional<double>* length = nullptr;
   switch (def.id) {
@@ -381,7 +377,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   // The values wait until the whole line is read: --decimal-comma, wherever
   // it stands, decides how every number on it reads.
   struct Pending {
-    const OptionDef* def;  // nullptr: a reading
+    const OptionEntry* def;  // nullptr: a reading
     std::string text;
   };
   std::vector<Pending> pending;
@@ -393,7 +389,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       options_ended = true;
       continue;
     }
-    const OptionDef* def = nullptr;
+    const OptionEntry* def = nullptr;
     const char* value = nullptr;
     if (!options_ended && view.starts_with("--")) {
       const std::size_t equals = view.find('=');
@@ -406,7 +402,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
                      " is ambiguous; possibilities:" + candidates);
       if (def == nullptr) return unrecognized(arg);
       if (equals != std::string_view::npos) {
-        if (!takes_value(*def)) return usage("option '" + option_name(*def) + "' takes no value");
+        if (!def->takes_value()) return usage("option '" + option_name(*def) + "' takes no value");
         value = arg + equals + 1;
       }
     } else if (!options_ended && view.size() > 1 && view[0] == '-') {
@@ -417,7 +413,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       pending.push_back({nullptr, std::string(view)});
       continue;
     }
-    if (takes_value(*def) && value == nullptr) {
+    if (def->takes_value() && value == nullptr) {
       if (i + 1 == argc) {
         const std::string typed = view.starts_with("--") ? option_name(*def) : std::string(view.substr(0, 2));
         return usage("option '" + typed + "' needs a value; 'tubewall --help' lists them");

@@ -89,6 +89,8 @@ struct OptionEntry {
   ValueKind kind;
   const char* choices;  // kChoice: the values, separated by blanks
   const char* help;     // its line in --help, or null to join the line of the option before
+
+  bool takes_value() const noexcept { return value != nullptr; }
 };
 
 // Every option, in the order --help lists them.

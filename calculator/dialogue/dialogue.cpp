@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "formats/lengths.hpp"
@@ -20,7 +19,7 @@ constexpr const char* kReadingQuestion = "Micrometer measurement";
 
 void cannot_read(std::FILE* out, std::FILE* err, int error) noexcept {
   std::fflush(out);
-  std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+  std::fprintf(err, "tubewall: %s\n", tubewall::cannot_read("standard input", error).c_str());
 }
 
 // Asks one length, unless the command line gave it. vin keeps the default
@@ -104,7 +103,7 @@ std::optional<double> ask_length(std::FILE* in, std::FILE* out, const char* prom
   const valueio::answer result = valueio::ask(in, out, prompt, length, fallback, units_text.c_str(), rules);
   if (result == valueio::answer::failed && errno != EBADF) {
     const int error = errno;
-    failure = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+    failure = cannot_read("standard input", error);
     return std::nullopt;
   }
   // ask takes 1e999 as a number within an open-ended range: infinity.

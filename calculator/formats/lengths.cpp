@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "valueio/valueio.hpp"
 
@@ -62,6 +63,13 @@ std::string quoted(std::string_view text) {
   }
   if (text.size() > kLongest) q += "...";
   return q + "'";
+}
+
+std::string cannot_read(std::string_view what, int error) {
+  std::string text = "cannot read ";
+  text += what;
+  if (error != 0) (text += ": ") += std::strerror(error);
+  return text;
 }
 
 namespace {

@@ -41,4 +41,9 @@ std::string shown(double value, char decimal = '.');
 // \xNN, so that a message stays one readable line whatever a field holds.
 std::string quoted(std::string_view text);
 
+// What a failed read of `what` ("standard input", a file's name) says:
+// "cannot read standard input: Input/output error"; `error` is errno as the
+// read left it, or 0 for no reason known.
+std::string cannot_read(std::string_view what, int error);
+
 }  // namespace tubewall

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "dialogue/dialogue.hpp"
 #include "formats/lengths.hpp"
 #include "geometry/wall.hpp"
-#include "platform/platform.hpp"
 #include "valueio/valueio.hpp"
 
 namespace tubewall {
@@ -204,7 +202,7 @@ bool Session::ask_tube(std::string& id) {
     if (a == valueio::answer::ended) return false;
     if (a == valueio::answer::failed) {
       const int error = errno;
-      failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+      failure_ = cannot_read("standard input", error);
       return false;
     }
     if (a == valueio::answer::refused) continue;
@@ -229,10 +227,7 @@ void Session::open(const std::string& id) {
     Taken t{0, {}, {}};
     Limits used;
     t.verdict = judge_recorded(r, limits_, s_.decimal, t.lengths, used);
-    const std::optional<double> n = r.fields.size() > record_column::kNumber
-                                        ? parse_length(r.fields[record_column::kNumber].text)
-                                        : std::optional<double>();
-    t.number = n ? static_cast<long>(*n) : 0;
+    t.number = reading_number(r);
     taken_.push_back(std::move(t));
   }
   next_ = recorded->next_number;
@@ -263,7 +258,7 @@ bool Session::ask_readings() {
     if (a == valueio::answer::ended) return false;
     if (a == valueio::answer::failed) {
       const int error = errno;
-      failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+      failure_ = cannot_read("standard input", error);
       return false;
     }
     const std::string_view word = trimmed(line);
