@@ -39,12 +39,6 @@ namespace {
 // The longest answer kept; the rest of a longer line is read and dropped.
 constexpr std::size_t kLongestAnswer = 255;
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A bound of a range as the library shows a double.
 std::string shown_as_asked(double value, char decimal) {
   valueio::options marks;
