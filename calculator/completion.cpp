@@ -10,8 +10,6 @@ namespace {
 
 // ---------------------------------------------------------------- the table
 
-bool takes_value(const OptionSpec& spec) { return spec.value != nullptr; }
-
 // Appends `word` to the list `to`, after `separator` unless it is the first.
 // (Appending, rather than adding strings, also keeps GCC 12 from warning
 // falsely of overlapping copies in the concatenation, its bug 105329.)
@@ -33,19 +31,19 @@ std::vector<std::string> words(std::string_view text) {
 
 // What an option's value completes to, when it is a list of words: the
 // standards' names or its choices. Empty for any other value.
-std::vector<std::string> value_words(const OptionSpec& spec, const std::vector<std::string>& standards) {
-  if (spec.kind == ValueKind::kStandard) return standards;
-  if (spec.kind == ValueKind::kChoice) return words(spec.choices ? spec.choices : "");
+std::vector<std::string> value_words(const OptionEntry& entry, const std::vector<std::string>& standards) {
+  if (entry.kind == ValueKind::kStandard) return standards;
+  if (entry.kind == ValueKind::kChoice) return words(entry.choices ? entry.choices : "");
   return {};
 }
 
 // Each option's line of help: its own, or that of the option before it,
 // whose line it joins in --help.
-std::vector<std::string> descriptions(std::span<const OptionSpec> specs) {
+std::vector<std::string> descriptions(std::span<const OptionEntry> table) {
   std::vector<std::string> found;
   const char* last = "";
-  for (const OptionSpec& spec : specs) {
-    if (spec.help != nullptr) last = spec.help;
+  for (const OptionEntry& entry : table) {
+    if (entry.help != nullptr) last = entry.help;
     found.emplace_back(last);
   }
   return found;
@@ -101,26 +99,26 @@ std::string header(const char* shell) {
 // ---------------------------------------------------------------- bash
 
 // The option's names as a pattern of `case`: "-a | --anvil".
-std::string bash_pattern(const OptionSpec& spec) {
-  std::string names = std::string("--") + spec.name;
-  return spec.short_name ? std::string("-") + spec.short_name + " | " + names : names;
+std::string bash_pattern(const OptionEntry& entry) {
+  std::string names = std::string("--") + entry.name;
+  return entry.short_name ? std::string("-") + entry.short_name + " | " + names : names;
 }
 
 // The arms of the `case` on the word before the one completed, for the
 // options that take a value: file names, a list of words, or nothing.
-std::string bash_value_arms(std::span<const OptionSpec> specs, const std::vector<std::string>& standards) {
+std::string bash_value_arms(std::span<const OptionEntry> table, const std::vector<std::string>& standards) {
   std::string files, free, lists;
-  for (const OptionSpec& spec : specs) {
-    if (!takes_value(spec)) continue;
-    const std::vector<std::string> list = value_words(spec, standards);
-    if (spec.kind == ValueKind::kFile) {
-      join(files, " | ", bash_pattern(spec));
+  for (const OptionEntry& entry : table) {
+    if (!entry.takes_value()) continue;
+    const std::vector<std::string> list = value_words(entry, standards);
+    if (entry.kind == ValueKind::kFile) {
+      join(files, " | ", bash_pattern(entry));
     } else if (!list.empty()) {
       std::string quoted;
       for (const std::string& word : list) join(quoted, " ", posix_quoted(word));
-      lists += "    " + bash_pattern(spec) + ") values=(" + quoted + ") ;;\n";
+      lists += "    " + bash_pattern(entry) + ") values=(" + quoted + ") ;;\n";
     } else {
-      join(free, " | ", bash_pattern(spec));
+      join(free, " | ", bash_pattern(entry));
     }
   }
   std::string arms;
@@ -136,24 +134,24 @@ std::string bash_value_arms(std::span<const OptionSpec> specs, const std::vector
 }
 
 // Every option's names, the short ones before their long ones.
-std::string bash_option_words(std::span<const OptionSpec> specs) {
+std::string bash_option_words(std::span<const OptionEntry> table) {
   std::string list;
-  for (const OptionSpec& spec : specs) {
-    if (spec.short_name) join(list, " ", std::string{'-', spec.short_name});
-    join(list, " ", std::string("--") + spec.name);
+  for (const OptionEntry& entry : table) {
+    if (entry.short_name) join(list, " ", std::string{'-', entry.short_name});
+    join(list, " ", std::string("--") + entry.name);
   }
   return list;
 }
 
 // The options whose value the word after them is, as a pattern of `case`.
-std::string bash_value_options(std::span<const OptionSpec> specs) {
+std::string bash_value_options(std::span<const OptionEntry> table) {
   std::string pattern = "=";
-  for (const OptionSpec& spec : specs)
-    if (takes_value(spec)) pattern += " | " + bash_pattern(spec);
+  for (const OptionEntry& entry : table)
+    if (entry.takes_value()) pattern += " | " + bash_pattern(entry);
   return pattern;
 }
 
-std::string bash_script(std::span<const OptionSpec> specs, const std::vector<std::string>& standards) {
+std::string bash_script(std::span<const OptionEntry> table, const std::vector<std::string>& standards) {
   return header("bash") +
          "\n"
          "_tubewall() {\n"
@@ -176,17 +174,17 @@ std::string bash_script(std::span<const OptionSpec> specs, const std::vector<std
          "    [[ ${COMP_WORDS[i]} == -- ]] || continue\n"
          "    case ${COMP_WORDS[i - 1]} in\n"
          "      " +
-         bash_value_options(specs) +
+         bash_value_options(table) +
          ") ;;\n"
          "      *) return 0 ;;\n"
          "    esac\n"
          "  done\n"
          "  case $prev in\n" +
-         bash_value_arms(specs, standards) +
+         bash_value_arms(table, standards) +
          "    *)\n"
          "      if [[ -z $equals && $cur == -* ]]; then\n"
          "        mapfile -t COMPREPLY < <(compgen -W '" +
-         bash_option_words(specs) +
+         bash_option_words(table) +
          "' -- \"$cur\")\n"
          "      fi\n"
          "      ;;\n"
@@ -208,7 +206,7 @@ std::string bash_script(std::span<const OptionSpec> specs, const std::vector<std
 
 // ---------------------------------------------------------------- zsh
 
-// Text inside the brackets of an _arguments spec, where a bracket, a
+// Text inside the brackets of an _arguments entry, where a bracket, a
 // colon and a backslash are escaped.
 std::string zsh_explanation(std::string_view text) {
   std::string out;
@@ -221,28 +219,28 @@ std::string zsh_explanation(std::string_view text) {
 
 // What _arguments does with the option's value: file names, one of a list
 // of words, or nothing but the value's name shown.
-std::string zsh_action(const OptionSpec& spec, const std::vector<std::string>& standards) {
-  if (!takes_value(spec)) return "";
-  const std::string message = std::string(":") + spec.value + ":";
-  if (spec.kind == ValueKind::kFile) return message + "_files";
-  const std::vector<std::string> list = value_words(spec, standards);
+std::string zsh_action(const OptionEntry& entry, const std::vector<std::string>& standards) {
+  if (!entry.takes_value()) return "";
+  const std::string message = std::string(":") + entry.value + ":";
+  if (entry.kind == ValueKind::kFile) return message + "_files";
+  const std::vector<std::string> list = value_words(entry, standards);
   if (!list.empty()) return message + "(" + escaped_list(list) + ")";
   return message + " ";
 }
 
-// One spec a name: -a takes its value joined or as the next word, a long
+// One entry a name: -a takes its value joined or as the next word, a long
 // option after '=' or as the next word; the two names of an option
 // exclude each other.
-std::string zsh_specs(std::span<const OptionSpec> specs, const std::vector<std::string>& standards) {
-  const std::vector<std::string> help = descriptions(specs);
+std::string zsh_arguments(std::span<const OptionEntry> table, const std::vector<std::string>& standards) {
+  const std::vector<std::string> help = descriptions(table);
   std::string lines;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
-    const std::string long_name = std::string("--") + spec.name;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const OptionEntry& entry = table[i];
+    const std::string long_name = std::string("--") + entry.name;
     std::string tail = "[";
     tail += zsh_explanation(help[i]);
     tail += ']';
-    tail += zsh_action(spec, standards);
+    tail += zsh_action(entry, standards);
     const auto add = [&](std::string spec_text) {
       spec_text += tail;
       lines += "    ";
@@ -250,17 +248,17 @@ std::string zsh_specs(std::span<const OptionSpec> specs, const std::vector<std::
       lines += " \\\n";
     };
     std::string exclusion;
-    if (spec.short_name) {
-      const std::string short_name{'-', spec.short_name};
+    if (entry.short_name) {
+      const std::string short_name{'-', entry.short_name};
       exclusion = "(" + short_name + " " + long_name + ")";
-      add(exclusion + short_name + (takes_value(spec) ? "+" : ""));
+      add(exclusion + short_name + (entry.takes_value() ? "+" : ""));
     }
-    add(exclusion + long_name + (takes_value(spec) ? "=" : ""));
+    add(exclusion + long_name + (entry.takes_value() ? "=" : ""));
   }
   return lines;
 }
 
-std::string zsh_script(std::span<const OptionSpec> specs, const std::vector<std::string>& standards) {
+std::string zsh_script(std::span<const OptionEntry> table, const std::vector<std::string>& standards) {
   return "#compdef tubewall\n" + header("zsh") +
          "# Autoloaded from a directory of $fpath as _tubewall, or sourced once\n"
          "# compinit has run.\n"
@@ -268,7 +266,7 @@ std::string zsh_script(std::span<const OptionSpec> specs, const std::vector<std:
          "_tubewall() {\n"
          "  # -S: after \"--\" come only readings.\n"
          "  _arguments -S : \\\n" +
-         zsh_specs(specs, standards) +
+         zsh_arguments(table, standards) +
          "    '*:READING: '\n"
          "}\n"
          "\n"
@@ -281,22 +279,22 @@ std::string zsh_script(std::span<const OptionSpec> specs, const std::vector<std:
 
 // ---------------------------------------------------------------- fish
 
-std::string fish_script(std::span<const OptionSpec> specs, const std::vector<std::string>& standards) {
-  const std::vector<std::string> help = descriptions(specs);
+std::string fish_script(std::span<const OptionEntry> table, const std::vector<std::string>& standards) {
+  const std::vector<std::string> help = descriptions(table);
   std::string script = header("fish") +
                        "\n"
                        "# The operands are readings, never files.\n"
                        "complete -c tubewall -f\n";
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const OptionEntry& entry = table[i];
     std::string line = "complete -c tubewall";
-    if (spec.short_name) line += std::string(" -s ") + spec.short_name;
-    line += std::string(" -l ") + spec.name;
-    if (spec.kind == ValueKind::kFile) {
+    if (entry.short_name) line += std::string(" -s ") + entry.short_name;
+    line += std::string(" -l ") + entry.name;
+    if (entry.kind == ValueKind::kFile) {
       line += " -r -F";
-    } else if (takes_value(spec)) {
+    } else if (entry.takes_value()) {
       line += " -x";
-      const std::vector<std::string> list = value_words(spec, standards);
+      const std::vector<std::string> list = value_words(entry, standards);
       if (!list.empty()) line += " -a " + fish_quoted(escaped_list(list));
     }
     script += line + " -d " + fish_quoted(help[i]) + "\n";
@@ -308,11 +306,11 @@ std::string fish_script(std::span<const OptionSpec> specs, const std::vector<std
 
 // ---------------------------------------------------------------- front ends
 
-std::optional<std::string> completion_script(std::string_view shell, std::span<const OptionSpec> specs,
+std::optional<std::string> completion_script(std::string_view shell, std::span<const OptionEntry> table,
                                              const std::vector<std::string>& standards) {
-  if (shell == "bash") return bash_script(specs, standards);
-  if (shell == "zsh") return zsh_script(specs, standards);
-  if (shell == "fish") return fish_script(specs, standards);
+  if (shell == "bash") return bash_script(table, standards);
+  if (shell == "zsh") return zsh_script(table, standards);
+  if (shell == "fish") return fish_script(table, standards);
   return std::nullopt;
 }
 
@@ -325,7 +323,7 @@ std::vector<std::string> standard_names(const RuleTable& rules) {
 
 int write_completion(const Options& options, std::FILE* out, std::FILE* err) {
   const std::string shell = options.completion.value_or("");
-  const std::optional<std::string> script = completion_script(shell, option_specs(), standard_names(options.rules));
+  const std::optional<std::string> script = completion_script(shell, option_table(), standard_names(options.rules));
   if (!script) {
     std::fprintf(err, "tubewall: --completion: '%s' is no shell whose completion this program writes\n", shell.c_str());
     return kUsage;

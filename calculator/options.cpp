@@ -23,7 +23,7 @@ using Id = OptionId;
 // The options, in the order --help lists them; the completion scripts are
 // made from the same table, so that the two cannot drift.
 // clang-format off
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionEntry kOptionTable[] = {
     {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil diameter"},
     {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the tube's outside diameter"},
     {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
@@ -62,16 +62,13 @@ constexpr OptionSpec kOptionSpecs[] = {
 };
 // clang-format on
 
-using OptionDef = OptionSpec;
-constexpr const OptionSpec (&kOptionDefs)[std::size(kOptionSpecs)] = kOptionSpecs;
-
 // The option a long name stands for: its own, or, as GNU tools allow, the
 // one option whose name it begins (--tol for --tolerance). `ambiguous`
 // lists the names it begins when it begins more than one.
-const OptionDef* find_long(std::string_view name, std::string& ambiguous) {
-  const OptionDef* found = nullptr;
+const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
+  const OptionEntry* found = nullptr;
   int count = 0;
-  for (const OptionDef& s : kOptionDefs) {
+  for (const OptionEntry& s : kOptionTable) {
     if (name == s.name) return &s;
     if (!name.empty() && std::string_view(s.name).starts_with(name)) {
       found = &s;
@@ -82,8 +79,8 @@ const OptionDef* find_long(std::string_view name, std::string& ambiguous) {
   return count == 1 ? found : nullptr;
 }
 
-const OptionDef* find_short(char name) {
-  for (const OptionDef& s : kOptionDefs)
+const OptionEntry* find_short(char name) {
+  for (const OptionEntry& s : kOptionTable)
     if (s.short_name != 0 && s.short_name == name) return &s;
   return nullptr;
 }
@@ -109,8 +106,7 @@ int print_and_exit(const std::string& text, const char* what) {
   return kFailed;
 }
 
-std::string option_name(const OptionDef& def) { return std::string("--") + def.name; }
-bool takes_value(const OptionDef& def) { return def.value != nullptr; }
+std::string option_name(const OptionEntry& def) { return std::string("--") + def.name; }
 
 // ---------------------------------------------------------------- values
 
@@ -144,7 +140,7 @@ bool read_tolerance(std::string_view text, Options& options) {
 
 // Stores the value of one option; nothing, or the exit status of a value
 // that is wrong. Flags were set as the command line was read.
-std::optional<int> apply(const OptionDef& def, const std::string& text, Options& options) {
+std::optional<int> apply(const OptionEntry& def, const std::string& text, Options& options) {
   const std::string what = option_name(def) + ": " + quoted(text);
   std::optional<double>* length = nullptr;
   switch (def.id) {
@@ -341,7 +337,7 @@ std::optional<int> check_modes(Options& o) {
 
 }  // namespace
 
-std::span<const OptionSpec> option_specs() noexcept { return kOptionSpecs; }
+std::span<const OptionEntry> option_table() noexcept { return kOptionTable; }
 
 std::string help_text() {
   std::string help =
@@ -358,7 +354,7 @@ std::string help_text() {
     help.append(left.size() < 21 ? 23 - left.size() : 2, ' ');
     (help += text) += '\n';
   };
-  for (const OptionSpec& o : kOptionSpecs) {
+  for (const OptionEntry& o : kOptionTable) {
     std::string name = std::string("--") + o.name + (o.value ? std::string("=") + o.value : std::string());
     if (o.help == nullptr) {
       left += ", " + name;
@@ -385,7 +381,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   // The values wait until the whole line is read: --decimal-comma, wherever
   // it stands, decides how every number on it reads.
   struct Pending {
-    const OptionDef* def;  // nullptr: a reading
+    const OptionEntry* def;  // nullptr: a reading
     std::string text;
   };
   std::vector<Pending> pending;
@@ -397,7 +393,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       options_ended = true;
       continue;
     }
-    const OptionDef* def = nullptr;
+    const OptionEntry* def = nullptr;
     const char* value = nullptr;
     if (!options_ended && view.starts_with("--")) {
       const std::size_t equals = view.find('=');
@@ -410,7 +406,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
                      " is ambiguous; possibilities:" + candidates);
       if (def == nullptr) return unrecognized(arg);
       if (equals != std::string_view::npos) {
-        if (!takes_value(*def)) return usage("option '" + option_name(*def) + "' takes no value");
+        if (!def->takes_value()) return usage("option '" + option_name(*def) + "' takes no value");
         value = arg + equals + 1;
       }
     } else if (!options_ended && view.size() > 1 && view[0] == '-') {
@@ -421,7 +417,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       pending.push_back({nullptr, std::string(view)});
       continue;
     }
-    if (takes_value(*def) && value == nullptr) {
+    if (def->takes_value() && value == nullptr) {
       if (i + 1 == argc) {
         const std::string typed = view.starts_with("--") ? option_name(*def) : std::string(view.substr(0, 2));
         return usage("option '" + typed + "' needs a value; 'tubewall --help' lists them");

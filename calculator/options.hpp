@@ -84,7 +84,7 @@ enum class OptionId {
 // What an option's value is, for a shell to complete it.
 enum class ValueKind { kNone, kNumber, kText, kFile, kStandard, kChoice };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;   // the long name, without "--"
   char short_name;    // 0: none
   const char* value;  // the value's name in the help ("FILE"), or null for a flag
@@ -92,12 +92,14 @@ struct OptionSpec {
   ValueKind kind;
   const char* choices;  // kChoice: the values, separated by blanks
   const char* help;     // its line in --help, or null to join the line of the option before
+
+  bool takes_value() const noexcept { return value != nullptr; }
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionSpec> option_specs() noexcept;
+std::span<const OptionEntry> option_table() noexcept;
 
-// The text of --help, made from option_specs().
+// The text of --help, made from option_table().
 std::string help_text();
 
 // Exit statuses, the same in every mode.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,52 @@ ReportSettings report_settings(const Options& o) {
 
 std::string report_what(const Options& o) { return "the report to " + quoted(*o.report); }
 
+// The report's file, where the options ask for one. One that cannot be
+// opened is a fault, and the other outputs go on without it.
+class ReportFile {
+ public:
+  ReportFile(const Options& o, std::FILE* err) {
+    if (!o.report) return;
+    what_ = report_what(o);
+    file_ = std::fopen(o.report->c_str(), "wb");
+    if (file_ != nullptr) return;
+    std::fprintf(err, "tubewall: cannot open %s for the report: %s\n", quoted(*o.report).c_str(), std::strerror(errno));
+    unopened_ = true;
+  }
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  std::FILE* get() const noexcept { return file_; }
+
+  // Closes the file, which its writer flushed at its end. True when the
+  // report is not whole for a reason that no writer has said: it could not
+  // be opened, or, after a line on `err`, closed.
+  bool close(const Writer* writer, std::FILE* err) {
+    if (file_ == nullptr) return unopened_;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (closed || (writer != nullptr && !writer->failure().empty())) return false;
+    std::fprintf(err, "tubewall: cannot write %s\n", what_.c_str());
+    return true;
+  }
+
+ private:
+  std::string what_;
+  std::FILE* file_ = nullptr;
+  bool unopened_ = false;
+};
+
+// Says on `err` what each writer could not write; true when one could not.
+bool said_unwritten(std::initializer_list<const Writer*> writers, std::FILE* err) {
+  bool any = false;
+  for (const Writer* w : writers) {
+    if (w == nullptr || w->failure().empty()) continue;
+    std::fprintf(err, "tubewall: cannot write %.*s\n", static_cast<int>(w->failure().size()), w->failure().data());
+    any = true;
+  }
+  return any;
+}
+
 // The outputs that the options ask for, on `out`, and the report on
 // `report` where there is one. Adding an output is adding its writer here.
 std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, std::FILE* report) {
@@ -115,14 +162,8 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
 }  // namespace
 
 int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
-  // A report that cannot be opened is a fault, and the other outputs go on.
-  bool unwritten = false;
-  std::FILE* report = nullptr;
-  if (o.report && (report = std::fopen(o.report->c_str(), "wb")) == nullptr) {
-    std::fprintf(err, "tubewall: cannot open %s for the report: %s\n", quoted(*o.report).c_str(), std::strerror(errno));
-    unwritten = true;
-  }
-  const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out, report);
+  ReportFile report(o, err);
+  const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out, report.get());
   FaultWriter faults(err);
   Outcome outcome;
   // The outputs end first, so that what they hold is out before a line on
@@ -141,16 +182,10 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   else
     read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark}, writers);
 
-  for (const auto& w : writes) {
-    if (w->failure().empty()) continue;
-    std::fprintf(err, "tubewall: cannot write %.*s\n", static_cast<int>(w->failure().size()), w->failure().data());
-    unwritten = true;
-  }
-  // The report was flushed at its end; closing it may still fail.
-  if (report != nullptr && std::fclose(report) != 0 && writes.back()->failure().empty()) {
-    std::fprintf(err, "tubewall: cannot write %s\n", report_what(o).c_str());
-    unwritten = true;
-  }
+  bool unwritten = false;
+  for (const auto& w : writes) unwritten = said_unwritten({w.get()}, err) || unwritten;
+  // The report's writer is the last of the outputs, where there is one.
+  unwritten = report.close(report.get() != nullptr ? writes.back().get() : nullptr, err) || unwritten;
   if (outcome.failed() || unwritten) return kFailed;
   return outcome.outside() ? kOutside : kDone;
 }
@@ -214,15 +249,9 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
   BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units});
-  // A report that cannot be opened is a fault, and the session goes on.
-  bool unwritten = false;
-  std::FILE* report_file = nullptr;
-  if (o.report && (report_file = std::fopen(o.report->c_str(), "wb")) == nullptr) {
-    std::fprintf(err, "tubewall: cannot open %s for the report: %s\n", quoted(*o.report).c_str(), std::strerror(errno));
-    unwritten = true;
-  }
+  ReportFile report_file(o, err);
   std::optional<ReportWriter> report;
-  if (report_file != nullptr) report.emplace(report_file, report_what(o), report_settings(o));
+  if (report_file.get() != nullptr) report.emplace(report_file.get(), report_what(o), report_settings(o));
   FaultWriter faults(err);
   Outcome outcome;
   Writers writers;
@@ -243,17 +272,16 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.edit = o.edit.value_or(true);
   const bool interrupted = run_session(settings, in, out, journal, writers);
 
-  if (record.file != nullptr && std::fclose(record.file) != 0 && journal.failure().empty()) unwritten = true;
-  for (const Writer* w :
-       {static_cast<const Writer*>(&bench), report ? static_cast<const Writer*>(&*report) : nullptr}) {
-    if (w == nullptr || w->failure().empty()) continue;
-    std::fprintf(err, "tubewall: cannot write %s\n", std::string(w->failure()).c_str());
+  // The record's rows were each handed to the disk; closing it may still
+  // fail, which is said unless its writer said why already.
+  bool unwritten = false;
+  if (record.file != nullptr && std::fclose(record.file) != 0 && journal.failure().empty()) {
+    std::fprintf(err, "tubewall: cannot write the record %s\n", quoted(*o.record).c_str());
     unwritten = true;
   }
-  if (report_file != nullptr && std::fclose(report_file) != 0 && report->failure().empty()) {
-    std::fprintf(err, "tubewall: cannot write %s\n", report_what(o).c_str());
-    unwritten = true;
-  }
+  const Writer* report_writer = report ? &*report : nullptr;
+  unwritten = said_unwritten({&bench, report_writer}, err) || unwritten;
+  unwritten = report_file.close(report_writer, err) || unwritten;
   if (outcome.failed() || unwritten) return kFailed;
   if (interrupted) return kInterrupted;
   return outcome.outside() ? kOutside : kDone;

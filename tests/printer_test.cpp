@@ -154,6 +154,9 @@ TEST(Vpr, OwnPrecisionShowsPrintfsDigits) {
     for (bool as_float : {false, true})
       for (char letter : {'f', 'e', 'g'}) {
         const double value = as_float ? static_cast<double>(static_cast<float>(v)) : v;
+        // A NaN has no digits, and C libraries differ on whether they show
+        // its sign (msvcrt does not): the words are tested on their own.
+        if (std::isnan(value)) continue;
         SCOPED_TRACE(letter);
         SCOPED_TRACE(as_float ? "float" : "double");
         SCOPED_TRACE(value);

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,8 +101,11 @@ Finished collect(pid_t pid, int out, int err) {
 }
 
 // Runs the program with `input` on a pipe, or with no standard input at
-// all, and with `args` on its command line.
+// all, and with `args` on its command line. A program that ends before it
+// has read all its input closes the pipe: the write then fails, which is no
+// reason for the test itself to die of SIGPIPE.
 Finished run_piped(const std::string* input, std::vector<const char*> args = {}) {
+  std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
   const pid_t pid = fork();
@@ -236,15 +239,21 @@ TEST(Program, HelpListsEveryOptionOnOneScreen) {
   EXPECT_LE(count, 24);
 }
 
-// The long options that `text` names where `pattern` finds them, outside
-// the lines of comment of a script.
-std::set<std::string> long_options(const std::string& text, const std::regex& pattern) {
+// The long options that `text` names after `mark` ("--", or fish's
+// " -l "), a lowercase letter then letters and dashes, outside the lines of
+// comment of a script.
+std::set<std::string> long_options(const std::string& text, std::string_view mark) {
+  const auto name_char = [](char c, bool first) { return (c >= 'a' && c <= 'z') || (!first && c == '-'); };
   std::set<std::string> names;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t first = line.find_first_not_of(' ');
     if (first != std::string::npos && line[first] == '#') continue;
-    for (std::sregex_iterator at(line.begin(), line.end(), pattern), end; at != end; ++at) names.insert((*at)[1]);
+    for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
+      std::size_t end = at + mark.size();
+      while (end < line.size() && name_char(line[end], end == at + mark.size())) ++end;
+      if (end > at + mark.size()) names.insert(line.substr(at + mark.size(), end - at - mark.size()));
+    }
   }
   return names;
 }
@@ -253,24 +262,21 @@ std::set<std::string> long_options(const std::string& text, const std::regex& pa
 // each completes every long option that the help lists, and no other.
 TEST(Program, CompletionCompletesTheOptionsOfTheHelp) {
   const std::string input;
-  const std::regex dashes("--([a-z][a-z-]*)");
-  const std::set<std::string> listed = long_options(run_piped(&input, {"--help"}).out, dashes);
+  const std::set<std::string> listed = long_options(run_piped(&input, {"--help"}).out, "--");
   EXPECT_TRUE(listed.contains("completion") && listed.contains("standards-file")) << "the help lists no options";
   struct Case {
     const char* shell;
-    std::regex names;  // where the script names an option
+    const char* mark;  // what comes before the script's name of an option
   };
   const Case cases[] = {
-      {"bash", dashes},
-      {"zsh", dashes},
-      {"fish", std::regex(" -l ([a-z][a-z-]*)")},  // its descriptions name options too
+      {"bash", "--"}, {"zsh", "--"}, {"fish", " -l "},  // its descriptions name options too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shell);
     const Finished run = run_piped(&input, {"--completion", c.shell});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(long_options(run.out, c.names), listed);
+    EXPECT_EQ(long_options(run.out, c.mark), listed);
   }
 }
 
@@ -1522,6 +1528,7 @@ Finished bench(const std::string& record, const std::vector<std::string>& answer
   }
   close(in[0]);
   close(out[1]);
+  std::signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
   Finished run;
   std::size_t next = 0;
   std::size_t answered = std::string::npos;  // the length of the screen when the last answer went

@@ -10,8 +10,8 @@
 #include <functional>
 #include <numbers>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "events/events.hpp"
@@ -203,15 +203,34 @@ struct Drawn {
   double distance;  // from the centre
 };
 
+// The value of the attribute `name` in the tag `tag`, as a number.
+double attribute(std::string_view tag, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string_view::npos) return std::nan("");
+  return std::stod(std::string(tag.substr(at + key.size())));
+}
+
 std::vector<Drawn> spokes(const std::string& report) {
-  std::smatch m;
-  const std::regex circle(R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="([-0-9.]+)" fill="none" stroke="#000")re");
-  if (!std::regex_search(report, m, circle)) return {};
-  const double cx = std::stod(m[1]), cy = std::stod(m[2]);
+  // The outer circle: the one drawn in black and not filled.
+  std::string_view outer;
+  for (std::size_t at = report.find("<circle "); at != std::string::npos; at = report.find("<circle ", at + 1)) {
+    const std::string_view tag = std::string_view(report).substr(at, report.find('>', at) - at);
+    if (tag.find("fill=\"none\" stroke=\"#000\"") != std::string_view::npos) {
+      outer = tag;
+      break;
+    }
+  }
+  if (outer.empty()) return {};
+  const double cx = attribute(outer, "cx"), cy = attribute(outer, "cy");
   std::vector<Drawn> drawn;
-  const std::regex spoke(R"re(<g class="reading"><title>[^<]*</title><line [^>]*x2="([-0-9.]+)" y2="([-0-9.]+)")re");
-  for (auto it = std::sregex_iterator(report.begin(), report.end(), spoke); it != std::sregex_iterator(); ++it) {
-    const double x = std::stod((*it)[1]) - cx, y = cy - std::stod((*it)[2]);
+  const std::string_view start = "<g class=\"reading\"><title>";
+  for (std::size_t at = report.find(start); at != std::string::npos; at = report.find(start, at + 1)) {
+    const std::size_t title_end = report.find("</title>", at);
+    if (title_end == std::string::npos || report.compare(title_end + 8, 6, "<line ") != 0) continue;
+    const std::string_view line =
+        std::string_view(report).substr(title_end + 8, report.find('>', title_end + 8) - title_end - 8);
+    const double x = attribute(line, "x2") - cx, y = cy - attribute(line, "y2");
     drawn.push_back({x, y, std::hypot(x, y)});
   }
   return drawn;

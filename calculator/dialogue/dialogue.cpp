@@ -26,7 +26,7 @@ void say_interrupted(std::FILE* out, std::FILE* err) noexcept {
 
 void cannot_read(std::FILE* out, std::FILE* err, int error) noexcept {
   std::fflush(out);
-  std::fprintf(err, "tubewall: cannot read standard input%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+  std::fprintf(err, "tubewall: %s\n", tubewall::cannot_read("standard input", error).c_str());
 }
 
 // vin's question and vin's reading of its answer, edited: vin itself
@@ -148,7 +148,7 @@ std::optional<double> ask_length(std::FILE* in, std::FILE* out, const char* prom
   }
   if (result == valueio::answer::failed && errno != EBADF) {
     const int error = errno;
-    failure = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+    failure = cannot_read("standard input", error);
     return std::nullopt;
   }
   // ask takes 1e999 as a number within an open-ended range: infinity.

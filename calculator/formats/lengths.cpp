@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "valueio/valueio.hpp"
 
@@ -62,6 +63,20 @@ std::string quoted(std::string_view text) {
   }
   if (text.size() > kLongest) q += "...";
   return q + "'";
+}
+
+std::string_view trimmed(std::string_view text) noexcept {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string cannot_read(std::string_view what, int error) {
+  std::string text = "cannot read ";
+  text += what;
+  if (error != 0) (text += ": ") += std::strerror(error);
+  return text;
 }
 
 namespace {

@@ -41,4 +41,13 @@ std::string shown(double value, char decimal = '.');
 // \xNN, so that a message stays one readable line whatever a field holds.
 std::string quoted(std::string_view text);
 
+// `text` without the blanks (spaces and tabs) around it, as a field or an
+// answer is taken.
+std::string_view trimmed(std::string_view text) noexcept;
+
+// What a failed read of `what` ("standard input", a file's name) says:
+// "cannot read standard input: Input/output error"; `error` is errno as the
+// read left it, or 0 for no reason known.
+std::string cannot_read(std::string_view what, int error);
+
 }  // namespace tubewall

@@ -29,12 +29,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // One bound, such as ">=12.7", from the front of `text`, which it leaves
 // after the bound.
 bool read_bound(std::string_view& text, Condition& c) {

@@ -9,13 +9,6 @@ namespace tubewall {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // One amount: "10%" into `percent`, "0.2" into `length`; false for text that
 // is neither, a negative amount, or a kind that the side has already.
 bool read_amount(std::string_view text, char mark, Side& side) {

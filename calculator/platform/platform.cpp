@@ -1,6 +1,6 @@
 // Windows has text and binary streams, told apart by _setmode, console
 // handles, FlushFileBuffers, LockFileEx, its own reentrant localtime and
-// a temporary directory of each user's; POSIX systems have isatty, fsync,
+// a temporary directory of each user's; POSIX systems have fsync,
 // flock and localtime_r. Everything else here is standard.
 #include "platform/platform.hpp"
 
@@ -32,14 +32,6 @@ void read_bytes_as_they_are([[maybe_unused]] std::FILE* stream) noexcept {
 void write_bytes_as_they_are(std::FILE* stream) noexcept {
   std::fflush(stream);
   read_bytes_as_they_are(stream);
-}
-
-bool is_terminal(std::FILE* stream) noexcept {
-#if defined(_WIN32)
-  return _isatty(_fileno(stream)) != 0;
-#else
-  return isatty(fileno(stream)) != 0;
-#endif
 }
 
 bool sync_to_disk(std::FILE* stream) noexcept {
@@ -77,16 +69,22 @@ bool lock_exclusively(std::FILE* stream) noexcept {
 #endif
 }
 
+namespace {
+
+bool utc_time(std::time_t when, std::tm& out) noexcept {
+#if defined(_WIN32)
+  return gmtime_s(&out, &when) == 0;
+#else
+  return gmtime_r(&when, &out) != nullptr;
+#endif
+}
+
+}  // namespace
+
 std::string local_iso8601(std::time_t time) {
   std::tm local{};
   std::tm utc{};
-#if defined(_WIN32)
-  localtime_s(&local, &time);
-  gmtime_s(&utc, &time);
-#else
-  localtime_r(&time, &local);
-  gmtime_r(&time, &utc);
-#endif
+  if (!local_time(time, local) || !utc_time(time, utc)) return {};
   // The UTC fields read as a local time are `offset` seconds before `time`.
   utc.tm_isdst = local.tm_isdst;
   const long offset = static_cast<long>(std::difftime(time, std::mktime(&utc)));

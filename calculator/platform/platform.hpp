@@ -18,9 +18,6 @@ void read_bytes_as_they_are(std::FILE* stream) noexcept;
 // CR LF.
 void write_bytes_as_they_are(std::FILE* stream) noexcept;
 
-// Whether `stream` is a terminal, where a person may answer again.
-bool is_terminal(std::FILE* stream) noexcept;
-
 // Hands what `stream` holds to the system and waits until the system has
 // it on the disk (fsync; FlushFileBuffers on Windows). False, with errno
 // set, when it could not.
@@ -36,7 +33,7 @@ bool is_regular_file(std::FILE* stream) noexcept;
 bool lock_exclusively(std::FILE* stream) noexcept;
 
 // `time` as local ISO 8601 to the second, with the offset from UTC:
-// "2026-12-25T14:05:09+01:00".
+// "2026-12-25T14:05:09+01:00"; empty when the system cannot tell it.
 std::string local_iso8601(std::time_t time);
 
 // The local time of `when` in `out`; false when the system cannot give it.

@@ -21,12 +21,12 @@ std::optional<double> number(const csv::Record& row, record_column::Column c) {
   return text.empty() ? std::nullopt : parse_length(text);
 }
 
+}  // namespace
+
 long reading_number(const csv::Record& row) {
   const std::optional<double> n = number(row, record_column::kNumber);
   return n && *n >= 1 && *n < 1e9 ? static_cast<long>(*n) : 0;
 }
-
-}  // namespace
 
 bool is_record_header(const csv::Record& header) {
   if (header.fields.size() != std::size(kRecordColumns)) return false;

@@ -39,6 +39,9 @@ enum Column : std::size_t {
 }  // namespace record_column
 inline constexpr std::string_view kWithdrawn = "withdrawn";
 
+// The number of a row's reading within its tube, or 0 where it has none.
+long reading_number(const csv::Record& row);
+
 // Whether a header is a record's: its columns, exactly.
 bool is_record_header(const csv::Record& header);
 

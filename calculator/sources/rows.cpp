@@ -121,11 +121,6 @@ std::string named(const csv::Record& header) {
   return names;
 }
 
-// What a failed read says; `error` is errno as the read left it.
-std::string cannot_read(const std::string& name, int error) {
-  return "cannot read " + name + (error ? std::string(": ") + std::strerror(error) : std::string());
-}
-
 // How a header splits by `separator`: whether it names a reading column,
 // and whether the separator splits it at all.
 struct Split {

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "dialogue/dialogue.hpp"
 #include "formats/lengths.hpp"
 #include "geometry/wall.hpp"
-#include "platform/platform.hpp"
 #include "valueio/valueio.hpp"
 
 namespace tubewall {
@@ -40,12 +38,6 @@ namespace {
 
 // The longest answer kept; the rest of a longer line is read and dropped.
 constexpr std::size_t kLongestAnswer = 255;
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // A bound of a range as the library shows a double.
 std::string shown_as_asked(double value, char decimal) {
@@ -211,7 +203,7 @@ bool Session::ask_tube(std::string& id) {
     if (a == valueio::answer::interrupted) return interrupted_ = true, false;
     if (a == valueio::answer::failed) {
       const int error = errno;
-      failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+      failure_ = cannot_read("standard input", error);
       return false;
     }
     if (a == valueio::answer::refused) continue;
@@ -236,10 +228,7 @@ void Session::open(const std::string& id) {
     Taken t{0, {}, {}};
     Limits used;
     t.verdict = judge_recorded(r, limits_, s_.decimal, t.lengths, used);
-    const std::optional<double> n = r.fields.size() > record_column::kNumber
-                                        ? parse_length(r.fields[record_column::kNumber].text)
-                                        : std::optional<double>();
-    t.number = n ? static_cast<long>(*n) : 0;
+    t.number = reading_number(r);
     taken_.push_back(std::move(t));
   }
   next_ = recorded->next_number;
@@ -274,7 +263,7 @@ bool Session::ask_readings() {
     if (a == valueio::answer::interrupted) return interrupted_ = true, false;
     if (a == valueio::answer::failed) {
       const int error = errno;
-      failure_ = std::string("cannot read standard input") + (error ? ": " : "") + (error ? std::strerror(error) : "");
+      failure_ = cannot_read("standard input", error);
       return false;
     }
     const std::string_view word = trimmed(line);

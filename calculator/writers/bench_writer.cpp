@@ -51,8 +51,7 @@ void BenchWriter::reading(const Reading& e) {
     line += ' ';
     line += status_word(v.status);
   } else {
-    line += "error: ";
-    line += v.fault;
+    line += status_text(v.status, v.fault);
   }
   line += '\n';
   put(line);

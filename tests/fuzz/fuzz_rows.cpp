@@ -29,8 +29,8 @@
 #include "formats/csv.hpp"
 #include "memory_streams.hpp"
 #include "options.hpp"
-#include "sources/record.hpp"
 #include "run.hpp"
+#include "sources/record.hpp"
 
 namespace {
 
