@@ -1,6 +1,9 @@
 // The C names of the public operations: each is one call of its C++ form,
 // so that C programs run the very code that C++ programs do.
 #include <cstddef>
+#include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include "valueio/valueio.h"
 #include "valueio/valueio.hpp"
@@ -15,9 +18,10 @@ static_assert(VALUEIO_ENDED == static_cast<int>(valueio::answer::ended));
 static_assert(VALUEIO_FAILED == static_cast<int>(valueio::answer::failed));
 static_assert(VALUEIO_INTERRUPTED == static_cast<int>(valueio::answer::interrupted));
 
-// A history is a ring of a few kilobytes that the library writes into, so
-// the C one is the C++ one itself, not a copy: the two are declared alike,
-// and these say that they are laid out alike.
+// The C history and the C++ one are declared alike, and these say that
+// they are laid out alike, so that a call can copy one into the other;
+// the C++ one is trivially copyable, its initializers aside.
+static_assert(std::is_trivially_copyable_v<valueio::history>);
 static_assert(sizeof(valueio_history) == sizeof(valueio::history));
 static_assert(offsetof(valueio_history, answers) == offsetof(valueio::history, answers));
 static_assert(offsetof(valueio_history, count) == offsetof(valueio::history, count));
@@ -34,9 +38,33 @@ valueio::options from_c(const valueio_options* c) noexcept {
   o.attempts = c->attempts;
   o.decimal = c->decimal;
   o.edit = c->edit != 0;
-  o.history = reinterpret_cast<valueio::history*>(c->history);
   return o;
 }
+
+// The options of one call that may edit. The two histories are two types,
+// so the call works on a copy of the caller's, given back after it, rather
+// than on one type read through the other; the copy is made only when the
+// answer may be edited, and lives on the stack.
+class EditingOptions {
+ public:
+  explicit EditingOptions(const valueio_options* c) noexcept : options_(from_c(c)) {
+    if (c == nullptr || c->edit == 0 || c->history == nullptr) return;
+    caller_ = c->history;
+    std::memcpy(static_cast<void*>(&copy_.emplace()), caller_, sizeof *caller_);
+    options_.history = &*copy_;
+  }
+  EditingOptions(const EditingOptions&) = delete;
+  EditingOptions& operator=(const EditingOptions&) = delete;
+  ~EditingOptions() {
+    if (caller_ != nullptr) std::memcpy(caller_, &*copy_, sizeof *caller_);
+  }
+  operator const valueio::options&() const noexcept { return options_; }
+
+ private:
+  valueio::options options_;
+  valueio_history* caller_ = nullptr;
+  std::optional<valueio::history> copy_;
+};
 
 }  // namespace
 
@@ -92,7 +120,7 @@ void valueio_fvpr_with(FILE* out, const char* name, const void* variable, const 
 
 void valueio_fvin_with(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
                        const char* units, const valueio_options* options) noexcept {
-  valueio::vin(in, out, prompt, variable, conversion, fallback, units, from_c(options));
+  valueio::vin(in, out, prompt, variable, conversion, fallback, units, EditingOptions(options));
 }
 
 size_t valueio_snvpr_with(char* buffer, size_t size, const char* name, const void* variable, const char* conversion,
@@ -107,13 +135,14 @@ size_t valueio_snvin_with(const char* text, size_t length, void* variable, const
 
 valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, void* variable, const char* conversion,
                            double fallback, const char* units, const valueio_options* options) noexcept {
-  const valueio::answer a = valueio::ask(in, out, prompt, variable, conversion, fallback, units, from_c(options));
+  const valueio::answer a =
+      valueio::ask(in, out, prompt, variable, conversion, fallback, units, EditingOptions(options));
   return static_cast<valueio_answer>(a);
 }
 
 valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
                                 const valueio_options* options) noexcept {
-  return static_cast<valueio_answer>(valueio::ask_line(in, out, prompt, buffer, size, from_c(options)));
+  return static_cast<valueio_answer>(valueio::ask_line(in, out, prompt, buffer, size, EditingOptions(options)));
 }
 
 }  // extern "C"
