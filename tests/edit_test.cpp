@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "valueio/valueio.h"
 #include "valueio/valueio.hpp"
 
 #if !defined(_WIN32)
@@ -250,6 +251,31 @@ TEST(Editing, UpAndDownGoThroughTheHistory) {
         c.keys);
     EXPECT_EQ(run.reported, c.reported) << run.screen;
   }
+#endif
+}
+
+// The C names edit with the C history: Up finds what it holds, and the
+// answer typed is in it after the call.
+TEST(Editing, TheCNamesKeepTheCallersHistory) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const Edited run = edit_on_terminal(
+      [] {
+        valueio_history h = {};
+        std::strcpy(h.answers[0], "1.5");
+        h.count = 1;
+        h.next = 1;
+        valueio_options o = valueio_default_options();
+        o.edit = 1;
+        o.history = &h;
+        char line[16] = "";
+        const valueio_answer a = valueio_ask_line(stdin, stdout, "Reading ? ", line, sizeof line, &o);
+        return std::string(name_of(static_cast<valueio::answer>(a))) + " " + line + " " + std::to_string(h.count) +
+               " " + h.answers[1];
+      },
+      "\x1b[A5\r");
+  EXPECT_EQ(run.reported, "typed 1.55 2 1.55|same") << run.screen;
 #endif
 }
 
