@@ -20,7 +20,9 @@
 //     refuse at compile time a literal text that names another type.
 // Every operation keeps no state, allocates nothing on the heap and never
 // writes outside its own stack buffers or the caller's, whatever the texts
-// and answers hold. Null text pointers count as empty texts.
+// and answers hold. Null text pointers count as empty texts. (While an
+// answer is edited on a terminal, the signal handlers find the terminal's
+// settings through one pointer, set for that call alone; see Editing.)
 //
 // Each print is assembled on the stack and handed to the stream in one
 // write. vpr and cf then flush the stream only when it is line-buffered or
