@@ -292,6 +292,31 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
 #endif
 }
 
+// A byte that cannot go on the sequence before it, a code point's or an
+// escape's, is a key of its own: it is neither lost nor put in.
+TEST(Editing, AByteThatEndsASequenceIsAKeyOfItsOwn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"Enter after a lead byte cut short still ends the line", "x\xE9\ry\r", "typed x\xE9|same"},
+      {"a letter after a lead byte cut short goes in", "x\xC3y\r", "typed x\xC3y|same"},
+      {"Enter after a lone ESC ends the line", "ab\x1b\rc\r", "typed ab|same"},
+      {"Enter after an unfinished CSI ends the line", "ab\x1b[1\rc\r", "typed ab|same"},
+      {"a letter after ESC goes in whole", "a\x1b\xC3\xA9\r", "typed a\xC3\xA9|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(edit_on_terminal([] { return ask_text(""); }, c.keys).reported, c.reported);
+  }
+#endif
+}
+
 // Ctrl-D ends the input only on an empty line; elsewhere it deletes.
 TEST(Editing, CtrlDOnAnEmptyLineIsTheEnd) {
 #if defined(_WIN32)

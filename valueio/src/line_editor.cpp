@@ -126,6 +126,27 @@ void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcep
 
 // ---------------------------------------------------------------- keys
 
+// The bytes typed, with room to put one back: the byte that ends a code
+// point cut short or an escape sequence is no part of it, and is the next
+// key (an Enter among them, which must not be lost).
+struct Keys {
+  static constexpr int kNothing = -100;  // none put back; not a byte, kEnd or kResumed
+  RawTerminal& terminal;
+  int held = kNothing;
+
+  int next() noexcept {
+    const int byte = held != kNothing ? held : terminal.read_byte();
+    held = kNothing;
+    return byte;
+  }
+  void put_back(int byte) noexcept { held = byte; }
+};
+
+// Whether `byte` may stand in an escape sequence: ECMA-48's are of the
+// bytes from space to '~'; a control, DEL, a UTF-8 byte, the end of input
+// or a redraw wanted comes from something else.
+constexpr bool in_sequence(int byte) noexcept { return byte >= 0x20 && byte <= 0x7E; }
+
 enum class Key {
   kNone,
   kLeft,
@@ -138,20 +159,24 @@ enum class Key {
 };
 
 // The key of an escape sequence, whose ESC has been read; kNone for one
-// that names no key the editor knows, all of whose bytes are read.
-Key escape_key(RawTerminal& terminal) noexcept {
-  const int introducer = terminal.read_byte();
+// that names no key the editor knows, all of whose bytes are read. A byte
+// that cannot be part of it is put back.
+Key escape_key(Keys& keys) noexcept {
+  const int introducer = keys.next();
+  if (!in_sequence(introducer)) keys.put_back(introducer);
   if (introducer != '[' && introducer != 'O') return Key::kNone;
   // Parameters and intermediates up to the final byte, as ECMA-48 has them.
   int parameter = 0;
   int final_byte;
   for (;;) {
-    final_byte = terminal.read_byte();
-    if (final_byte < 0) return Key::kNone;
+    final_byte = keys.next();
+    if (!in_sequence(final_byte)) {
+      keys.put_back(final_byte);
+      return Key::kNone;
+    }
     if (final_byte >= '0' && final_byte <= '9') parameter = parameter * 10 + (final_byte - '0');
     if (parameter > 9999) parameter = 9999;
-    if (final_byte >= 0x40 && final_byte <= 0x7E) break;
-    if (final_byte < 0x20 || final_byte > 0x3F) return Key::kNone;
+    if (final_byte >= 0x40) break;
   }
   switch (final_byte) {
     case 'A': return Key::kUp;
@@ -225,14 +250,18 @@ bool apply(Key key, Line& line, Browsing& browsing) noexcept {
 }
 
 // Reads the continuation bytes of a code point whose lead is `lead` and
-// puts it in; a sequence cut short puts in what came.
-void insert_code_point(RawTerminal& terminal, Line& line, unsigned char lead) noexcept {
+// puts it in; a sequence cut short puts in what came, and the byte that
+// cut it is put back.
+void insert_code_point(Keys& keys, Line& line, unsigned char lead) noexcept {
   char bytes[4] = {static_cast<char>(lead)};
   const std::size_t size = sequence_length(lead);
   std::size_t got = 1;
   while (got < size) {
-    const int next = terminal.read_byte();
-    if (next < 0 || !is_continuation(static_cast<unsigned char>(next))) break;
+    const int next = keys.next();
+    if (next < 0 || !is_continuation(static_cast<unsigned char>(next))) {
+      keys.put_back(next);
+      break;
+    }
     bytes[got++] = static_cast<char>(next);
   }
   line.insert(bytes, got);
@@ -283,9 +312,10 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
     terminal.write(text, length);
   else
     redraw(terminal, prompt_width, line);
+  Keys keys{terminal};
   Edit how = Edit::kEnter;
   for (bool editing = true; editing;) {
-    const int byte = terminal.read_byte();
+    const int byte = keys.next();
     bool changed = true;
     switch (byte) {
       case RawTerminal::kEnd:
@@ -315,12 +345,12 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
         break;                                                     // Ctrl-K
       case 21: line.erase(0, line.cursor); break;                  // Ctrl-U
       case 23: line.erase(line.word_start(), line.cursor); break;  // Ctrl-W
-      case 27: changed = apply(escape_key(terminal), line, browsing); break;
+      case 27: changed = apply(escape_key(keys), line, browsing); break;
       default:
         if (byte < 0x20)
           changed = apply(control_key(byte), line, browsing);
         else
-          insert_code_point(terminal, line, static_cast<unsigned char>(byte));
+          insert_code_point(keys, line, static_cast<unsigned char>(byte));
     }
     if (changed && editing) redraw(terminal, prompt_width, line);
   }
