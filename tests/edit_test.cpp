@@ -412,6 +412,39 @@ TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
 #endif
 }
 
+// A signal that the caller ignores, as nohup has SIGHUP ignored, stays
+// ignored while a line is edited: it neither ends nor stops the program.
+TEST(Editing, AnIgnoredSignalStaysIgnored) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    bool stopped = false;
+    const Edited run = edit_on_terminal(
+        [&] {
+          signal(signal_number, SIG_IGN);
+          return ask_length();
+        },
+        "12",
+        [&](pid_t pid, int master, int, std::string& screen) {
+          read_screen(master, screen, 100);
+          kill(pid, signal_number);
+          read_screen(master, screen, 100);
+          int status = 0;
+          if (waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
+            stopped = true;
+            kill(pid, SIGCONT);
+          }
+          const char more[] = "3\r";
+          if (write(master, more, 2) != 2) kill(pid, SIGKILL);
+        });
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
+  }
+#endif
+}
+
 // The handlers are the caller's again once the line is read.
 TEST(Editing, TheCallersSignalHandlersComeBack) {
 #if defined(_WIN32)

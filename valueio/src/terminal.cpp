@@ -4,7 +4,7 @@
 //     the settings and then take their default action; SIGTSTP restores
 //     them, stops, and on SIGCONT sets raw mode again and asks the editor
 //     to redraw. The handlers are installed only while a line is read, and
-//     the ones found are put back after it.
+//     not for a signal the caller ignores; the ones found are put back after.
 //   - Windows: the console's input mode without line input, echo and
 //     processed input, and with virtual-terminal input, so that keys come
 //     as the same escape sequences; the output's mode with virtual-terminal
@@ -152,6 +152,15 @@ extern "C" void on_signal(int signal_number) {
   errno = saved_errno;
 }
 
+// Puts `ours` in for `signal_number` and keeps the handler found in
+// `found`; a signal the caller ignores (nohup's SIGHUP) is left ignored:
+// it neither ends nor stops the program, so it finds nothing to restore.
+void take_signal(int signal_number, const struct sigaction& ours, struct sigaction& found) noexcept {
+  sigaction(signal_number, nullptr, &found);
+  if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
+  sigaction(signal_number, &ours, nullptr);
+}
+
 bool same_terminal(int in_fd, int out_fd) noexcept {
   struct stat a, b;
   if (fstat(in_fd, &a) != 0 || fstat(out_fd, &b) != 0) return false;
@@ -183,9 +192,9 @@ RawTerminal::RawTerminal(std::FILE* in, std::FILE* out) noexcept {
   sigemptyset(&ours.sa_mask);
   borrowed = &s;
   resumed = 0;
-  sigaction(SIGTERM, &ours, &s.term);
-  sigaction(SIGHUP, &ours, &s.hup);
-  sigaction(SIGTSTP, &ours, &s.tstp);
+  take_signal(SIGTERM, ours, s.term);
+  take_signal(SIGHUP, ours, s.hup);
+  take_signal(SIGTSTP, ours, s.tstp);
   // A terminal may take part of the settings and still answer success:
   // only the settings read back say whether it is raw.
   termios now{};
