@@ -317,6 +317,28 @@ TEST(Editing, AByteThatEndsASequenceIsAKeyOfItsOwn) {
 #endif
 }
 
+// A buffer's text longer than an answer is cut to whole code points: 150
+// two-byte letters are 300 bytes, of which the line holds 127 letters.
+TEST(Editing, ALongTextIsCutBetweenCodePoints) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  std::string letters;
+  for (int i = 0; i < 150; ++i) letters += "\xC3\xA9";
+  const Edited run = edit_on_terminal(
+      [&] {
+        valueio::options o;
+        o.edit = true;
+        char line[512];
+        std::strcpy(line, letters.c_str());
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", line, sizeof line, o);
+        return std::string(name_of(a)) + " " + line;
+      },
+      "\x01\x1b[3~\r");
+  EXPECT_EQ(run.reported, "typed " + letters.substr(0, 126 * 2) + "|same");
+#endif
+}
+
 // Ctrl-D ends the input only on an empty line; elsewhere it deletes.
 TEST(Editing, CtrlDOnAnEmptyLineIsTheEnd) {
 #if defined(_WIN32)

@@ -284,6 +284,14 @@ Key control_key(int byte) noexcept {
 
 // ---------------------------------------------------------------- the editor
 
+std::size_t whole_code_points(std::string_view text) noexcept {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if (!is_continuation(byte)) return sequence_length(byte) > back ? text.size() - back : text.size();
+  }
+  return text.size();
+}
+
 std::size_t columns_of(std::string_view text) noexcept {
   std::size_t n = 0;
   for (const char ch : text) n += is_continuation(static_cast<unsigned char>(ch)) ? 0 : 1;
