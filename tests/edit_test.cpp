@@ -365,6 +365,38 @@ TEST(Editing, ALongLineScrollsSideways) {
 #endif
 }
 
+// A byte of no UTF-8 sequence, as a Latin-1 "\xB5" (micro) is, shows as
+// one replacement mark: it takes a column and is one step of the cursor.
+TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  // 50 of them scroll as 50 letters do, the row showing its last 32.
+  const std::string micros(50, '\xB5');
+  const Edited run = edit_on_terminal([&] { return ask_text(micros.c_str()); }, "\r");
+  EXPECT_EQ(run.reported, "defaulted " + micros + "|same");
+  EXPECT_EQ(run.screen.find(std::string(40, '\xB5')), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(std::string(32, '\xB5')), std::string::npos) << run.screen;
+
+  struct Case {
+    const char* what;
+    const char* start;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"Backspace takes one of them", "5\xB5m\xB1", "\x7f\x7f\r", "typed 5\xB5|same"},
+      {"Left steps over one of them", "\xB1\xB1", "\x1b[Dx\r", "typed \xB1x\xB1|same"},
+      {"a letter takes only its own continuation bytes", "\xC3\xA9\xA9", "\x7f\r", "typed \xC3\xA9|same"},
+      {"a lead cut short joined by a deletion", "\xC3x\xA9", "\x1b[D\x7f\x1b[Dy\r", "typed y\xC3\xA9|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(edit_on_terminal([&] { return ask_text(c.start); }, c.keys).reported, c.reported);
+  }
+#endif
+}
+
 // Ctrl-C answers interrupted and leaves the terminal's settings as found.
 TEST(Editing, CtrlCAnswersInterruptedAndRestoresTheTerminal) {
 #if defined(_WIN32)

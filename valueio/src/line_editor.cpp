@@ -20,6 +20,17 @@ constexpr std::size_t sequence_length(unsigned char lead) noexcept {
   return 1;
 }
 
+// Where the code point at `at` of the `length` bytes at `text` ends: a lead
+// takes the continuation bytes it calls for, as many as follow; any other
+// byte (a continuation byte left over, a byte that leads nothing) stands
+// alone, as a terminal shows it, one replacement mark.
+constexpr std::size_t code_point_end(const char* text, std::size_t length, std::size_t at) noexcept {
+  const std::size_t end = at + sequence_length(static_cast<unsigned char>(text[at]));
+  ++at;
+  while (at < end && at < length && is_continuation(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
 // ---------------------------------------------------------------- the line
 
 struct Line {
@@ -28,17 +39,26 @@ struct Line {
   std::size_t cursor;     // a byte offset, at the start of a code point
   std::size_t first = 0;  // the first byte shown in the row
 
+  // The start of the code point that ends at `at`, or holds the byte
+  // before it: a byte that is no continuation always starts one, and a
+  // lead is at most three bytes before the end of its own.
   std::size_t before(std::size_t at) const noexcept {
     if (at == 0) return 0;
-    do --at;
-    while (at > 0 && is_continuation(static_cast<unsigned char>(text[at])));
-    return at;
+    const std::size_t last = at - 1;
+    for (std::size_t lead = last; lead + 3 >= last; --lead) {
+      if (!is_continuation(static_cast<unsigned char>(text[lead])))
+        return code_point_end(text, length, lead) > last ? lead : last;
+      if (lead == 0) break;
+    }
+    return last;
   }
-  std::size_t after(std::size_t at) const noexcept {
-    if (at >= length) return length;
-    do ++at;
-    while (at < length && is_continuation(static_cast<unsigned char>(text[at])));
-    return at;
+  std::size_t after(std::size_t at) const noexcept { return at >= length ? length : code_point_end(text, length, at); }
+  // `at` moved to the end of the code point it falls in, if it falls in
+  // one: a deletion or an insert can join a lead cut short to the
+  // continuation bytes after it, around the cursor or the row's start.
+  std::size_t settled(std::size_t at) const noexcept {
+    if (at == 0 || at >= length) return at < length ? at : length;
+    return after(before(at));
   }
   // Removes the bytes [from, to) and leaves the cursor at `from`.
   void erase(std::size_t from, std::size_t to) noexcept {
@@ -109,7 +129,9 @@ void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcep
   const auto span = [&](std::size_t from, std::size_t to) {
     return columns_of(std::string_view(line.text + from, to - from));
   };
+  line.cursor = line.settled(line.cursor);
   if (line.cursor < line.first) line.first = line.cursor;
+  line.first = line.settled(line.first);
   while (span(line.first, line.cursor) > room) line.first = line.after(line.first);
   std::size_t last = line.first;
   while (last < line.length && span(line.first, line.after(last)) <= room) last = line.after(last);
@@ -294,7 +316,7 @@ std::size_t whole_code_points(std::string_view text) noexcept {
 
 std::size_t columns_of(std::string_view text) noexcept {
   std::size_t n = 0;
-  for (const char ch : text) n += is_continuation(static_cast<unsigned char>(ch)) ? 0 : 1;
+  for (std::size_t at = 0; at < text.size(); ++n) at = code_point_end(text.data(), text.size(), at);
   return n;
 }
 

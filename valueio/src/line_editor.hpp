@@ -33,7 +33,10 @@ void remember(history* h, std::string_view answer) noexcept;
 std::size_t whole_code_points(std::string_view text) noexcept;
 
 // The columns that `text` takes: one a code point, as a terminal shows
-// the Latin, Greek and Cyrillic texts that answers hold.
+// the Latin, Greek and Cyrillic texts that answers hold, and one for each
+// byte that belongs to no code point (a Latin-1 letter, a continuation
+// byte left over), which a terminal shows as a replacement mark. The two
+// columns of a wide (East Asian) letter count as one.
 std::size_t columns_of(std::string_view text) noexcept;
 
 }  // namespace valueio::detail
