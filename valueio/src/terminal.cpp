@@ -27,6 +27,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #endif
@@ -124,8 +125,10 @@ RawTerminal::Saved& saved_of(unsigned char* storage) noexcept {
 
 // The terminal that a handler restores: set only while a line is read.
 // A handler can reach nothing else; the library keeps no state between
-// calls, and two threads do not read one terminal at once.
-RawTerminal::Saved* volatile borrowed = nullptr;
+// calls, and two threads do not read one terminal at once. A handler may
+// read a pointer only as a lock-free atomic; a volatile one is not enough.
+std::atomic<RawTerminal::Saved*> borrowed{nullptr};
+static_assert(std::atomic<RawTerminal::Saved*>::is_always_lock_free);
 volatile std::sig_atomic_t resumed = 0;
 
 // Restores the terminal, and the signal takes its default action: for
