@@ -130,6 +130,10 @@ RawTerminal::Saved& saved_of(unsigned char* storage) noexcept {
 std::atomic<RawTerminal::Saved*> borrowed{nullptr};
 static_assert(std::atomic<RawTerminal::Saved*>::is_always_lock_free);
 volatile std::sig_atomic_t resumed = 0;
+// Whether raw mode comes back after a stop: not once the terminal is being
+// given back, where a stop between its settings and its handlers would
+// otherwise leave it raw after the line.
+volatile std::sig_atomic_t raw_after_stop = 0;
 
 // Restores the terminal, and the signal takes its default action: for
 // SIGTERM and SIGHUP the end of the program, for SIGTSTP a stop, after
@@ -150,7 +154,7 @@ extern "C" void on_signal(int signal_number) {
   raise(signal_number);
   // Only a stop comes back here, once the program is continued.
   sigaction(signal_number, &ours, nullptr);
-  if (s != nullptr) tcsetattr(s->fd, TCSANOW, &s->raw);
+  if (s != nullptr && raw_after_stop != 0) tcsetattr(s->fd, TCSANOW, &s->raw);
   resumed = 1;
   errno = saved_errno;
 }
@@ -195,6 +199,7 @@ RawTerminal::RawTerminal(std::FILE* in, std::FILE* out) noexcept {
   sigemptyset(&ours.sa_mask);
   borrowed = &s;
   resumed = 0;
+  raw_after_stop = 1;
   take_signal(SIGTERM, ours, s.term);
   take_signal(SIGHUP, ours, s.hup);
   take_signal(SIGTSTP, ours, s.tstp);
@@ -202,6 +207,7 @@ RawTerminal::RawTerminal(std::FILE* in, std::FILE* out) noexcept {
   // only the settings read back say whether it is raw.
   termios now{};
   if (tcsetattr(in_fd_, TCSADRAIN, &s.raw) != 0 || tcgetattr(in_fd_, &now) != 0 || (now.c_lflag & ICANON) != 0) {
+    raw_after_stop = 0;
     tcsetattr(in_fd_, TCSADRAIN, &s.found);
     sigaction(SIGTERM, &s.term, nullptr);
     sigaction(SIGHUP, &s.hup, nullptr);
@@ -215,6 +221,7 @@ RawTerminal::RawTerminal(std::FILE* in, std::FILE* out) noexcept {
 RawTerminal::~RawTerminal() {
   if (!active_) return;
   Saved& s = saved_of(saved_);
+  raw_after_stop = 0;
   tcsetattr(in_fd_, TCSADRAIN, &s.found);
   sigaction(SIGTERM, &s.term, nullptr);
   sigaction(SIGHUP, &s.hup, nullptr);
