@@ -318,6 +318,53 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
 #endif
 }
 
+// A byte that cannot go on the sequence before it, a code point's or an
+// escape's, is a key of its own: it is neither lost nor put in.
+TEST(Editing, AByteThatEndsASequenceIsAKeyOfItsOwn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"Enter after a lead byte cut short still ends the line", "x\xE9\ry\r", "typed x\xE9|same"},
+      {"a letter after a lead byte cut short goes in", "x\xC3y\r", "typed x\xC3y|same"},
+      {"Enter after a lone ESC ends the line", "ab\x1b\rc\r", "typed ab|same"},
+      {"Enter after an unfinished CSI ends the line", "ab\x1b[1\rc\r", "typed ab|same"},
+      {"a letter after ESC goes in whole", "a\x1b\xC3\xA9\r", "typed a\xC3\xA9|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(edit_on_terminal([] { return ask_text(""); }, c.keys).reported, c.reported);
+  }
+#endif
+}
+
+// A buffer's text longer than an answer is cut to whole code points: 150
+// two-byte letters are 300 bytes, of which the line holds 127 letters.
+TEST(Editing, ALongTextIsCutBetweenCodePoints) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  std::string letters;
+  for (int i = 0; i < 150; ++i) letters += "\xC3\xA9";
+  const Edited run = edit_on_terminal(
+      [&] {
+        valueio::options o;
+        o.edit = true;
+        char line[512];
+        std::strcpy(line, letters.c_str());
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", line, sizeof line, o);
+        return std::string(name_of(a)) + " " + line;
+      },
+      "\x01\x1b[3~\r");
+  EXPECT_EQ(run.reported, "typed " + letters.substr(0, 126 * 2) + "|same");
+#endif
+}
+
 // Ctrl-D ends the input only on an empty line; elsewhere it deletes.
 TEST(Editing, CtrlDOnAnEmptyLineIsTheEnd) {
 #if defined(_WIN32)
@@ -341,6 +388,38 @@ TEST(Editing, ALongLineScrollsSideways) {
   EXPECT_EQ(run.reported, "typed a" + typed + "|same");
   EXPECT_EQ(run.screen.find("\r\n"), run.screen.size() - 2) << "one row: " << run.screen;
   EXPECT_EQ(run.screen.find(std::string(40, 'x')), std::string::npos) << run.screen;
+#endif
+}
+
+// A byte of no UTF-8 sequence, as a Latin-1 "\xB5" (micro) is, shows as
+// one replacement mark: it takes a column and is one step of the cursor.
+TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  // 50 of them scroll as 50 letters do, the row showing its last 32.
+  const std::string micros(50, '\xB5');
+  const Edited run = edit_on_terminal([&] { return ask_text(micros.c_str()); }, "\r");
+  EXPECT_EQ(run.reported, "defaulted " + micros + "|same");
+  EXPECT_EQ(run.screen.find(std::string(40, '\xB5')), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(std::string(32, '\xB5')), std::string::npos) << run.screen;
+
+  struct Case {
+    const char* what;
+    const char* start;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"Backspace takes one of them", "5\xB5m\xB1", "\x7f\x7f\r", "typed 5\xB5|same"},
+      {"Left steps over one of them", "\xB1\xB1", "\x1b[Dx\r", "typed \xB1x\xB1|same"},
+      {"a letter takes only its own continuation bytes", "\xC3\xA9\xA9", "\x7f\r", "typed \xC3\xA9|same"},
+      {"a lead cut short joined by a deletion", "\xC3x\xA9", "\x1b[D\x7f\x1b[Dy\r", "typed y\xC3\xA9|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(edit_on_terminal([&] { return ask_text(c.start); }, c.keys).reported, c.reported);
+  }
 #endif
 }
 
@@ -410,6 +489,39 @@ TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
   EXPECT_TRUE(run.restored);
   // The redraw after the continue shows the whole line again.
   EXPECT_NE(run.screen.find("0.24912", shown_before_continuing), std::string::npos) << run.screen;
+#endif
+}
+
+// A signal that the caller ignores, as nohup has SIGHUP ignored, stays
+// ignored while a line is edited: it neither ends nor stops the program.
+TEST(Editing, AnIgnoredSignalStaysIgnored) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    bool stopped = false;
+    const Edited run = edit_on_terminal(
+        [&] {
+          signal(signal_number, SIG_IGN);
+          return ask_length();
+        },
+        "12",
+        [&](pid_t pid, int master, int, std::string& screen) {
+          read_screen(master, screen, 100);
+          kill(pid, signal_number);
+          read_screen(master, screen, 100);
+          int status = 0;
+          if (waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
+            stopped = true;
+            kill(pid, SIGCONT);
+          }
+          const char more[] = "3\r";
+          if (write(master, more, 2) != 2) kill(pid, SIGKILL);
+        });
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
+  }
 #endif
 }
 

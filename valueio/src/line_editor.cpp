@@ -20,6 +20,17 @@ constexpr std::size_t sequence_length(unsigned char lead) noexcept {
   return 1;
 }
 
+// Where the code point at `at` of the `length` bytes at `text` ends: a lead
+// takes the continuation bytes it calls for, as many as follow; any other
+// byte (a continuation byte left over, a byte that leads nothing) stands
+// alone, as a terminal shows it, one replacement mark.
+constexpr std::size_t code_point_end(const char* text, std::size_t length, std::size_t at) noexcept {
+  const std::size_t end = at + sequence_length(static_cast<unsigned char>(text[at]));
+  ++at;
+  while (at < end && at < length && is_continuation(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
 // ---------------------------------------------------------------- the line
 
 struct Line {
@@ -28,17 +39,26 @@ struct Line {
   std::size_t cursor;     // a byte offset, at the start of a code point
   std::size_t first = 0;  // the first byte shown in the row
 
+  // The start of the code point that ends at `at`, or holds the byte
+  // before it: a byte that is no continuation always starts one, and a
+  // lead is at most three bytes before the end of its own.
   std::size_t before(std::size_t at) const noexcept {
     if (at == 0) return 0;
-    do --at;
-    while (at > 0 && is_continuation(static_cast<unsigned char>(text[at])));
-    return at;
+    const std::size_t last = at - 1;
+    for (std::size_t lead = last; lead + 3 >= last; --lead) {
+      if (!is_continuation(static_cast<unsigned char>(text[lead])))
+        return code_point_end(text, length, lead) > last ? lead : last;
+      if (lead == 0) break;
+    }
+    return last;
   }
-  std::size_t after(std::size_t at) const noexcept {
-    if (at >= length) return length;
-    do ++at;
-    while (at < length && is_continuation(static_cast<unsigned char>(text[at])));
-    return at;
+  std::size_t after(std::size_t at) const noexcept { return at >= length ? length : code_point_end(text, length, at); }
+  // `at` moved to the end of the code point it falls in, if it falls in
+  // one: a deletion or an insert can join a lead cut short to the
+  // continuation bytes after it, around the cursor or the row's start.
+  std::size_t settled(std::size_t at) const noexcept {
+    if (at == 0 || at >= length) return at < length ? at : length;
+    return after(before(at));
   }
   // Removes the bytes [from, to) and leaves the cursor at `from`.
   void erase(std::size_t from, std::size_t to) noexcept {
@@ -109,7 +129,9 @@ void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcep
   const auto span = [&](std::size_t from, std::size_t to) {
     return columns_of(std::string_view(line.text + from, to - from));
   };
+  line.cursor = line.settled(line.cursor);
   if (line.cursor < line.first) line.first = line.cursor;
+  line.first = line.settled(line.first);
   while (span(line.first, line.cursor) > room) line.first = line.after(line.first);
   std::size_t last = line.first;
   while (last < line.length && span(line.first, line.after(last)) <= room) last = line.after(last);
@@ -126,6 +148,27 @@ void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcep
 
 // ---------------------------------------------------------------- keys
 
+// The bytes typed, with room to put one back: the byte that ends a code
+// point cut short or an escape sequence is no part of it, and is the next
+// key (an Enter among them, which must not be lost).
+struct Keys {
+  static constexpr int kNothing = -100;  // none put back; not a byte, kEnd or kResumed
+  RawTerminal& terminal;
+  int held = kNothing;
+
+  int next() noexcept {
+    const int byte = held != kNothing ? held : terminal.read_byte();
+    held = kNothing;
+    return byte;
+  }
+  void put_back(int byte) noexcept { held = byte; }
+};
+
+// Whether `byte` may stand in an escape sequence: ECMA-48's are of the
+// bytes from space to '~'; a control, DEL, a UTF-8 byte, the end of input
+// or a redraw wanted comes from something else.
+constexpr bool in_sequence(int byte) noexcept { return byte >= 0x20 && byte <= 0x7E; }
+
 enum class Key {
   kNone,
   kLeft,
@@ -138,20 +181,24 @@ enum class Key {
 };
 
 // The key of an escape sequence, whose ESC has been read; kNone for one
-// that names no key the editor knows, all of whose bytes are read.
-Key escape_key(RawTerminal& terminal) noexcept {
-  const int introducer = terminal.read_byte();
+// that names no key the editor knows, all of whose bytes are read. A byte
+// that cannot be part of it is put back.
+Key escape_key(Keys& keys) noexcept {
+  const int introducer = keys.next();
+  if (!in_sequence(introducer)) keys.put_back(introducer);
   if (introducer != '[' && introducer != 'O') return Key::kNone;
   // Parameters and intermediates up to the final byte, as ECMA-48 has them.
   int parameter = 0;
   int final_byte;
   for (;;) {
-    final_byte = terminal.read_byte();
-    if (final_byte < 0) return Key::kNone;
+    final_byte = keys.next();
+    if (!in_sequence(final_byte)) {
+      keys.put_back(final_byte);
+      return Key::kNone;
+    }
     if (final_byte >= '0' && final_byte <= '9') parameter = parameter * 10 + (final_byte - '0');
     if (parameter > 9999) parameter = 9999;
-    if (final_byte >= 0x40 && final_byte <= 0x7E) break;
-    if (final_byte < 0x20 || final_byte > 0x3F) return Key::kNone;
+    if (final_byte >= 0x40) break;
   }
   switch (final_byte) {
     case 'A': return Key::kUp;
@@ -225,14 +272,18 @@ bool apply(Key key, Line& line, Browsing& browsing) noexcept {
 }
 
 // Reads the continuation bytes of a code point whose lead is `lead` and
-// puts it in; a sequence cut short puts in what came.
-void insert_code_point(RawTerminal& terminal, Line& line, unsigned char lead) noexcept {
+// puts it in; a sequence cut short puts in what came, and the byte that
+// cut it is put back.
+void insert_code_point(Keys& keys, Line& line, unsigned char lead) noexcept {
   char bytes[4] = {static_cast<char>(lead)};
   const std::size_t size = sequence_length(lead);
   std::size_t got = 1;
   while (got < size) {
-    const int next = terminal.read_byte();
-    if (next < 0 || !is_continuation(static_cast<unsigned char>(next))) break;
+    const int next = keys.next();
+    if (next < 0 || !is_continuation(static_cast<unsigned char>(next))) {
+      keys.put_back(next);
+      break;
+    }
     bytes[got++] = static_cast<char>(next);
   }
   line.insert(bytes, got);
@@ -255,9 +306,17 @@ Key control_key(int byte) noexcept {
 
 // ---------------------------------------------------------------- the editor
 
+std::size_t whole_code_points(std::string_view text) noexcept {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if (!is_continuation(byte)) return sequence_length(byte) > back ? text.size() - back : text.size();
+  }
+  return text.size();
+}
+
 std::size_t columns_of(std::string_view text) noexcept {
   std::size_t n = 0;
-  for (const char ch : text) n += is_continuation(static_cast<unsigned char>(ch)) ? 0 : 1;
+  for (std::size_t at = 0; at < text.size(); ++n) at = code_point_end(text.data(), text.size(), at);
   return n;
 }
 
@@ -283,9 +342,10 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
     terminal.write(text, length);
   else
     redraw(terminal, prompt_width, line);
+  Keys keys{terminal};
   Edit how = Edit::kEnter;
   for (bool editing = true; editing;) {
-    const int byte = terminal.read_byte();
+    const int byte = keys.next();
     bool changed = true;
     switch (byte) {
       case RawTerminal::kEnd:
@@ -315,12 +375,12 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
         break;                                                     // Ctrl-K
       case 21: line.erase(0, line.cursor); break;                  // Ctrl-U
       case 23: line.erase(line.word_start(), line.cursor); break;  // Ctrl-W
-      case 27: changed = apply(escape_key(terminal), line, browsing); break;
+      case 27: changed = apply(escape_key(keys), line, browsing); break;
       default:
         if (byte < 0x20)
           changed = apply(control_key(byte), line, browsing);
         else
-          insert_code_point(terminal, line, static_cast<unsigned char>(byte));
+          insert_code_point(keys, line, static_cast<unsigned char>(byte));
     }
     if (changed && editing) redraw(terminal, prompt_width, line);
   }

@@ -28,8 +28,15 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
 // Adds `answer` to the history unless it is empty or repeats the last.
 void remember(history* h, std::string_view answer) noexcept;
 
+// The length of `text` without the code point that it cuts short at its
+// end, if it does: where a longer text may be cut to fit a line.
+std::size_t whole_code_points(std::string_view text) noexcept;
+
 // The columns that `text` takes: one a code point, as a terminal shows
-// the Latin, Greek and Cyrillic texts that answers hold.
+// the Latin, Greek and Cyrillic texts that answers hold, and one for each
+// byte that belongs to no code point (a Latin-1 letter, a continuation
+// byte left over), which a terminal shows as a replacement mark. The two
+// columns of a wide (East Asian) letter count as one.
 std::size_t columns_of(std::string_view text) noexcept;
 
 }  // namespace valueio::detail

@@ -456,6 +456,8 @@ std::optional<answer> edit_text_line(std::FILE* in, std::FILE* out, std::string_
   if (size > 0) {
     const std::size_t room = size - 1 < kEditLength ? size - 1 : kEditLength;
     while (length < room && buffer[length] != '\0') ++length;
+    // A text that goes on past the room is cut where a code point starts.
+    if (length == room && buffer[length] != '\0') length = whole_code_points(std::string_view(buffer, length));
     std::memcpy(text, buffer, length);
   }
   const Typed typed = edit_answer(in, out, last_row_width(prompt, prompt.size()), text, length, o);

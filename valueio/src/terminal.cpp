@@ -4,7 +4,7 @@
 //     the settings and then take their default action; SIGTSTP restores
 //     them, stops, and on SIGCONT sets raw mode again and asks the editor
 //     to redraw. The handlers are installed only while a line is read, and
-//     the ones found are put back after it.
+//     not for a signal the caller ignores; the ones found are put back after.
 //   - Windows: the console's input mode without line input, echo and
 //     processed input, and with virtual-terminal input, so that keys come
 //     as the same escape sequences; the output's mode with virtual-terminal
@@ -27,6 +27,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #endif
@@ -124,9 +125,15 @@ RawTerminal::Saved& saved_of(unsigned char* storage) noexcept {
 
 // The terminal that a handler restores: set only while a line is read.
 // A handler can reach nothing else; the library keeps no state between
-// calls, and two threads do not read one terminal at once.
-RawTerminal::Saved* volatile borrowed = nullptr;
+// calls, and two threads do not read one terminal at once. A handler may
+// read a pointer only as a lock-free atomic; a volatile one is not enough.
+std::atomic<RawTerminal::Saved*> borrowed{nullptr};
+static_assert(std::atomic<RawTerminal::Saved*>::is_always_lock_free);
 volatile std::sig_atomic_t resumed = 0;
+// Whether raw mode comes back after a stop: not once the terminal is being
+// given back, where a stop between its settings and its handlers would
+// otherwise leave it raw after the line.
+volatile std::sig_atomic_t raw_after_stop = 0;
 
 // Restores the terminal, and the signal takes its default action: for
 // SIGTERM and SIGHUP the end of the program, for SIGTSTP a stop, after
@@ -147,9 +154,18 @@ extern "C" void on_signal(int signal_number) {
   raise(signal_number);
   // Only a stop comes back here, once the program is continued.
   sigaction(signal_number, &ours, nullptr);
-  if (s != nullptr) tcsetattr(s->fd, TCSANOW, &s->raw);
+  if (s != nullptr && raw_after_stop != 0) tcsetattr(s->fd, TCSANOW, &s->raw);
   resumed = 1;
   errno = saved_errno;
+}
+
+// Puts `ours` in for `signal_number` and keeps the handler found in
+// `found`; a signal the caller ignores (nohup's SIGHUP) is left ignored:
+// it neither ends nor stops the program, so it finds nothing to restore.
+void take_signal(int signal_number, const struct sigaction& ours, struct sigaction& found) noexcept {
+  sigaction(signal_number, nullptr, &found);
+  if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
+  sigaction(signal_number, &ours, nullptr);
 }
 
 bool same_terminal(int in_fd, int out_fd) noexcept {
@@ -183,13 +199,15 @@ RawTerminal::RawTerminal(std::FILE* in, std::FILE* out) noexcept {
   sigemptyset(&ours.sa_mask);
   borrowed = &s;
   resumed = 0;
-  sigaction(SIGTERM, &ours, &s.term);
-  sigaction(SIGHUP, &ours, &s.hup);
-  sigaction(SIGTSTP, &ours, &s.tstp);
+  raw_after_stop = 1;
+  take_signal(SIGTERM, ours, s.term);
+  take_signal(SIGHUP, ours, s.hup);
+  take_signal(SIGTSTP, ours, s.tstp);
   // A terminal may take part of the settings and still answer success:
   // only the settings read back say whether it is raw.
   termios now{};
   if (tcsetattr(in_fd_, TCSADRAIN, &s.raw) != 0 || tcgetattr(in_fd_, &now) != 0 || (now.c_lflag & ICANON) != 0) {
+    raw_after_stop = 0;
     tcsetattr(in_fd_, TCSADRAIN, &s.found);
     sigaction(SIGTERM, &s.term, nullptr);
     sigaction(SIGHUP, &s.hup, nullptr);
@@ -203,6 +221,7 @@ RawTerminal::RawTerminal(std::FILE* in, std::FILE* out) noexcept {
 RawTerminal::~RawTerminal() {
   if (!active_) return;
   Saved& s = saved_of(saved_);
+  raw_after_stop = 0;
   tcsetattr(in_fd_, TCSADRAIN, &s.found);
   sigaction(SIGTERM, &s.term, nullptr);
   sigaction(SIGHUP, &s.hup, nullptr);

@@ -236,8 +236,9 @@ enum class answer {
 // error, and SIGTERM, SIGHUP or SIGTSTP, which restore them and then take
 // their default action (after a stop and SIGCONT the line is raw again and
 // drawn anew). Handlers for these three signals are installed only while
-// the line is read, and the ones found are put back after it; a thread
-// should not read a terminal with edit while another does.
+// the line is read, and the ones found are put back after it; a signal the
+// caller ignores stays ignored. A thread should not read a terminal with
+// edit while another does.
 
 // With `decimal` ',' in the options, numbers are shown with a decimal
 // comma and '.' between digit groups ("0,249", "1.500", "1.234.567,25",
