@@ -80,6 +80,10 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   tcgetattr(slave, &before);
   const pid_t pid = fork();
   if (pid == 0) {
+    // A group of its own, whose parent is in another group of the session,
+    // so that the group is not orphaned: the kernel discards a stop sent to
+    // an orphaned group, which is what the tests' runner may well be in.
+    setpgid(0, 0);
     close(master);
     close(report[0]);
     dup2(slave, 0);
