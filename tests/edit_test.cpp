@@ -547,4 +547,42 @@ TEST(Editing, TheCallersSignalHandlersComeBack) {
 #endif
 }
 
+#if !defined(_WIN32)
+// What the caller's own SIGTERM handler saw: 1 with the terminal in its
+// settings, 2 with it raw.
+volatile sig_atomic_t terminal_seen = 0;
+extern "C" void note_terminal(int) {
+  termios now{};
+  tcgetattr(0, &now);
+  terminal_seen = (now.c_lflag & ICANON) != 0 ? 1 : 2;
+}
+#endif
+
+// A handler of the caller's runs, with the terminal given back, as it would
+// have without the editor; then the line goes on, raw again.
+TEST(Editing, TheCallersOwnHandlerRunsOnTheRestoredTerminal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  bool raw_again = false;
+  const Edited run = edit_on_terminal(
+      [] {
+        signal(SIGTERM, note_terminal);
+        const std::string said = ask_length();
+        const char* seen = terminal_seen == 1 ? " cooked" : terminal_seen == 2 ? " raw" : " not run";
+        return said + seen;
+      },
+      "5",
+      [&](pid_t pid, int master, int slave, std::string& screen) {
+        read_screen(master, screen, 100);
+        kill(pid, SIGTERM);
+        read_screen(master, screen, 100);
+        raw_again = wait_until_raw(slave, master, screen);
+        if (write(master, "\r", 1) != 1) kill(pid, SIGKILL);
+      });
+  EXPECT_TRUE(raw_again);
+  EXPECT_EQ(run.reported, "typed 0.2495 cooked|same") << run.screen;
+#endif
+}
+
 }  // namespace

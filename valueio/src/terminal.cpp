@@ -1,10 +1,12 @@
 // The terminal calls of the line editor: raw mode, the signals that must
 // find the terminal restored, and the width of a row.
-//   - POSIX: termios on the input's descriptor. SIGTERM and SIGHUP restore
-//     the settings and then take their default action; SIGTSTP restores
-//     them, stops, and on SIGCONT sets raw mode again and asks the editor
-//     to redraw. The handlers are installed only while a line is read, and
-//     not for a signal the caller ignores; the ones found are put back after.
+//   - POSIX: termios on the input's descriptor. SIGTERM, SIGHUP and
+//     SIGTSTP restore the settings and then take the caller's action for
+//     them, by default the end of the program or a stop; when the program
+//     goes on (SIGCONT, or the caller's handler returned), raw mode comes
+//     back and the editor is asked to redraw. The handlers are installed
+//     only while a line is read, and not for a signal the caller ignores;
+//     the ones found are put back after.
 //   - Windows: the console's input mode without line input, echo and
 //     processed input, and with virtual-terminal input, so that keys come
 //     as the same escape sequences; the output's mode with virtual-terminal
@@ -135,24 +137,39 @@ volatile std::sig_atomic_t resumed = 0;
 // otherwise leave it raw after the line.
 volatile std::sig_atomic_t raw_after_stop = 0;
 
-// Restores the terminal, and the signal takes its default action: for
-// SIGTERM and SIGHUP the end of the program, for SIGTSTP a stop, after
-// which raw mode comes back and the line is drawn again.
+// What the caller had for `signal_number` when the line began: the action
+// the signal takes once the terminal is restored.
+struct sigaction callers_action(const RawTerminal::Saved* s, int signal_number) noexcept {
+  if (s != nullptr) {
+    if (signal_number == SIGTERM) return s->term;
+    if (signal_number == SIGHUP) return s->hup;
+    if (signal_number == SIGTSTP) return s->tstp;
+  }
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  return plain;
+}
+
+// Restores the terminal, and the signal takes the action that the caller
+// had for it: by default, for SIGTERM and SIGHUP the end of the program,
+// for SIGTSTP a stop; a handler of the caller's runs as it would have. When
+// the program goes on (after the stop, or after the caller's handler),
+// raw mode comes back and the line is drawn again.
 extern "C" void on_signal(int signal_number) {
   const int saved_errno = errno;
   RawTerminal::Saved* s = borrowed;
   if (s != nullptr) tcsetattr(s->fd, TCSANOW, &s->found);
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
+  const struct sigaction theirs = callers_action(s, signal_number);
   struct sigaction ours {};
-  sigaction(signal_number, &plain, &ours);
+  sigaction(signal_number, &theirs, &ours);
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
   raise(signal_number);
-  // Only a stop comes back here, once the program is continued.
+  // Here only when the program goes on: continued, or the caller's handler
+  // returned.
   sigaction(signal_number, &ours, nullptr);
   if (s != nullptr && raw_after_stop != 0) tcsetattr(s->fd, TCSANOW, &s->raw);
   resumed = 1;

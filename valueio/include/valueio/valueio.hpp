@@ -234,11 +234,13 @@ enum class answer {
 // The terminal is in raw mode only while the line is read, and its
 // settings are restored on every way out: Enter, Ctrl-C, Ctrl-D, a read
 // error, and SIGTERM, SIGHUP or SIGTSTP, which restore them and then take
-// their default action (after a stop and SIGCONT the line is raw again and
-// drawn anew). Handlers for these three signals are installed only while
-// the line is read, and the ones found are put back after it; a signal the
-// caller ignores stays ignored. A thread should not read a terminal with
-// edit while another does.
+// the action that the caller had for them: by default the end of the
+// program, or a stop; a handler of the caller's runs as it would have
+// (after a stop and SIGCONT, or once the caller's handler returns, the line
+// is raw again and drawn anew). Handlers for these three signals are
+// installed only while the line is read, and the ones found are put back
+// after it; a signal the caller ignores stays ignored. A thread should not
+// read a terminal with edit while another does.
 
 // With `decimal` ',' in the options, numbers are shown with a decimal
 // comma and '.' between digit groups ("0,249", "1.500", "1.234.567,25",
