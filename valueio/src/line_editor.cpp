@@ -336,6 +336,12 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
   Line line{text, length, length};
   text[length] = '\0';
   Browsing browsing{recalled};
+  // A prompt that fills its row leaves most terminals' cursor on its last
+  // column, waiting to wrap, where a carriage return would go back to the
+  // prompt's row; a blank takes the cursor to the next row, where the line
+  // is drawn, and does the same on a terminal that had wrapped already.
+  const auto columns = static_cast<std::size_t>(terminal.columns());
+  if (prompt_width > 0 && prompt_width % columns == 0) terminal.write(" \r", 2);
   // The default goes after the prompt as it stands, when it fits the row;
   // only a longer one needs the row drawn to show its end.
   if (columns_of(std::string_view(text, length)) <= room_of(terminal, prompt_width))
