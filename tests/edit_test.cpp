@@ -5,6 +5,7 @@
 // Windows has neither fork nor pseudo-terminals; there these tests skip.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -78,6 +79,9 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(report) != 0) return run;
   termios before{};
   tcgetattr(slave, &before);
+  // What the tests' own output holds back would otherwise be written a
+  // second time, by the child, on its terminal, when stdout is no terminal.
+  std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     // A group of its own, whose parent is in another group of the session,
