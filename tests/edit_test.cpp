@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "valueio/valueio.h"
 #include "valueio/valueio.hpp"
@@ -146,14 +148,59 @@ std::string ask_length(valueio::history* h = nullptr) {
 }
 
 // ask_line with edit, the buffer holding `start` on the call: "answer text".
-std::string ask_text(const char* start) {
+std::string ask_text(const char* start, const char* prompt = "Name ? ") {
   valueio::options o;
   o.edit = true;
   char line[64];
   std::strcpy(line, start);
-  const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", line, sizeof line, o);
+  const valueio::answer a = valueio::ask_line(stdin, stdout, prompt, line, sizeof line, o);
   return std::string(name_of(a)) + " " + line;
 }
+
+// The rows that a terminal of `width` columns shows for `bytes`, as xterm
+// does it: a character written in the last column leaves the cursor there,
+// and the next one goes on to the next row; a carriage return goes back to
+// the start of the cursor's row. The cursor ends in `row` and `column`.
+struct Rows {
+  std::vector<std::string> shown{""};
+  std::size_t row = 0, column = 0;
+
+  Rows(std::string_view bytes, std::size_t width) {
+    bool waiting_to_wrap = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\r' || c == '\n') {
+        if (c == '\r')
+          column = 0;
+        else
+          next_row();
+        waiting_to_wrap = false;
+      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t n = 0;
+        for (i += 2; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) n = n * 10 + (bytes[i] - '0');
+        if (i < bytes.size() && bytes[i] == 'C') column = column + n < width ? column + n : width - 1;
+        if (i < bytes.size() && bytes[i] == 'K' && shown[row].size() > column) shown[row].resize(column);
+        waiting_to_wrap = false;
+      } else {
+        if (waiting_to_wrap) {
+          next_row();
+          column = 0;
+          waiting_to_wrap = false;
+        }
+        std::string& line = shown[row];
+        if (line.size() <= column) line.resize(column + 1, ' ');
+        line[column] = c;
+        if (column + 1 < width)
+          ++column;
+        else
+          waiting_to_wrap = true;
+      }
+    }
+  }
+  void next_row() {
+    if (++row == shown.size()) shown.emplace_back();
+  }
+};
 
 #endif
 
@@ -199,6 +246,22 @@ TEST(Editing, KeysOnThePrefilledDefault) {
        "9\r",
        "defaulted 0.249|same"},
       {"an answer erased is the default", "\x15\r", "defaulted 0.249|same"},
+      {"Left and Backspace at the start change nothing",
+       "\x01\x1b[D\x7f"
+       "1\r",
+       "typed 10.249|same"},
+      {"F6 moves nothing: a digit after it goes at the end",
+       "\x1b[17~"
+       "1\r",
+       "typed 0.2491|same"},
+      {"the Home keys of other terminals, each with a Delete after it",
+       "\x1b[1~\x1b[3~\x05\x1b[7~\x1b[3~\x05\x1bOH\x1b[3~\r", "typed 49|same"},
+      {"the End keys of other terminals",
+       "\x01\x1b[4~"
+       "1\x01\x1b[8~"
+       "2\x01\x1b[F"
+       "3\r",
+       "typed 0.249123|same"},
       {"Ctrl-C stores the default",
        "\x01"
        "7\x03",
@@ -308,6 +371,9 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
       {"Left twice, Delete the o umlaut, an o", "\x1b[D\x1b[D\x1b[D\x1b[3~o\r",
        "typed Gro\xC3\x9F"
        "e|same"},
+      {"a four-byte letter put in is one step of Left", "\xF0\x9F\x94\xA7\x1b[Dx\r",
+       "typed Gr\xC3\xB6\xC3\x9F"
+       "ex\xF0\x9F\x94\xA7|same"},
       {"a Greek letter put in at the start", "\x01\xCE\xB1-\r",
        "typed \xCE\xB1-Gr\xC3\xB6\xC3\x9F"
        "e|same"},
@@ -322,6 +388,32 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
         },
         c.keys);
     EXPECT_EQ(run.reported, c.reported) << run.screen;
+  }
+#endif
+}
+
+// The keys that take words and lines on a text, and what an emptied line
+// leaves in the buffer.
+TEST(Editing, KeysOnTheBuffersText) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* start;
+    const char* keys;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"Ctrl-W takes the blanks before the cursor and the word before them", "one two  ", "\x17\r", "typed one |same"},
+      {"Ctrl-W in the first word takes it to the start", "ab cd", "\x01\x06\x06\x17\r", "typed  cd|same"},
+      {"a blank typed goes in", "ab", " c\r", "typed ab c|same"},
+      {"a text erased is the default, and leaves the buffer empty", "kept", "\x15\r", "defaulted |same"},
+      {"Ctrl-D on a line emptied is the end, and leaves the buffer empty", "ab", "\x15\x04", "ended |same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(edit_on_terminal([&] { return ask_text(c.start); }, c.keys).reported, c.reported);
   }
 #endif
 }
@@ -373,6 +465,43 @@ TEST(Editing, ALongTextIsCutBetweenCodePoints) {
 #endif
 }
 
+// The line holds as many bytes as an answer, 255: a letter goes in while
+// it fits whole, and a text cut to them keeps a letter that ends there.
+TEST(Editing, TheLineHoldsTheBytesOfAnAnswer) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  std::string letters;
+  for (int i = 0; i < 150; ++i) letters += "\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::string start;
+    const char* keys;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"the last byte takes a letter, and none goes past it", std::string(254, 'x'), "ab\r",
+       "typed " + std::string(254, 'x') + "a|same"},
+      {"a two-byte letter that ends on the last byte is kept", "x" + letters, "\x01\x1b[3~\r",
+       "typed " + letters.substr(0, 127 * 2) + "|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal(
+        [&] {
+          valueio::options o;
+          o.edit = true;
+          char line[512];
+          std::strcpy(line, c.start.c_str());
+          const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", line, sizeof line, o);
+          return std::string(name_of(a)) + " " + line;
+        },
+        c.keys);
+    EXPECT_EQ(run.reported, c.reported);
+  }
+#endif
+}
+
 // Ctrl-D ends the input only on an empty line; elsewhere it deletes.
 TEST(Editing, CtrlDOnAnEmptyLineIsTheEnd) {
 #if defined(_WIN32)
@@ -396,6 +525,47 @@ TEST(Editing, ALongLineScrollsSideways) {
   EXPECT_EQ(run.reported, "typed a" + typed + "|same");
   EXPECT_EQ(run.screen.find("\r\n"), run.screen.size() - 2) << "one row: " << run.screen;
   EXPECT_EQ(run.screen.find(std::string(40, 'x')), std::string::npos) << run.screen;
+#endif
+}
+
+// What the 40 columns show once the line is read: the prompt as written,
+// the line's end after it in the prompt's last row, and the cursor on a
+// free column after the line, wherever the prompt ends.
+TEST(Editing, TheRowHoldsTheLineAfterThePrompt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  // Letters all different, so that a row that shows the wrong ones fails.
+  std::string typed;
+  for (int i = 0; i < 50; ++i) typed += static_cast<char>('A' + i % 26 + (i / 26) * ('a' - 'A'));
+  const std::string wide = std::string(48, '-') + "? ";     // ends in the second row
+  const std::string filling = std::string(38, '-') + "? ";  // fills the first
+  struct Case {
+    const char* what;
+    std::string prompt;
+    std::string keys;
+    std::vector<std::string> rows;
+    std::size_t column;
+  };
+  const Case cases[] = {
+      {"a long line after a short prompt", "Name ? ", typed + "\r", {"Name ? " + typed.substr(18)}, 39},
+      {"a long line after a prompt of two rows",
+       wide,
+       typed + "\r",
+       {wide.substr(0, 40), wide.substr(40) + typed.substr(21)},
+       39},
+      {"a line after a prompt that fills its row", filling, "ab\r", {filling, "ab"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal([&] { return ask_text("", c.prompt.c_str()); }, c.keys);
+    ASSERT_TRUE(run.screen.ends_with("\r\n")) << run.screen;
+    const Rows shown(std::string_view(run.screen).substr(0, run.screen.size() - 2), 40);
+    EXPECT_EQ(shown.shown, c.rows) << run.screen;
+    EXPECT_EQ(shown.row, c.rows.size() - 1) << run.screen;
+    EXPECT_EQ(shown.column, c.column) << run.screen;
+    EXPECT_LE(shown.shown[shown.row].size(), shown.column) << "the cursor covers a character: " << run.screen;
+  }
 #endif
 }
 
@@ -423,6 +593,8 @@ TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
       {"Left steps over one of them", "\xB1\xB1", "\x1b[Dx\r", "typed \xB1x\xB1|same"},
       {"a letter takes only its own continuation bytes", "\xC3\xA9\xA9", "\x7f\r", "typed \xC3\xA9|same"},
       {"a lead cut short joined by a deletion", "\xC3x\xA9", "\x1b[D\x7f\x1b[Dy\r", "typed y\xC3\xA9|same"},
+      {"a letter typed after such a join goes after the letter joined", "\xC3x\xA9", "\x1b[D\x7fy\r",
+       "typed \xC3\xA9y|same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
