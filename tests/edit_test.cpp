@@ -325,6 +325,69 @@ TEST(Editing, UpAndDownGoThroughTheHistory) {
 #endif
 }
 
+// A history that holds its 32 answers gives up its oldest for the next:
+// the slots go round, and the count stays 32.
+TEST(Editing, AFullHistoryGivesUpItsOldest) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const Edited run = edit_on_terminal(
+      [] {
+        valueio::history h{};
+        for (std::size_t i = 0; i < valueio::history::kAnswers; ++i)
+          std::strcpy(h.answers[i], std::to_string(i + 1).c_str());
+        h.count = valueio::history::kAnswers;
+        h.next = 0;
+        const std::string said = ask_length(&h);
+        return said + " " + std::to_string(h.count) + " " + std::to_string(h.next) + " " + h.answers[0];
+      },
+      "\x1b[A\x1b[A\r");
+  EXPECT_EQ(run.reported, "typed 31 32 1 31|same") << run.screen;
+#endif
+}
+
+// An answer refused is edited again from the default, while attempts are
+// left; only the answer taken joins the history.
+TEST(Editing, ARefusedAnswerIsAskedAgain) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* reported;  // with the count of the history after
+  };
+  const Case cases[] = {
+      {"the second attempt taken",
+       "\x15x\r\x15"
+       "1.5\r",
+       "typed 1.5 1|same"},
+      {"both attempts refused",
+       "\x15x\r\x15y\r\x15"
+       "1.5\r",
+       "refused 0.249 0|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal(
+        [] {
+          valueio::history h{};
+          valueio::options o;
+          o.edit = true;
+          o.history = &h;
+          o.attempts = 2;
+          double value = 0;
+          const valueio::answer a = valueio::ask(stdin, stdout, "Anvil", value, 0.249, "mm", o);
+          char shown[64];
+          valueio::snvpr(shown, sizeof shown, nullptr, value);
+          return std::string(name_of(a)) + " " + shown + " " + std::to_string(h.count);
+        },
+        c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+  }
+#endif
+}
+
 // The C names edit with the C history: Up finds what it holds, and the
 // answer typed is in it after the call.
 TEST(Editing, TheCNamesKeepTheCallersHistory) {
