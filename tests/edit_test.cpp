@@ -705,33 +705,37 @@ TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  bool stopped = false, restored_while_stopped = false, raw_again = false;
-  std::size_t shown_before_continuing = 0;
+  // Twice, as a second stop must find the editor's handler back in place.
+  bool stopped = true, restored_while_stopped = true, raw_again = true, redrawn = true;
   const Edited run = edit_on_terminal([] { return ask_length(); }, "12",
                                       [&](pid_t pid, int master, int slave, std::string& screen) {
                                         read_screen(master, screen, 100);
-                                        termios raw{};
-                                        tcgetattr(slave, &raw);
-                                        kill(pid, SIGTSTP);
-                                        int status = 0;
-                                        stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
-                                        termios now{};
-                                        tcgetattr(slave, &now);
-                                        restored_while_stopped = (now.c_lflag & ICANON) != 0;
-                                        read_screen(master, screen, 50);
-                                        shown_before_continuing = screen.size();
-                                        kill(pid, SIGCONT);
-                                        raw_again = wait_until_raw(slave, master, screen);
+                                        for (int round = 0; round < 2; ++round) {
+                                          kill(pid, SIGTSTP);
+                                          int status = 0;
+                                          stopped &= waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+                                          termios now{};
+                                          tcgetattr(slave, &now);
+                                          restored_while_stopped &= (now.c_lflag & ICANON) != 0;
+                                          read_screen(master, screen, 50);
+                                          const std::size_t shown_before_continuing = screen.size();
+                                          kill(pid, SIGCONT);
+                                          raw_again &= wait_until_raw(slave, master, screen);
+                                          // The redraw after the continue shows the whole line
+                                          // again, before any key.
+                                          read_screen(master, screen, 100);
+                                          redrawn &=
+                                              screen.find("0.24912", shown_before_continuing) != std::string::npos;
+                                        }
                                         const char more[] = "3\r";
                                         if (write(master, more, 2) != 2) kill(pid, SIGKILL);
                                       });
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(restored_while_stopped);
   EXPECT_TRUE(raw_again);
+  EXPECT_TRUE(redrawn) << run.screen;
   EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
   EXPECT_TRUE(run.restored);
-  // The redraw after the continue shows the whole line again.
-  EXPECT_NE(run.screen.find("0.24912", shown_before_continuing), std::string::npos) << run.screen;
 #endif
 }
 
@@ -743,7 +747,7 @@ TEST(Editing, AnIgnoredSignalStaysIgnored) {
 #else
   for (const int signal_number : {SIGTERM, SIGHUP, SIGTSTP}) {
     SCOPED_TRACE(strsignal(signal_number));
-    bool stopped = false;
+    bool stopped = false, untouched = false;
     const Edited run = edit_on_terminal(
         [&] {
           signal(signal_number, SIG_IGN);
@@ -752,8 +756,11 @@ TEST(Editing, AnIgnoredSignalStaysIgnored) {
         "12",
         [&](pid_t pid, int master, int, std::string& screen) {
           read_screen(master, screen, 100);
+          const std::size_t shown = screen.size();
           kill(pid, signal_number);
           read_screen(master, screen, 100);
+          // Nothing to restore, so nothing to draw again.
+          untouched = screen.size() == shown;
           int status = 0;
           if (waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
             stopped = true;
@@ -763,6 +770,7 @@ TEST(Editing, AnIgnoredSignalStaysIgnored) {
           if (write(master, more, 2) != 2) kill(pid, SIGKILL);
         });
     EXPECT_FALSE(stopped);
+    EXPECT_TRUE(untouched) << run.screen;
     EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
   }
 #endif
@@ -773,16 +781,23 @@ TEST(Editing, TheCallersSignalHandlersComeBack) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  const Edited run = edit_on_terminal(
-      [] {
-        signal(SIGTERM, SIG_IGN);
-        const std::string said = ask_length();
-        struct sigaction now {};
-        sigaction(SIGTERM, nullptr, &now);
-        return said + (now.sa_handler == SIG_IGN ? " ignored" : " replaced");
-      },
-      "\r");
-  EXPECT_EQ(run.reported, "defaulted 0.249 ignored|same");
+  // The editor leaves an ignored signal alone and takes one left to its
+  // default; either must be the caller's again after.
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGTSTP}) {
+    for (const bool ignored : {true, false}) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + (ignored ? ", ignored" : ", by default"));
+      const Edited run = edit_on_terminal(
+          [&] {
+            signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
+            const std::string said = ask_length();
+            struct sigaction now {};
+            sigaction(signal_number, nullptr, &now);
+            return said + (now.sa_handler == (ignored ? SIG_IGN : SIG_DFL) ? " kept" : " replaced");
+          },
+          "\r");
+      EXPECT_EQ(run.reported, "defaulted 0.249 kept|same");
+    }
+  }
 #endif
 }
 
