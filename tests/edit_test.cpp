@@ -666,6 +666,67 @@ TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
 #endif
 }
 
+// Where the editor does not apply though a person types, the terminal is
+// never made raw and reads its own lines: the erase key is its line
+// discipline's, which erases nothing of an empty line, so an editor that
+// came in anyway would be seen by Backspace taking the default's last digit.
+TEST(Editing, NoEditorUnlessBothStreamsAreATerminalThatCanTakeIt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    bool output_on_a_pipe;
+    const char* term;
+  };
+  const Case cases[] = {
+      {"the output is a pipe, as with tubewall --edit > file", true, "xterm"},
+      {"the terminal is a dumb one", false, "dumb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int master = -1, slave = -1, output[2], report[2];
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(report), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      close(master);
+      dup2(slave, 0);
+      dup2(c.output_on_a_pipe ? output[1] : slave, 1);
+      setenv("TERM", c.term, 1);
+      const std::string said = ask_length();
+      if (write(report[1], said.data(), said.size()) < 0) _exit(2);
+      _exit(0);
+    }
+    close(output[1]);
+    close(report[1]);
+    // The prompt, then a while in which an editor would have made the
+    // terminal raw, then the keys.
+    std::string shown;
+    const int prompt_from = c.output_on_a_pipe ? output[0] : master;
+    for (int i = 0; i < 500 && shown.find("? ") == std::string::npos; ++i) read_screen(prompt_from, shown, 10);
+    bool went_raw = false;
+    for (int i = 0; i < 30 && !went_raw; ++i) {
+      termios now{};
+      went_raw = tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+      read_screen(prompt_from, shown, 10);
+    }
+    EXPECT_EQ(write(master, "\x7f\n", 2), 2);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string reported;
+    read_screen(report[0], reported, 50);
+    EXPECT_FALSE(went_raw);
+    EXPECT_EQ(reported, "defaulted 0.249") << shown;
+    EXPECT_NE(shown.find("Anvil [0.249 mm] ? "), std::string::npos) << shown;
+    for (const int fd : {master, slave, output[0], report[0]}) close(fd);
+  }
+#endif
+}
+
 // Ctrl-C answers interrupted and leaves the terminal's settings as found.
 TEST(Editing, CtrlCAnswersInterruptedAndRestoresTheTerminal) {
 #if defined(_WIN32)
