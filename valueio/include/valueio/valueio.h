@@ -65,9 +65,9 @@ typedef enum valueio_answer {
 } valueio_answer;
 
 /* The options of a default-constructed valueio::options: min -HUGE_VAL,
- * max HUGE_VAL, attempts 1, decimal '.', edit 0, history NULL. Infinity has no constant
- * expression without <math.h>, so the library hands out its own defaults;
- * start from them and change what the call needs:
+ * max HUGE_VAL, attempts 1, decimal '.', edit 0, history NULL. Infinity
+ * has no constant expression without <math.h>, so the library hands out
+ * its own defaults; start from them and change what the call needs:
  *   valueio_options rules = valueio_default_options();
  *   rules.min = 0;
  * A null options pointer to valueio_ask or a _with form means these
