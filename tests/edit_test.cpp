@@ -177,7 +177,8 @@ struct Rows {
         waiting_to_wrap = false;
       } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
         std::size_t n = 0;
-        for (i += 2; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) n = n * 10 + (bytes[i] - '0');
+        for (i += 2; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+          n = n * 10 + static_cast<std::size_t>(bytes[i] - '0');
         if (i < bytes.size() && bytes[i] == 'C') column = column + n < width ? column + n : width - 1;
         if (i < bytes.size() && bytes[i] == 'K' && shown[row].size() > column) shown[row].resize(column);
         waiting_to_wrap = false;
