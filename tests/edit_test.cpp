@@ -65,6 +65,16 @@ bool wait_until_raw(int slave, int master, std::string& screen) {
   return false;
 }
 
+// Waits, for a few seconds at most, until the terminal has shown `text`
+// past the first `from` bytes of the screen.
+bool wait_until_shown(int master, std::string& screen, const char* text, std::size_t from) {
+  for (int i = 0; i < 500; ++i) {
+    if (screen.find(text, from) != std::string::npos) return true;
+    read_screen(master, screen, 10);
+  }
+  return false;
+}
+
 // What the test does once the keys are typed, with the child, the
 // terminal's two ends and the screen so far.
 using Then = std::function<void(pid_t, int master, int slave, std::string& screen)>;
@@ -785,9 +795,8 @@ TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
                                           raw_again &= wait_until_raw(slave, master, screen);
                                           // The redraw after the continue shows the whole line
                                           // again, before any key.
-                                          read_screen(master, screen, 100);
                                           redrawn &=
-                                              screen.find("0.24912", shown_before_continuing) != std::string::npos;
+                                              wait_until_shown(master, screen, "0.24912", shown_before_continuing);
                                         }
                                         const char more[] = "3\r";
                                         if (write(master, more, 2) != 2) kill(pid, SIGKILL);
