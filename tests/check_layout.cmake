@@ -1,14 +1,16 @@
 # Fails when a piece of the program includes one that it does not stand on.
 # PIECES is "piece=what it stands on" for each piece, as
-# calculator/CMakeLists.txt sets them, separated by '|'; SOURCE is the folder of the pieces. A piece may include its own
-# headers and those of the pieces it names; a header at the top (options,
-# run) stands above every piece.
+# calculator/CMakeLists.txt sets them, separated by '|'; SOURCE is the
+# folder of the pieces. A piece may include its own headers and those of
+# the pieces it names; a header at the top (options, run) stands above
+# every piece.
 cmake_minimum_required(VERSION 3.21)
 string(REPLACE "|" ";" pieces "${PIECES}")
 foreach(entry IN LISTS pieces)
-  string(REPLACE "=" ";" parts "${entry};")
-  list(GET parts 0 piece)
-  list(GET parts 1 below)
+  # "piece=below": the name before the '=', the names it stands on after.
+  string(REPLACE "=" ";" sides "${entry};")
+  list(GET sides 0 piece)
+  list(GET sides 1 below)
   string(REPLACE " " ";" below "${below}")
   file(GLOB files "${SOURCE}/${piece}/*.hpp" "${SOURCE}/${piece}/*.cpp")
   if(NOT files)
