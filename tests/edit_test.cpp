@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +166,23 @@ std::string ask_text(const char* start, const char* prompt = "Name ? ") {
   std::strcpy(line, start);
   const valueio::answer a = valueio::ask_line(stdin, stdout, prompt, line, sizeof line, o);
   return std::string(name_of(a)) + " " + line;
+}
+
+// A text answer edited: the buffer's text on the call, the keys typed, and
+// what ask_text reports.
+struct TextEdit {
+  const char* what;
+  const char* start;
+  const char* keys;
+  const char* reported;
+};
+
+void expect_text_edits(std::span<const TextEdit> cases) {
+  for (const TextEdit& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal([&] { return ask_text(c.start); }, c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+  }
 }
 
 // The rows that a terminal of `width` columns shows for `bytes`, as xterm
@@ -429,40 +447,28 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  struct Case {
-    const char* what;
-    const char* keys;
-    const char* reported;
-  };
-  const Case cases[] = {
-      {"the buffer's text stands unchanged", "\r",
+  const char* const grosse =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";
+  const TextEdit cases[] = {
+      {"the buffer's text stands unchanged", grosse, "\r",
        "defaulted Gr\xC3\xB6\xC3\x9F"
        "e|same"},
-      {"Left over e, Backspace over the sharp s",
+      {"Left over e, Backspace over the sharp s", grosse,
        "\x1b[D\x7f"
        "ss\r",
        "typed Gr\xC3\xB6sse|same"},
-      {"Left twice, Delete the o umlaut, an o", "\x1b[D\x1b[D\x1b[D\x1b[3~o\r",
+      {"Left twice, Delete the o umlaut, an o", grosse, "\x1b[D\x1b[D\x1b[D\x1b[3~o\r",
        "typed Gro\xC3\x9F"
        "e|same"},
-      {"a four-byte letter put in is one step of Left", "\xF0\x9F\x94\xA7\x1b[Dx\r",
+      {"a four-byte letter put in is one step of Left", grosse, "\xF0\x9F\x94\xA7\x1b[Dx\r",
        "typed Gr\xC3\xB6\xC3\x9F"
        "ex\xF0\x9F\x94\xA7|same"},
-      {"a Greek letter put in at the start", "\x01\xCE\xB1-\r",
+      {"a Greek letter put in at the start", grosse, "\x01\xCE\xB1-\r",
        "typed \xCE\xB1-Gr\xC3\xB6\xC3\x9F"
        "e|same"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Edited run = edit_on_terminal(
-        [] {
-          return ask_text(
-              "Gr\xC3\xB6\xC3\x9F"
-              "e");
-        },
-        c.keys);
-    EXPECT_EQ(run.reported, c.reported) << run.screen;
-  }
+  expect_text_edits(cases);
 #endif
 }
 
@@ -472,23 +478,14 @@ TEST(Editing, KeysOnTheBuffersText) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  struct Case {
-    const char* what;
-    const char* start;
-    const char* keys;
-    const char* reported;
-  };
-  const Case cases[] = {
+  const TextEdit cases[] = {
       {"Ctrl-W takes the blanks before the cursor and the word before them", "one two  ", "\x17\r", "typed one |same"},
       {"Ctrl-W in the first word takes it to the start", "ab cd", "\x01\x06\x06\x17\r", "typed  cd|same"},
       {"a blank typed goes in", "ab", " c\r", "typed ab c|same"},
       {"a text erased is the default, and leaves the buffer empty", "kept", "\x15\r", "defaulted |same"},
       {"Ctrl-D on a line emptied is the end, and leaves the buffer empty", "ab", "\x15\x04", "ended |same"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(edit_on_terminal([&] { return ask_text(c.start); }, c.keys).reported, c.reported);
-  }
+  expect_text_edits(cases);
 #endif
 }
 
@@ -498,22 +495,14 @@ TEST(Editing, AByteThatEndsASequenceIsAKeyOfItsOwn) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  struct Case {
-    const char* what;
-    const char* keys;
-    const char* reported;
+  const TextEdit cases[] = {
+      {"Enter after a lead byte cut short still ends the line", "", "x\xE9\ry\r", "typed x\xE9|same"},
+      {"a letter after a lead byte cut short goes in", "", "x\xC3y\r", "typed x\xC3y|same"},
+      {"Enter after a lone ESC ends the line", "", "ab\x1b\rc\r", "typed ab|same"},
+      {"Enter after an unfinished CSI ends the line", "", "ab\x1b[1\rc\r", "typed ab|same"},
+      {"a letter after ESC goes in whole", "", "a\x1b\xC3\xA9\r", "typed a\xC3\xA9|same"},
   };
-  const Case cases[] = {
-      {"Enter after a lead byte cut short still ends the line", "x\xE9\ry\r", "typed x\xE9|same"},
-      {"a letter after a lead byte cut short goes in", "x\xC3y\r", "typed x\xC3y|same"},
-      {"Enter after a lone ESC ends the line", "ab\x1b\rc\r", "typed ab|same"},
-      {"Enter after an unfinished CSI ends the line", "ab\x1b[1\rc\r", "typed ab|same"},
-      {"a letter after ESC goes in whole", "a\x1b\xC3\xA9\r", "typed a\xC3\xA9|same"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(edit_on_terminal([] { return ask_text(""); }, c.keys).reported, c.reported);
-  }
+  expect_text_edits(cases);
 #endif
 }
 
@@ -656,13 +645,7 @@ TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
   EXPECT_EQ(run.screen.find(std::string(40, '\xB5')), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find(std::string(32, '\xB5')), std::string::npos) << run.screen;
 
-  struct Case {
-    const char* what;
-    const char* start;
-    const char* keys;
-    const char* reported;
-  };
-  const Case cases[] = {
+  const TextEdit cases[] = {
       {"Backspace takes one of them", "5\xB5m\xB1", "\x7f\x7f\r", "typed 5\xB5|same"},
       {"Left steps over one of them", "\xB1\xB1", "\x1b[Dx\r", "typed \xB1x\xB1|same"},
       {"a letter takes only its own continuation bytes", "\xC3\xA9\xA9", "\x7f\r", "typed \xC3\xA9|same"},
@@ -670,10 +653,7 @@ TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
       {"a letter typed after such a join goes after the letter joined", "\xC3x\xA9", "\x1b[D\x7fy\r",
        "typed \xC3\xA9y|same"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(edit_on_terminal([&] { return ask_text(c.start); }, c.keys).reported, c.reported);
-  }
+  expect_text_edits(cases);
 #endif
 }
 
