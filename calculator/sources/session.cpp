@@ -106,6 +106,10 @@ class Session {
 
   bool ask_tube_lengths();
   bool ask_tube(std::string& id);
+  // Whether an answer ends the session: the input's end, Ctrl-C (kept as
+  // such), or a read failure (kept as the line that says why). `error` is
+  // errno as the question left it.
+  bool ends_session(valueio::answer a, int error);
   void open(const std::string& id);
   // Asks the open tube's readings; false when the session is to end.
   bool ask_readings();
@@ -187,6 +191,15 @@ bool Session::ask_tube_lengths() {
   return true;
 }
 
+bool Session::ends_session(valueio::answer a, int error) {
+  switch (a) {
+    case valueio::answer::ended: return true;
+    case valueio::answer::interrupted: interrupted_ = true; return true;
+    case valueio::answer::failed: failure_ = cannot_read("standard input", error); return true;
+    default: return false;
+  }
+}
+
 // "Tube [A8] ? ", asked as valueio asks for a text, `id` its default.
 // False when the session is to end.
 bool Session::ask_tube(std::string& id) {
@@ -199,13 +212,7 @@ bool Session::ask_tube(std::string& id) {
     rules.edit = s_.edit;
     errno = 0;
     const valueio::answer a = valueio::ask(in_, out_, "Tube", answer, "s", 0, "", rules);
-    if (a == valueio::answer::ended) return false;
-    if (a == valueio::answer::interrupted) return interrupted_ = true, false;
-    if (a == valueio::answer::failed) {
-      const int error = errno;
-      failure_ = cannot_read("standard input", error);
-      return false;
-    }
+    if (ends_session(a, errno)) return false;
     if (a == valueio::answer::refused) continue;
     const std::string_view typed = trimmed(answer);
     if (typed == "end") return false;
@@ -259,13 +266,7 @@ bool Session::ask_readings() {
     line[0] = '\0';  // a reading has no default to edit
     errno = 0;
     const valueio::answer a = valueio::ask_line(in_, out_, (q + " ? ").c_str(), line, sizeof line, marks);
-    if (a == valueio::answer::ended) return false;
-    if (a == valueio::answer::interrupted) return interrupted_ = true, false;
-    if (a == valueio::answer::failed) {
-      const int error = errno;
-      failure_ = cannot_read("standard input", error);
-      return false;
-    }
+    if (ends_session(a, errno)) return false;
     const std::string_view word = trimmed(line);
     // An empty answer, or one of blanks, closes a tube that has a reading.
     if (word.empty()) {
