@@ -372,8 +372,13 @@ std::string help_text() {
 
 WallLimits Options::wall_limits() const {
   if (standard) return WallLimits(rules.standard(*standard), *wall, mm_per_unit, max_variation);
-  Limits fixed{min_wall, max_wall, std::nullopt, nullptr};
-  if (max_variation) fixed.max_variation = max_variation->amount(wall.value_or(0));
+  Limits fixed;
+  fixed.min = min_wall;
+  fixed.max = max_wall;
+  if (max_variation) {
+    fixed.variation_side = *max_variation;
+    fixed.max_variation = max_variation->amount(wall.value_or(0));
+  }
   return WallLimits(fixed);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,13 +40,16 @@ namespace {
 class Outcome final : public Writer {
  public:
   void end(const End& e) override {
+    refused_ = e.refused;
     failed_ = !e.failure.empty() || e.tally.errors > 0;
     outside_ = e.tally.outside();
   }
+  bool refused() const noexcept { return refused_; }
   bool failed() const noexcept { return failed_; }
   bool outside() const noexcept { return outside_; }
 
  private:
+  bool refused_ = false;
   bool failed_ = false;
   bool outside_ = false;
 };
@@ -221,7 +225,7 @@ std::string open_record(const std::string& path, OpenRecord& record) {
   }
   if (!is_record_header(header)) return quoted(path) + " is no record of a session: its header is not that of one";
   record.fresh = false;
-  record.contents = read_record(reader);
+  record.contents = read_record(reader, header.fields.size());
   if (reader.failed()) return "cannot read the record " + quoted(path) + ": " + std::strerror(errno);
   std::fseek(record.file, -1, SEEK_END);
   record.torn = std::fgetc(record.file) != '\n';
@@ -245,7 +249,9 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   }
   NoJournal none;
   std::optional<RecordWriter> kept;
-  if (record.file != nullptr) kept.emplace(record.file, *o.record, record.fresh, record.torn);
+  if (record.file != nullptr)
+    kept.emplace(record.file, *o.record, record.fresh, record.torn,
+                 record.fresh ? std::size(kRecordColumns) : record.contents.columns);
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
   BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units});
@@ -267,6 +273,7 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.readings_per_tube = o.readings_per_tube;
   settings.units = o.units;
   settings.decimal = o.decimal;
+  settings.decimals = o.decimals;
   settings.record = o.record.value_or("");
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
   settings.edit = o.edit.value_or(true);
@@ -282,7 +289,9 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   const Writer* report_writer = report ? &*report : nullptr;
   unwritten = said_unwritten({&bench, report_writer}, err) || unwritten;
   unwritten = report_file.close(report_writer, err) || unwritten;
-  if (outcome.failed() || unwritten) return kFailed;
+  if (unwritten) return kFailed;
+  if (outcome.refused()) return kUsage;
+  if (outcome.failed()) return kFailed;
   if (interrupted) return kInterrupted;
   return outcome.outside() ? kOutside : kDone;
 }

@@ -41,11 +41,13 @@ CASES = [
       {"tube": "B", "line": 4, "reading": 2.3, "wall": 2.079, "inside_diameter": 45.8419, "status": "ok",
        "fields": {"note": ""}}]),
     ("summaries", TUBE + ["--min-wall", "2", "--summary", "--input", "-"], ROWS, 1,
-     [{"tube": "A", "readings": 1, "mean_wall": 1.9998, "min_wall": 1.9998, "max_wall": 1.9998, "variation": 0.0,
-       "variation_percent": 0.0, "inside_diameter": 46.0004, "status": "error",
+     [{"tube": "A", "readings": 2, "walls_computed": 1, "mean_wall": 1.9998, "smallest_wall": 1.9998,
+       "largest_wall": 1.9998, "variation": 0.0, "variation_percent": 0.0, "inside_diameter": 46.0004,
+       "min_wall": 2.0, "max_wall": None, "max_variation": None, "status": "below and error",
        "error": "1 of 2 readings could not be computed"},
-      {"tube": "B", "readings": 1, "mean_wall": 2.079, "min_wall": 2.079, "max_wall": 2.079, "variation": 0.0,
-       "variation_percent": 0.0, "inside_diameter": 45.8419, "status": "ok"}]),
+      {"tube": "B", "readings": 1, "walls_computed": 1, "mean_wall": 2.079, "smallest_wall": 2.079,
+       "largest_wall": 2.079, "variation": 0.0, "variation_percent": 0.0, "inside_diameter": 45.8419,
+       "min_wall": 2.0, "max_wall": None, "max_variation": None, "status": "ok"}]),
 ]
 
 

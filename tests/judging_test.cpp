@@ -62,7 +62,8 @@ TEST(Judging, StatusWordsJoinTheLimitsFailed) {
       {Status::kAbove | Status::kVariation, "above and variation"},
       {Status::kBelow | Status::kAbove | Status::kVariation, "below and above and variation"},
       {Status::kError, "error"},
-      {Status::kError | Status::kBelow, "error"},
+      {Status::kError | Status::kBelow, "below and error"},
+      {Status::kError | Status::kAbove | Status::kVariation, "above and variation and error"},
   };
   for (const Case& c : cases) EXPECT_EQ(status_word(c.status), c.word);
 }
@@ -164,7 +165,8 @@ TEST(Judging, FiguresOfATube) {
   f.add(computed(2.2), 60);
   f.add(computed(1.9), 55);
   EXPECT_TRUE(f.any());
-  EXPECT_EQ(f.readings(), 3);
+  EXPECT_EQ(f.readings(), 4) << "every reading, the one not computed among them";
+  EXPECT_EQ(f.walls(), 3);
   EXPECT_EQ(f.faults(), 1);
   EXPECT_DOUBLE_EQ(f.mean(), 6.1 / 3);
   EXPECT_EQ(f.smallest(), 1.9);
@@ -172,8 +174,18 @@ TEST(Judging, FiguresOfATube) {
   EXPECT_DOUBLE_EQ(f.variation(), 2.2 - 1.9);
   ASSERT_TRUE(f.variation_percent());
   EXPECT_DOUBLE_EQ(*f.variation_percent(), (2.2 - 1.9) / (6.1 / 3) * 100);
-  // From the mean of the outside diameters of the walls computed.
-  EXPECT_DOUBLE_EQ(f.inside_diameter(), 55 - 2 * (6.1 / 3));
+  // Walls of three ODs leave the tube no one inside diameter.
+  EXPECT_FALSE(f.inside_diameter());
+  EXPECT_FALSE(f.outside());
+
+  // One OD: the OD - 2 x the mean wall; the unreadable reading's OD is none.
+  TubeFigures one;
+  one.add(fault_verdict("x"), 99);
+  one.add(computed(2.0), 50);
+  one.add(computed(2.3), 50);
+  ASSERT_TRUE(one.inside_diameter());
+  EXPECT_DOUBLE_EQ(*one.inside_diameter(), 50 - 2 * 2.15);
+  EXPECT_EQ(one.outside(), 50);
 
   TubeFigures zero;
   zero.add(computed(0), 50);
@@ -212,16 +224,28 @@ TEST(Judging, VerdictOnATube) {
     EXPECT_EQ(v.fault, "");
   }
 
-  // A tube with a reading that could not be computed is an error, whatever
-  // its walls; the reason counts the readings of both kinds.
-  TubeFigures faulty = figures({2.1, 2.4});
-  faulty.add(fault_verdict("x"), 50);
-  EXPECT_EQ(judge_tube(faulty, limits).status, Status::kError);
-  EXPECT_EQ(judge_tube(faulty, limits).fault, "1 of 3 readings could not be computed");
-  TubeFigures none;
-  none.add(fault_verdict("x"), 50);
-  none.add(fault_verdict("y"), 50);
-  EXPECT_EQ(judge_tube(none, limits).fault, "2 of 2 readings could not be computed");
+  // An unreadable reading joins the failures of the others and hides none
+  // of them; the reason counts every reading.
+  struct Faulty {
+    const char* what;
+    std::initializer_list<double> readings;
+    int faults;
+    const char* text;
+  };
+  const Faulty faulty[] = {
+      {"below and above", {2.1, 2.4}, 1, "below and above and error: 1 of 3 readings could not be computed"},
+      {"within", {2.22}, 1, "error: 1 of 2 readings could not be computed"},
+      {"none computed", {}, 2, "error: 2 of 2 readings could not be computed"},
+      {"one reading", {}, 1, "error: 1 of 1 reading could not be computed"},
+  };
+  for (const Faulty& c : faulty) {
+    SCOPED_TRACE(c.what);
+    TubeFigures f = figures(c.readings);
+    for (int i = 0; i < c.faults; ++i) f.add(fault_verdict("x"), 50);
+    const TubeVerdict v = judge_tube(f, limits);
+    EXPECT_TRUE(has(v.status, Status::kError));
+    EXPECT_EQ(status_word(v.status) + ": " + v.fault, c.text);
+  }
 }
 
 TEST(Judging, CountsOfTheDay) {
@@ -239,16 +263,17 @@ TEST(Judging, CountsOfTheDay) {
   EXPECT_EQ(t.tubes, 0) << "tubes are counted as they close, not by the readings";
 
   // A tube whose walls are all within, but vary too much, is outside too;
-  // one with an error is no tube outside its limits.
+  // one with an error alone is not, but one below with an error is.
   Tally varying;
   varying.add(computed(2));
   EXPECT_FALSE(varying.outside());
-  varying.add(TubeVerdict{Status::kError, "1 of 1 readings could not be computed"});
+  varying.add(TubeVerdict{Status::kError, "1 of 1 reading could not be computed"});
   EXPECT_FALSE(varying.outside());
   varying.add(TubeVerdict{Status::kVariation, ""});
   EXPECT_TRUE(varying.outside());
-  EXPECT_EQ(varying.tubes, 2);
-  EXPECT_EQ(varying.tubes_failed, 1);
+  varying.add(TubeVerdict{Status::kBelow | Status::kError, "1 of 3 readings could not be computed"});
+  EXPECT_EQ(varying.tubes, 3);
+  EXPECT_EQ(varying.tubes_failed, 2);
 }
 
 }  // namespace

@@ -339,12 +339,13 @@ TEST(Program, JudgesReadingsAndLimits) {
                 "2.0500,1.8314,46.3372,below\n"),
        "", 3},
       {"a summary", with_tube({"--summary", "--csv", "--min-wall=1.9", "2.22", "2.3"}),
-       csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                ",2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,ok\n"),
+       csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                ",2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,1.9000,,,,ok\n"),
        "", 0},
       {"readings with the figures of the tube", with_tube({"2.22", "2.3"}),
        header + "    2.2200      1.9998          46.0004  ok\n    2.3000      2.0790          45.8419  ok\n\n"
-                "Readings = 2\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0790\n"
+                "Readings = 2\nWalls computed = 2\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0790\n"
                 "Variation (largest - smallest) = 0.0792\nVariation as a percentage of the mean = 3.8850 %\n"
                 "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n",
        "", 0},
@@ -386,18 +387,21 @@ TEST(Program, JudgesReadingsAndLimits) {
        1},
       {"a tube whose walls vary too much, in text",
        with_tube({"--wall", "2", "--max-variation", "5%", "--summary", "2.22", "2.3", "2.35"}),
-       "Readings = 3\nMean wall = 2.0691\nSmallest wall = 1.9998\nLargest wall = 2.1286\n"
+       "Readings = 3\nWalls computed = 3\nMean wall = 2.0691\nSmallest wall = 1.9998\nLargest wall = 2.1286\n"
        "Variation (largest - smallest) = 0.1287\nVariation as a percentage of the mean = 6.2223 %\n"
-       "Inside diameter from the mean wall (OD - 2 x mean) = 45.8617\nStatus = variation\n",
+       "Maximum variation = 0.1000 (5% of the nominal wall)\nInside diameter from the mean wall (OD - 2 x mean) = "
+       "45.8617\nStatus = variation\n",
        "", 3},
       {"a tube above its limit and varying too much, in CSV",
        with_tube({"--max-wall", "2.1", "--max-variation", "0.1", "--summary", "--csv", "2.22", "2.3", "2.35"}),
-       csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                ",3,2.0691,1.9998,2.1286,0.1287,6.2223,45.8617,above and variation\n"),
+       csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                ",3,3,2.0691,1.9998,2.1286,0.1287,6.2223,45.8617,,2.1000,0.1000,0.1,above and variation\n"),
        "", 3},
       {"a variation within its limit", with_tube({"--max-variation", "0.2", "--summary", "--csv", "2.22", "2.35"}),
-       csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                ",2,2.0642,1.9998,2.1286,0.1287,6.2373,45.8716,ok\n"),
+       csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                ",2,2,2.0642,1.9998,2.1286,0.1287,6.2373,45.8716,,,0.2000,0.2,ok\n"),
        "", 0},
       {"a standard and a tolerance", with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--tolerance", "1%"}), "",
        "tubewall: give either --standard or --tolerance, not both\n", 2},
@@ -499,7 +503,8 @@ TEST(Program, JudgesReadingsAndLimits) {
        {"-a", "6,35", "-o", "50", "--decimal-comma", "--max-wall=2,1", "2,22", "2.450"},
        header + "    2,2200      1,9998          46,0004  ok\n" +
            " 2450,0000                               error: the reading 2450 is above the outer radius: a reading "
-           "must be from 0,2024320749 to 25\n\nReadings = 1\nMean wall = 1,9998\nSmallest wall = 1,9998\n"
+           "must be from 0,2024320749 to 25\n\nReadings = 2\nWalls computed = 1\nMean wall = 1,9998\nSmallest wall = "
+           "1,9998\n"
            "Largest wall = 1,9998\nVariation (largest - smallest) = 0,0000\n"
            "Variation as a percentage of the mean = 0,0000 %\n"
            "Inside diameter from the mean wall (OD - 2 x mean) = 46,0004\n"
@@ -665,20 +670,25 @@ TEST(Program, SummarisesEachTubeOfACsvFile) {
   const Finished run =
       run_piped(&kDayOfReadings, {"-a", "6.35", "-o", "50", "--max-wall=2.05", "--summary", "--csv", "--input=-"});
   EXPECT_EQ(run.out,
-            csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                     "A,2,2.0122,1.9998,2.0246,0.0248,1.2305,45.9756,error: 2 of 4 readings could not be computed\n"
-                     "B,1,2.0790,2.0790,2.0790,0.0000,0.0000,45.8419,error: 2 of 3 readings could not be computed\n"
-                     "C,1,1.9899,1.9899,1.9899,0.0000,0.0000,46.0202,error: 1 of 2 readings could not be computed\n"));
+            csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                     "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                     "A,4,2,2.0122,1.9998,2.0246,0.0248,1.2305,45.9756,,2.0500,,,"
+                     "error: 2 of 4 readings could not be computed\n"
+                     "B,3,1,2.0790,2.0790,2.0790,0.0000,0.0000,45.8419,,2.0500,,,"
+                     "above and error: 2 of 3 readings could not be computed\n"
+                     "C,2,1,1.9899,1.9899,1.9899,0.0000,0.0000,46.0202,,2.0500,,,"
+                     "error: 1 of 2 readings could not be computed\n"));
   EXPECT_EQ(run.status, 1);
 
   const std::string clean = "tube,reading\nA,2.22\nA,2.25\nB,2.1\nB,2.3\nA,2.2\n";
   const Finished judged = run_piped(
       &clean, {"-a", "6.35", "-o", "50", "--min-wall=1.9", "--max-wall=2.05", "--summary", "--csv", "--input=-"});
   EXPECT_EQ(judged.out,
-            csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                     "A,2,2.0147,1.9998,2.0295,0.0297,1.4748,45.9707,ok\n"
-                     "B,2,1.9800,1.8809,2.0790,0.1981,10.0045,46.0400,below and above\n"
-                     "A,1,1.9800,1.9800,1.9800,0.0000,0.0000,46.0400,ok\n"));
+            csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                     "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                     "A,2,2,2.0147,1.9998,2.0295,0.0297,1.4748,45.9707,1.9000,2.0500,,,ok\n"
+                     "B,2,2,1.9800,1.8809,2.0790,0.1981,10.0045,46.0400,1.9000,2.0500,,,below and above\n"
+                     "A,1,1,1.9800,1.9800,1.9800,0.0000,0.0000,46.0400,1.9000,2.0500,,,ok\n"));
   EXPECT_EQ(judged.status, 3);
 }
 
@@ -708,7 +718,8 @@ TEST(Program, CsvFilesAtTheirEdges) {
     return args;
   };
   const std::string summary_header =
-      "tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n";
+      "tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+      "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n";
   const Case cases[] = {
       {"a row with more fields than the header keeps the header's", "reading,x\n2.2,a,b\n", csv(),
        csv_text("reading,x,wall,inside_diameter,status\n2.2,a,,,error: 3 fields where the header has 2\n"),
@@ -721,10 +732,10 @@ TEST(Program, CsvFilesAtTheirEdges) {
        csv_text("reading,od,anvil,wall,inside_diameter,status\n2.22,,,1.9998,46.0004,ok\n"
                 "2.22,60,,2.0392,55.9217,ok\n2.22,60,0,2.2200,55.5600,ok\n"),
        "", 0},
-      {"a summary takes each row's outside diameter", "tube,reading,od\nA,2.22,50\nA,2.22,60\n", csv({"--summary"}),
-       csv_text(summary_header + "A,2,2.0195,1.9998,2.0392,0.0393,1.9484,50.9610,ok\n"), "", 0},
+      {"a tube of two ODs has walls of each, but no one inside diameter", "tube,reading,od\nA,2.22,50\nA,2.22,60\n",
+       csv({"--summary"}), csv_text(summary_header + "A,2,2,2.0195,1.9998,2.0392,0.0393,1.9484,,,,,,ok\n"), "", 0},
       {"a tube without one wall computed has no figures", "tube,reading\nA,x\nA,0.1\n", csv({"--summary"}),
-       csv_text(summary_header + "A,0,,,,,,,error: 2 of 2 readings could not be computed\n"),
+       csv_text(summary_header + "A,2,0,,,,,,,,,,,error: 2 of 2 readings could not be computed\n"),
        "tubewall: standard input:2: the reading 'x' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
        "E-3\ntubewall: standard input:3: the reading 0.1 is below the anvil's sagitta, where the wall would be "
        "negative: a reading must be from 0.2024320749 to 25\n",
@@ -765,7 +776,7 @@ TEST(Program, CsvFilesAtTheirEdges) {
       {"',' under --decimal-comma still reads '.', and a field with ';' is quoted",
        "reading,od,note\n2.22,50,a;b\n",
        {"-a", "6,35", "--decimal-comma", "--csv", "--input=-"},
-       csv_text("reading;od;note;wall;inside_diameter;status\n2.22;50;\"a;b\";1,9998;46,0004;ok\n"),
+       csv_text("reading;od;note;wall;inside_diameter;status\n2,22;50;\"a;b\";1,9998;46,0004;ok\n"),
        "",
        0},
       {"the separator given over the header's", "reading;x\n2.22\n", csv({"--separator=,"}), "",
@@ -799,21 +810,9 @@ TEST(Program, ADecimalCommaSpreadsheetReadsBack) {
   const Finished read =
       run_piped(&written.out, {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "--decimals=6", "--input=-"});
   ASSERT_EQ(read.status, 0) << read.err;
-  // Each row comes back as it was, its figures computed again from its
-  // reading: "reading;wall;inside_diameter;status;wall;inside_diameter;status".
-  std::istringstream rows(read.out);
-  std::string row;
-  std::getline(rows, row);
-  EXPECT_EQ(row, "reading;wall;inside_diameter;status;wall;inside_diameter;status\r");
-  int count = 0;
-  for (; std::getline(rows, row); ++count) {
-    SCOPED_TRACE(row);
-    const std::size_t half = row.find(";ok;");
-    ASSERT_NE(half, std::string::npos);
-    const std::string first = row.substr(row.find(';') + 1, half - row.find(';') - 1);
-    EXPECT_EQ(row.substr(half + 4), first + ";ok\r");
-  }
-  EXPECT_EQ(count, 3);
+  // Its own columns computed again, each written once where it stood, give
+  // the file back as it was.
+  EXPECT_EQ(read.out, written.out);
 }
 
 // A file that cannot be read, as a directory, is an error, not an empty file.
@@ -1262,7 +1261,7 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
     int status;
   };
   const std::string figures_a7 =
-      "Tube = A7\nReadings = 3\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0889\n"
+      "Tube = A7\nReadings = 3\nWalls computed = 3\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0889\n"
       "Variation (largest - smallest) = 0.0891\nVariation as a percentage of the mean = 4.3706 %\n"
       "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n";
   const Case cases[] = {
@@ -1272,8 +1271,8 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "Anvil 6.35, OD 50; walls 1.8000 to 2.2000; readings 2.0183 to 2.4221\n"
        "Tube [1] ? A7 reading 1 ?   wall 1.9998 ok\n"
        "A7 reading 2 ?   wall 2.0295 ok\n"
-       "A7 reading 3 ? A7 reading 3: out of range; give a number from 0.202432075 to 25\n"
-       "A7 reading 3 ? A7 reading 3: text after the number; give one number from 0.202432075 to 25\n"
+       "A7 reading 3 ? A7 reading 3: out of range; give a number from 0.2025 to 25.0000\n"
+       "A7 reading 3 ? A7 reading 3: text after the number; give one number from 0.2025 to 25.0000\n"
        "A7 reading 3 ?   wall 2.0790 ok\n"
        "A7 reading 4 ?   reading 3 of A7 taken back\n"
        "A7 reading 3 ?   wall 2.0889 ok\n"
@@ -1282,7 +1281,8 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
            "Tube [A8] ? A8 reading 1 ?   wall 1.7819 below\n"
            "A8 reading 2 ?   wall 2.2771 above\n"
            "A8 reading 3 ? \n"
-           "Tube = A8\nReadings = 2\nMean wall = 2.0295\nSmallest wall = 1.7819\nLargest wall = 2.2771\n"
+           "Tube = A8\nReadings = 2\nWalls computed = 2\nMean wall = 2.0295\nSmallest wall = 1.7819\nLargest wall = "
+           "2.2771\n"
            "Variation (largest - smallest) = 0.4952\nVariation as a percentage of the mean = 24.4002 %\n"
            "Inside diameter from the mean wall (OD - 2 x mean) = 45.9410\nStatus = below and above\n"
            "\nTubes = 2\nReadings = 5\nReadings taken back = 1\nTubes ok = A7\nTubes below and above = A8\n",
@@ -1295,7 +1295,8 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "P1 reading 2 of 4 (90\xC2\xB0) ?   wall 2.0295 mm ok\n"
        "P1 reading 3 of 4 (180\xC2\xB0) ?   wall 2.0790 mm ok\n"
        "P1 reading 4 of 4 (270\xC2\xB0) ?   wall 2.0889 mm ok\n"
-       "\nTube = P1\nReadings = 4\nMean wall = 2.0493 mm\nSmallest wall = 1.9998 mm\nLargest wall = 2.0889 mm\n"
+       "\nTube = P1\nReadings = 4\nWalls computed = 4\nMean wall = 2.0493 mm\nSmallest wall = 1.9998 mm\nLargest wall "
+       "= 2.0889 mm\n"
        "Variation (largest - smallest) = 0.0891 mm\nVariation as a percentage of the mean = 4.3495 %\n"
        "Inside diameter from the mean wall (OD - 2 x mean) = 45.9014 mm\nStatus = ok\n"
        "Tube [P2] ? \nTubes = 1\nReadings = 4\nReadings taken back = 0\nTubes ok = P1\n",
@@ -1309,7 +1310,8 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "A reading 2 ?   reading 1 of A taken back\n"
        "A reading 1 ? A has no reading to take back\n"
        "A reading 1 ?   wall 2,00 ok\n"
-       "A reading 2 ? \nTube = A\nReadings = 1\nMean wall = 2,00\nSmallest wall = 2,00\nLargest wall = 2,00\n"
+       "A reading 2 ? \nTube = A\nReadings = 1\nWalls computed = 1\nMean wall = 2,00\nSmallest wall = 2,00\nLargest "
+       "wall = 2,00\n"
        "Variation (largest - smallest) = 0,00\nVariation as a percentage of the mean = 0,00 %\n"
        "Inside diameter from the mean wall (OD - 2 x mean) = 46,00\nStatus = ok\n"
        "Tube [A2] ? \nTubes = 1\nReadings = 1\nReadings taken back = 1\nTubes ok = A\n",
@@ -1319,7 +1321,8 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "T9\n\n2.22\n\n\nend\n",
        "Anvil 6.35, OD 50; no wall limits\n"
        "Tube [1] ? T9 reading 1 ? T9 reading 1 ?   wall 1.9998 ok\n"
-       "T9 reading 2 ? \nTube = T9\nReadings = 1\nMean wall = 1.9998\nSmallest wall = 1.9998\nLargest wall = 1.9998\n"
+       "T9 reading 2 ? \nTube = T9\nReadings = 1\nWalls computed = 1\nMean wall = 1.9998\nSmallest wall = "
+       "1.9998\nLargest wall = 1.9998\n"
        "Variation (largest - smallest) = 0.0000\nVariation as a percentage of the mean = 0.0000 %\n"
        "Inside diameter from the mean wall (OD - 2 x mean) = 46.0004\nStatus = ok\n"
        "Tube [T10] ? T10 reading 1 ? \nTubes = 1\nReadings = 1\nReadings taken back = 0\nTubes ok = T9\n",
@@ -1354,9 +1357,10 @@ TEST(Program, SessionRefusesWhatItCannotJudge) {
        "tubewall: --readings: '0' is not a count of readings a tube: give a whole number from 1 to 360\n",
        2},
       {{"--record", "-"}, "tubewall: --record: '-' is no file name: a record is a file of its own\n", 2},
+      // Lengths that cannot be judged: the session never starts.
       {{"--session", "-a", "50", "-o", "50"},
        "tubewall: the anvil diameter 50 must be from 0 to below the outside diameter 50\n",
-       1},
+       2},
   };
   const std::string none;
   for (const Case& c : cases) {
@@ -1364,7 +1368,16 @@ TEST(Program, SessionRefusesWhatItCannotJudge) {
     const Finished run = run_piped(&none, c.args);
     EXPECT_EQ(run.err, text_mode(c.err));
     EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.find("Tubes ="), std::string::npos) << "a session that never started has no day";
   }
+
+  // The lengths offered, taken on a pipe, leave no wall the limits allow:
+  // the limits are refused before the first tube, and no day is summed up.
+  const std::string offered = "\n\n";
+  const Finished run = run_piped(&offered, {"--session", "--wall", "2", "--tolerance", "10%"});
+  EXPECT_EQ(run.out, "Micrometer anvil diameter [0.249] ? Tube outside diameter [0.879] ? ");
+  EXPECT_NE(run.err.find("minimum wall"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace
@@ -1404,7 +1417,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 const char* const kRecordHeader =
-    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status\r";
+    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\r";
 
 #endif
 
@@ -1418,7 +1431,7 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
 #else
   Scratch scratch;
   const std::string record = scratch.path("day.csv");
-  const std::string day = "A7\n2.22\n2.25\nundo\n2.3\n\nB1\n2.5\n\nend\n";
+  const std::string day = "A7\n2.22\n2.25\nundo\n2.3\n\nB1\n2.50\n\nend\n";
   const Finished first =
       run_piped(&day, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
   EXPECT_EQ(first.status, 3) << first.err;
@@ -1427,11 +1440,12 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   ASSERT_EQ(rows.size(), 6u) << file_text(record);
   EXPECT_EQ(rows[0], kRecordHeader);
   const char* const expected[] = {
-      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok\r",
-      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok\r",
-      ",A7,2,,,,,,,,,withdrawn\r",
-      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok\r",
-      ",B1,1,,2.5,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above\r",
+      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,\r",
+      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,\r",
+      ",A7,2,,,,,,,,,withdrawn,\r",
+      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,\r",
+      // The reading as typed: its last zero tells the gauge's resolution.
+      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,\r",
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(rows[i + 1]);
@@ -1448,9 +1462,10 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   const std::string none;
   const Finished summaries = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
   EXPECT_EQ(summaries.out,
-            csv_text("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                     "A7,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,ok\n"
-                     "B1,1,2.2771,2.2771,2.2771,0.0000,0.0000,45.4458,above\n"));
+            csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                     "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                     "A7,2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,1.8000,2.2000,,,ok\n"
+                     "B1,1,1,2.2771,2.2771,2.2771,0.0000,0.0000,45.4458,1.8000,2.2000,,,above\n"));
   EXPECT_EQ(summaries.status, 3);
 
   // The next session's default is the tube after the last; A7 goes on
@@ -1458,12 +1473,18 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   const std::string more = "A7\n2.31\nend\n";
   const Finished resumed =
       run_piped(&more, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
+  EXPECT_EQ(resumed.out.find("Going on with the record " + record + ": 2 tubes, 3 readings, the last tube B1\n"), 0u)
+      << resumed.out;
   EXPECT_NE(resumed.out.find("Tube [B2] ? "), std::string::npos) << resumed.out;
   EXPECT_NE(resumed.out.find("A7 reading 3 ?   wall 2.0889 ok\n"), std::string::npos) << resumed.out;
   EXPECT_NE(resumed.out.find("Tube = A7\nReadings = 3\n"), std::string::npos) << resumed.out;
+  // The day is this session's; the record holds the days before it too.
+  EXPECT_NE(resumed.out.find("\nTubes = 1\nReadings = 1\n"), std::string::npos) << resumed.out;
+  EXPECT_NE(resumed.out.find("Tubes in the record = 2\nReadings in the record = 4\n"), std::string::npos)
+      << resumed.out;
   EXPECT_EQ(resumed.status, 0);
   const Finished again = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
-  EXPECT_NE(again.out.find("A7,3,2.0559,1.9998,2.0889,0.0891,4.3355"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("A7,3,3,2.0559,1.9998,2.0889,0.0891,4.3355"), std::string::npos) << again.out;
 #endif
 }
 
@@ -1580,11 +1601,11 @@ TEST(Program, SessionLosesNothingItShowed) {
   std::vector<std::string> rows = lines_of(file_text(killed));
   ASSERT_EQ(rows.size(), 4u) << file_text(killed) << run.out;
   EXPECT_EQ(rows[0], kRecordHeader);
-  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok\r")) << rows[3];
+  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r")) << rows[3];
 
   // The header and two rows fit; the third does not.
   const std::string full = scratch.path("full.csv");
-  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 280);
+  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 296);
   EXPECT_EQ(stopped.status, 1) << stopped.out;
   EXPECT_NE(stopped.out.find("A reading 2 ?   wall 2.0295 ok\nA reading 3 ? "), std::string::npos) << stopped.out;
   EXPECT_EQ(stopped.out.find("wall 2.0790"), std::string::npos) << "the reading that was not kept is not shown";
@@ -1596,26 +1617,39 @@ TEST(Program, SessionLosesNothingItShowed) {
   const std::string kept = file_text(full);
   rows = lines_of(kept);
   ASSERT_GE(rows.size(), 3u) << kept;
-  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok\r")) << kept;
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,\r")) << kept;
   EXPECT_TRUE(rows.size() == 3 || (rows.size() == 4 && !kept.ends_with("\n"))) << kept;
 
-  // A row torn by a crash stays as it is; the next row starts on a line of
-  // its own, and --input reports the torn one.
+  // A row torn by a crash was never shown: it stays in the file as it is,
+  // but is no reading. --input says once where it is and leaves it out;
+  // the next row starts on a line of its own.
   const std::string torn = scratch.path("torn.csv");
-  std::ofstream(torn, std::ios::binary) << std::string(kRecordHeader) + "\n2026-12-25T10:00:00+01:00,A,1,,2.2";
+  const std::string whole = "2026-12-25T09:59:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,";
+  std::ofstream(torn, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + "\r\n" +
+                                               "2026-12-25T10:00:00+01:00,A,2,,2.2";
   const std::string none;
+  const std::string notice =
+      "tubewall: " + torn + ":3: the row was cut short, as by a crash, before it was shown: " + "it is left out\n";
   const Finished crashed = run_piped(&none, {"--input", torn.c_str(), "--csv"});
-  EXPECT_EQ(crashed.err, "tubewall: " + torn + ":2: the row was cut short: the record ends inside it\n");
-  EXPECT_EQ(crashed.status, 1);
-  const Finished after = bench(torn, {"B\n", "2.22\n", "end\n"});
+  EXPECT_EQ(crashed.err, notice);
+  EXPECT_EQ(crashed.status, 0);
+  EXPECT_EQ(lines_of(crashed.out).size(), 2u) << crashed.out;
+  // A goes on after its one whole reading: undo takes that back, and the
+  // two readings after it take the numbers 1 and 2, each once.
+  const Finished after = bench(torn, {"A\n", "undo\n", "2.22\n", "2.25\n", "end\n"});
   EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_NE(after.out.find("A reading 2 ?   reading 1 of A taken back\nA reading 1 ? "), std::string::npos)
+      << after.out;
   rows = lines_of(file_text(torn));
-  ASSERT_EQ(rows.size(), 3u) << file_text(torn);
-  EXPECT_EQ(rows[1], "2026-12-25T10:00:00+01:00,A,1,,2.2\r");
-  EXPECT_TRUE(rows[2].ends_with(",B,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,,,ok\r")) << rows[2];
-  const Finished read = run_piped(&none, {"--input", torn.c_str(), "--csv"});
-  EXPECT_EQ(read.err, "tubewall: " + torn + ":2: 5 fields where the record has 12\n");
-  EXPECT_EQ(read.status, 1);
+  ASSERT_EQ(rows.size(), 6u) << file_text(torn);
+  EXPECT_EQ(rows[2], "2026-12-25T10:00:00+01:00,A,2,,2.2\r");
+  EXPECT_TRUE(rows[3].ends_with(",A,1,,,,,,,,,withdrawn,\r")) << rows[3];
+  EXPECT_TRUE(rows[4].ends_with(",A,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,,,ok,\r")) << rows[4];
+  EXPECT_TRUE(rows[5].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,\r")) << rows[5];
+  const Finished read = run_piped(&none, {"--input", torn.c_str(), "--summary", "--csv"});
+  EXPECT_EQ(read.err, notice);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_NE(read.out.find("\nA,2,2,2.0147,"), std::string::npos) << read.out;
 #endif
 }
 
@@ -1628,7 +1662,7 @@ TEST(Program, SessionOnATerminalAsksAgain) {
   const std::vector<Step> steps = {
       {"Tube [1] ? ", "A\n"},
       {"A reading 1 ? ", "0.1\n"},
-      {"A reading 1: out of range; give a number from 0.202432075 to 25\r\nA reading 1 ? ", "2.5\n"},
+      {"A reading 1: out of range; give a number from 0.2025 to 25.0000\r\nA reading 1 ? ", "2.5\n"},
       {"  wall 2.2771 above\r\nA reading 2 ? ", "end\n"},
   };
   const Conversation c = converse_on_terminal(

@@ -53,8 +53,9 @@ TEST(Run, AReadErrorAfterTheHeaderEndsAfterTheRowsBeforeIt) {
        "     2      2.2200      1.9998          46.0004  ok\n"
        "     3      2.3000      2.0790          45.8419  ok\n"},
       {"a CSV summary, of the tube so far", true, true,
-       csv_lines("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                 ",2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,ok\n")},
+       csv_lines("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                 "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                 ",2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,,,,,ok\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

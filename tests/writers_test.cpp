@@ -126,10 +126,10 @@ TEST(TextWriter, ReadingsOnTheCommandLineThenTheirTube) {
                 "\n"
                 "    2.4500      2.2276          45.5448  above\n"
                 "\n"
-                "Readings = 2\nMean wall = 2.1137\nSmallest wall = 1.9998\nLargest wall = 2.2276\n"
+                "Readings = 3\nWalls computed = 2\nMean wall = 2.1137\nSmallest wall = 1.9998\nLargest wall = 2.2276\n"
                 "Variation (largest - smallest) = 0.2278\nVariation as a percentage of the mean = 10.7762 %\n"
                 "Inside diameter from the mean wall (OD - 2 x mean) = 45.7726\n"
-                "Status = error: 1 of 3 readings could not be computed\n");
+                "Status = above and error: 1 of 3 readings could not be computed\n");
 
   // One reading has no figures of its tube after it; units widen the titles.
   Day one(Origin::kCommandLine);
@@ -169,20 +169,21 @@ TEST(TextSummaryWriter, ABlockATube) {
   Day day(Origin::kRows, &header);
   day.row(a1, judge_reading(kTube, 2.22, kLimits, '.')).row(a2, judge_reading(kTube, 2.3, kLimits, '.')).close("");
   day.row(b, fault_verdict("x")).close("B");
-  EXPECT_EQ(day.written<TextSummaryWriter>(TextNumbers{}),
-            // A tube is named even by an empty field.
-            "Tube = \nReadings = 2\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0790\n"
-            "Variation (largest - smallest) = 0.0792\nVariation as a percentage of the mean = 3.8850 %\n"
-            "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n"
-            "\n"
-            // Without a wall, a tube has no figures to show.
-            "Tube = B\nReadings = 0\nStatus = error: 1 of 1 readings could not be computed\n");
+  EXPECT_EQ(
+      day.written<TextSummaryWriter>(TextNumbers{}),
+      // A tube is named even by an empty field.
+      "Tube = \nReadings = 2\nWalls computed = 2\nMean wall = 2.0394\nSmallest wall = 1.9998\nLargest wall = 2.0790\n"
+      "Variation (largest - smallest) = 0.0792\nVariation as a percentage of the mean = 3.8850 %\n"
+      "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212\nStatus = ok\n"
+      "\n"
+      // Without a wall, a tube has no figures to show.
+      "Tube = B\nReadings = 1\nWalls computed = 0\nStatus = error: 1 of 1 reading could not be computed\n");
 
   // On the command line the one tube has no name.
   Day line(Origin::kCommandLine);
   line.reading(2.45).close("");
   EXPECT_EQ(line.written<TextSummaryWriter>(TextNumbers{1, ',', "mm"}),
-            "Readings = 1\nMean wall = 2,2 mm\nSmallest wall = 2,2 mm\nLargest wall = 2,2 mm\n"
+            "Readings = 1\nWalls computed = 1\nMean wall = 2,2 mm\nSmallest wall = 2,2 mm\nLargest wall = 2,2 mm\n"
             "Variation (largest - smallest) = 0,0 mm\nVariation as a percentage of the mean = 0,0 %\n"
             "Inside diameter from the mean wall (OD - 2 x mean) = 45,5 mm\nStatus = above\n");
 }
@@ -225,9 +226,10 @@ TEST(CsvSummaryWriter, ARecordATube) {
   day.row(a, judge_reading(kTube, 2.22, kLimits, '.')).close("A");
   day.row(b, fault_verdict("x")).close("B, the second");
   EXPECT_EQ(day.written<CsvSummaryWriter>(CsvForm{3, ',', '.'}),
-            csv_lines("tube,readings,mean_wall,min_wall,max_wall,variation,variation_percent,inside_diameter,status\n"
-                      "A,1,2.000,2.000,2.000,0.000,0.000,46.000,ok\n"
-                      "\"B, the second\",0,,,,,,,error: 1 of 1 readings could not be computed\n"));
+            csv_lines("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                      "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                      "A,1,1,2.000,2.000,2.000,0.000,0.000,46.000,1.900,2.100,,,ok\n"
+                      "\"B, the second\",1,0,,,,,,,1.900,2.100,,,error: 1 of 1 reading could not be computed\n"));
 }
 
 TEST(FaultWriter, ALineAFault) {
@@ -258,7 +260,9 @@ TEST(FaultWriter, ALineAFault) {
   // A run that cannot start is an end alone, with its failure.
   testing_streams::OutputFile err;
   FaultWriter writer(err.get());
-  writer.end(End{{}, "cannot open 'day.csv': No such file or directory"});
+  End failed;
+  failed.failure = "cannot open 'day.csv': No such file or directory";
+  writer.end(failed);
   EXPECT_EQ(err.text(), "tubewall: cannot open 'day.csv': No such file or directory\n");
 }
 

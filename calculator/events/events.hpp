@@ -25,6 +25,13 @@ enum class Origin {
   kSession,      // readings typed at the bench, judged as they come, a tube at a time
 };
 
+// What a session's record holds: its tubes with a reading standing, and
+// those readings.
+struct RecordCounts {
+  long tubes = 0;
+  long readings = 0;
+};
+
 // The settings of a run, before its first reading.
 struct Start {
   Origin origin = Origin::kCommandLine;
@@ -33,9 +40,17 @@ struct Start {
   bool by_rule = false;                 // each tube's limits come from the rule of a standard for it
   std::optional<Window> window;         // where the command line settles the tube
   const csv::Record* header = nullptr;  // kRows: the input's header row, as it was read
+  char input_mark = '.';                // kRows: the decimal mark of the input's numbers
   bool tube_column = false;             // kRows and kSession: the tubes have names
   std::optional<Tube> tube;             // the anvil and the OD, where the run has one of each
   int readings_per_tube = 0;            // kSession: a tube closes after as many, or 0
+  // kSession, going on with a record: what it held, and its last tube.
+  std::optional<RecordCounts> resumed;
+  std::string_view last_tube;
+  // What the run tells of its input before its first reading, a sentence
+  // each, such as a row of a record that a crash cut short and that is left
+  // out; no fault of the run's.
+  std::vector<std::string> notices;
 };
 
 // One reading, judged.
@@ -44,7 +59,7 @@ struct Reading {
   Limits limits;                     // what it was judged against; none where a rule could not give them
   std::string_view tube;             // the tube field of its row; empty on the command line
   long line = 0;                     // kRows: the physical line where its row starts
-  std::string_view given;            // kRows: the reading field as it stood
+  std::string_view given;            // kRows: the reading field as it stood; kSession: as typed, with '.'
   const csv::Record* row = nullptr;  // kRows: the whole row, as it was read
   long number = 0;                   // kSession: its number within its tube, from 1
   // Where around the tube it was taken, in degrees clockwise from a mark of
@@ -73,6 +88,10 @@ struct TubeClosed {
 struct End {
   Tally tally;
   std::string failure;  // empty, or why the run could not start or go on, as one sentence
+  // The failure is a refusal of what the run was given, as a wrong command
+  // line is: settings that cannot judge, a tube that cannot be resumed.
+  bool refused = false;
+  std::optional<RecordCounts> record;  // kSession with a record: what it holds now
 };
 
 // What takes the events of a run: an output, or several.

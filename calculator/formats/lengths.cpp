@@ -3,6 +3,7 @@
 #include "formats/lengths.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -101,6 +102,43 @@ void append_exact(std::string& out, double value) {
   char digits[32];  // the shortest form of any double, sign and exponent included
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
+}
+
+namespace {
+
+// Whether `text` is a sign, digits and at most one `mark` with digits on
+// some side of it: a decimal that any reader of either mark takes as it is.
+bool plain_decimal(std::string_view text, char mark) noexcept {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  bool digits = false, marked = false;
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      digits = true;
+    } else if (ch == mark && !marked) {
+      marked = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::optional<std::string> remarked(std::string_view text, char from, char to) {
+  const std::string_view number = trimmed(text);
+  const std::optional<double> value = parse_length(number, from);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  std::string out;
+  if (plain_decimal(number, from)) {
+    out = number;
+    for (char& ch : out)
+      if (ch == from) ch = to;
+    return out;
+  }
+  append_exact(out, *value);
+  use_mark(out.data(), out.data() + out.size(), to);
+  return out;
 }
 
 std::string shown(double value, char decimal) {

@@ -21,6 +21,13 @@ std::optional<double> parse_length(std::string_view text, char decimal = '.') no
 // the text holds the other decimal mark.
 std::string length_forms(std::string_view refused, char decimal);
 
+// A number field of a file read with `from` as its decimal mark, written
+// for a file whose mark is `to`: a plain decimal keeps its digits as given
+// and takes the other mark ("2.220" -> "2,220"); any other form of a number
+// ("1,500", "2.5 E-3") is its value in its shortest exact form with `to`.
+// Nothing where the text is no number.
+std::optional<std::string> remarked(std::string_view text, char from, char to);
+
 // Appends `value` with `decimals` decimals (0 to 9), as "%.*f" writes it in
 // the C locale, whatever the program's locale; with `decimal` ',' the
 // point is a comma.

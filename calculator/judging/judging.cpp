@@ -7,11 +7,10 @@
 namespace tubewall {
 
 std::string status_word(Status status) {
-  if (has(status, Status::kError)) return "error";
   if (status == Status::kOk) return "ok";
   std::string word;
   for (const auto& [flag, name] : {std::pair{Status::kBelow, "below"}, std::pair{Status::kAbove, "above"},
-                                   std::pair{Status::kVariation, "variation"}}) {
+                                   std::pair{Status::kVariation, "variation"}, std::pair{Status::kError, "error"}}) {
     if (!has(status, flag)) continue;
     if (!word.empty()) word += " and ";
     word += name;
@@ -85,10 +84,11 @@ void TubeFigures::add(const Verdict& verdict, double outside) noexcept {
     ++faults_;
     return;
   }
-  ++readings_;
+  ++walls_;
   failed_ = failed_ | verdict.status;
   sum_ += verdict.wall.thickness;
-  sum_outside_ += outside;
+  if (!outside_) outside_ = outside;
+  one_outside_ = one_outside_ && outside == *outside_;
   smallest_ = std::fmin(smallest_, verdict.wall.thickness);
   largest_ = std::fmax(largest_, verdict.wall.thickness);
 }
@@ -98,15 +98,27 @@ std::optional<double> TubeFigures::variation_percent() const noexcept {
   return variation() / mean() * 100;
 }
 
+std::optional<double> TubeFigures::inside_diameter() const noexcept {
+  if (!any() || !one_outside_) return std::nullopt;
+  return *outside_ - 2 * mean();
+}
+
+std::optional<double> TubeFigures::outside() const noexcept {
+  if (!any() || !one_outside_) return std::nullopt;
+  return outside_;
+}
+
 TubeVerdict judge_tube(const TubeFigures& figures, const Limits& limits) {
-  if (figures.faults() > 0)
-    return {Status::kError, std::to_string(figures.faults()) + " of " +
-                                std::to_string(figures.faults() + figures.readings()) +
-                                " readings could not be computed"};
-  Status status = figures.failed();
+  TubeVerdict verdict;
+  verdict.status = figures.failed();
   if (limits.max_variation && figures.any() && figures.variation() > *limits.max_variation)
-    status = status | Status::kVariation;
-  return {status, {}};
+    verdict.status = verdict.status | Status::kVariation;
+  if (figures.faults() > 0) {
+    verdict.status = verdict.status | Status::kError;
+    verdict.fault = std::to_string(figures.faults()) + " of " + std::to_string(figures.readings()) +
+                    (figures.readings() == 1 ? " reading" : " readings") + " could not be computed";
+  }
+  return verdict;
 }
 
 void Tally::add(const Verdict& verdict) noexcept {
@@ -133,7 +145,9 @@ void Tally::take_back(const Verdict& verdict) noexcept {
 
 void Tally::add(const TubeVerdict& verdict) noexcept {
   ++tubes;
-  if (verdict.status != Status::kOk && !has(verdict.status, Status::kError)) ++tubes_failed;
+  if (has(verdict.status, Status::kBelow) || has(verdict.status, Status::kAbove) ||
+      has(verdict.status, Status::kVariation))
+    ++tubes_failed;
 }
 
 }  // namespace tubewall

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/wall.hpp"
+#include "judging/tolerance.hpp"
 
 namespace tubewall {
 
@@ -19,7 +20,8 @@ struct Limits {
   std::optional<double> min;
   std::optional<double> max;
   std::optional<double> max_variation;
-  const Rule* rule = nullptr;  // the standard's rule that gave them, if one did
+  std::optional<Side> variation_side;  // what `max_variation` was given as: "10%" of the wall, or a length
+  const Rule* rule = nullptr;          // the standard's rule that gave them, if one did
 };
 
 // How a wall, or the walls of a tube, stand against the limits: ok, or the
@@ -35,8 +37,9 @@ constexpr bool has(Status status, Status flag) noexcept {
   return (static_cast<unsigned char>(status) & static_cast<unsigned char>(flag)) != 0;
 }
 
-// The status as the outputs name it: "ok", "error", or the limits failed
-// joined by " and ": "below", "above and variation".
+// The status as the outputs name it: "ok", or every failure it holds
+// joined by " and ", the limits first: "below", "above and variation",
+// "below and error", "error".
 std::string status_word(Status status);
 
 // Whether walls from `smallest` to `largest` keep the wall limits: kOk,
@@ -90,34 +93,40 @@ class TubeFigures {
   // The limits that its readings failed, each against its own.
   Status failed() const noexcept { return failed_; }
 
-  long readings() const noexcept { return readings_; }  // the walls computed
-  long faults() const noexcept { return faults_; }      // the readings that were not
-  bool any() const noexcept { return readings_ > 0; }   // the figures below need a wall
+  long readings() const noexcept { return walls_ + faults_; }  // every reading, the faults among them
+  long walls() const noexcept { return walls_; }               // the walls computed
+  long faults() const noexcept { return faults_; }             // the readings that were not
+  bool any() const noexcept { return walls_ > 0; }             // the figures below need a wall
 
-  double mean() const noexcept { return sum_ / static_cast<double>(readings_); }
+  double mean() const noexcept { return sum_ / static_cast<double>(walls_); }
   double smallest() const noexcept { return smallest_; }
   double largest() const noexcept { return largest_; }
   double variation() const noexcept { return largest_ - smallest_; }
   // The variation as a percentage of the mean; none for walls of 0, which
   // have no variation as a share of their mean.
   std::optional<double> variation_percent() const noexcept;
-  // OD - 2 x mean: with one outside diameter for the tube, as usual, the
-  // mean of the readings' diameters is that diameter.
-  double inside_diameter() const noexcept { return sum_outside_ / static_cast<double>(readings_) - 2 * mean(); }
+  // The tube's OD - 2 x its mean wall; none where its walls were computed
+  // with more than one OD, which leaves the tube no one inside diameter.
+  std::optional<double> inside_diameter() const noexcept;
+  // The OD its walls were computed with; none where they were computed with
+  // more than one.
+  std::optional<double> outside() const noexcept;
 
  private:
-  long readings_ = 0;
+  long walls_ = 0;
   long faults_ = 0;
   double sum_ = 0;
-  double sum_outside_ = 0;
+  std::optional<double> outside_;  // the OD of its first wall
+  bool one_outside_ = true;        // every wall's OD is that one
   double smallest_ = std::numeric_limits<double>::infinity();
   double largest_ = -std::numeric_limits<double>::infinity();
   Status failed_ = Status::kOk;
 };
 
-// How a whole tube stands: kError, with the reason, when any of its
-// readings could not be computed; else the limits its readings failed, and
-// kVariation when its walls vary by more than `limits` allow.
+// How a whole tube stands: the limits its readings failed, kVariation when
+// its walls vary by more than `limits` allow, and kError, with the reason,
+// when any of its readings could not be computed. An unreadable reading
+// hides no failure of the others.
 struct TubeVerdict {
   Status status = Status::kOk;
   std::string fault;  // "2 of 4 readings could not be computed"
@@ -132,7 +141,7 @@ struct Tally {
   long above = 0;
   long errors = 0;  // readings that could not be computed
   long tubes = 0;
-  long tubes_failed = 0;  // tubes, all computed, that fail a limit: a wall's or their variation
+  long tubes_failed = 0;  // tubes that fail a limit, a wall's or their variation, errors or not
   long withdrawn = 0;     // readings taken back, which count nowhere else
 
   void add(const Verdict& verdict) noexcept;

@@ -116,6 +116,17 @@ std::string besides_sides(const Rule& r, char mark) {
 
 std::string tolerance_words(const Rule& r, char mark) { return sides_of(r, mark) + besides_sides(r, mark); }
 
+std::string variation_words(const Limits& limits, char mark) {
+  if (!limits.variation_side) return {};
+  const Side& side = *limits.variation_side;
+  const bool minimum = limits.rule != nullptr && limits.rule->basis == Basis::kMinimum;
+  std::string words;
+  if (side.percent) words = shown(*side.percent, mark) + (minimum ? "% of the minimum wall" : "% of the nominal wall");
+  if (side.percent && side.length) words += " or ";
+  if (side.length) words += shown(*side.length, mark);
+  return words;
+}
+
 std::string rule_words(const Rule& r, char mark) {
   std::string words = r.name;
   if (const std::string conditions = conditions_of(r, mark); !conditions.empty()) words += ", " + conditions;
@@ -298,7 +309,10 @@ std::optional<Limits> WallLimits::of(double od, char mark, std::string& fault) c
     if (r->plus) limits.max = wall_ + r->plus->scaled(mm_per_unit_).amount(wall_);
     if (r->minus) limits.min = wall_ - r->minus->scaled(mm_per_unit_).amount(wall_);
     const std::optional<Side>& variation = max_variation_ ? max_variation_ : r->max_variation;
-    if (variation) limits.max_variation = (max_variation_ ? *variation : variation->scaled(mm_per_unit_)).amount(wall_);
+    if (variation) {
+      limits.variation_side = max_variation_ ? *variation : variation->scaled(mm_per_unit_);
+      limits.max_variation = limits.variation_side->amount(wall_);
+    }
     limits.rule = r;
     return limits;
   }

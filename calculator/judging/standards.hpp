@@ -60,6 +60,10 @@ struct Rule {
 // The rule in one line: "ASTM-A213, OD 25.4 mm and over: +22%/-0 of the
 // minimum wall".
 std::string rule_words(const Rule& rule, char mark = '.');
+// What the variation limit of `limits` was given as: "10% of the nominal
+// wall", a length ("0.3"), or "10% of the nominal wall or 0.3", the greater
+// of the two; empty without one.
+std::string variation_words(const Limits& limits, char mark = '.');
 // Its tolerance alone: "+22%/-0", "+/-10%, variation up to 20%".
 std::string tolerance_words(const Rule& rule, char mark = '.');
 

@@ -34,6 +34,14 @@ void write_bytes_as_they_are(std::FILE* stream) noexcept {
   read_bytes_as_they_are(stream);
 }
 
+bool is_terminal(std::FILE* stream) noexcept {
+#if defined(_WIN32)
+  return _isatty(_fileno(stream)) != 0;
+#else
+  return isatty(fileno(stream)) != 0;
+#endif
+}
+
 bool sync_to_disk(std::FILE* stream) noexcept {
   if (std::fflush(stream) != 0) return false;
 #if defined(_WIN32)

@@ -23,6 +23,10 @@ void write_bytes_as_they_are(std::FILE* stream) noexcept;
 // set, when it could not.
 bool sync_to_disk(std::FILE* stream) noexcept;
 
+// Whether `stream` is open on a terminal, where a person answers and may
+// be asked again (isatty; _isatty on Windows).
+bool is_terminal(std::FILE* stream) noexcept;
+
 // Whether `stream` is open on a regular file: a record appended to and
 // read back cannot be a device or a pipe.
 bool is_regular_file(std::FILE* stream) noexcept;

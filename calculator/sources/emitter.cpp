@@ -30,7 +30,10 @@ void Emitter::close_tube() {
 
 void Emitter::end(std::string failure) {
   close_tube();
-  to_.end(End{tally_, std::move(failure)});
+  End e;
+  e.tally = tally_;
+  e.failure = std::move(failure);
+  to_.end(e);
 }
 
 }  // namespace tubewall

@@ -29,10 +29,16 @@ long reading_number(const csv::Record& row) {
 }
 
 bool is_record_header(const csv::Record& header) {
-  if (header.fields.size() != std::size(kRecordColumns)) return false;
-  for (std::size_t i = 0; i < header.fields.size(); ++i)
+  const std::size_t n = header.fields.size();
+  if (n != std::size(kRecordColumns) && n != kFirstRecordColumns) return false;
+  for (std::size_t i = 0; i < n; ++i)
     if (header.fields[i].text != kRecordColumns[i]) return false;
   return true;
+}
+
+std::string torn_notice(std::string_view name, long line) {
+  return std::string(name) + ":" + std::to_string(line) +
+         ": the row was cut short, as by a crash, before it was shown: it is left out";
 }
 
 const RecordedTube* RecordContents::find(std::string_view id) const {
@@ -41,18 +47,28 @@ const RecordedTube* RecordContents::find(std::string_view id) const {
   return nullptr;
 }
 
-RecordContents read_record(csv::Reader& reader) {
+RecordContents read_record(csv::Reader& reader, std::size_t columns) {
   RecordContents record;
-  for (csv::Record row; reader.next(row);) record.rows.push_back(row);
+  record.columns = columns;
+  for (csv::Record row; reader.next(row);) {
+    // A crash leaves at most the row it was writing cut short; the next
+    // session starts its first row on a line of its own, so a torn row
+    // may stand anywhere, with or without a line end.
+    if (!row.line_end || row.fields.size() < columns) {
+      record.torn.push_back(row.line);
+      continue;
+    }
+    record.rows.push_back(std::move(row));
+  }
   for (std::size_t i = 0; i < record.rows.size(); ++i) {
     const csv::Record& row = record.rows[i];
     const std::string id(column(row, record_column::kTube));
     auto tube = std::find_if(record.tubes.begin(), record.tubes.end(), [&](const auto& t) { return t.id == id; });
     if (tube == record.tubes.end()) tube = record.tubes.insert(record.tubes.end(), RecordedTube{id, {}, 1});
-    // A row torn or malformed names no tube to go on after.
-    if (row.error.empty() && row.line_end && row.fields.size() == std::size(kRecordColumns)) record.last_tube = id;
+    // A malformed row names no tube to go on after.
+    if (row.error.empty() && row.fields.size() == columns) record.last_tube = id;
     const long n = reading_number(row);
-    if (column(row, record_column::kStatus) == kWithdrawn && row.error.empty() && row.line_end) {
+    if (column(row, record_column::kStatus) == kWithdrawn && row.error.empty()) {
       // The latest reading of its number still standing goes.
       auto& readings = tube->readings;
       const auto it = std::find_if(readings.rbegin(), readings.rend(),
@@ -68,17 +84,16 @@ RecordContents read_record(csv::Reader& reader) {
     long last = 0;
     for (std::size_t r : t.readings) last = std::max(last, reading_number(record.rows[r]));
     t.next_number = last + 1;
+    record.readings += static_cast<long>(t.readings.size());
   }
   return record;
 }
 
-Verdict judge_recorded(const csv::Record& row, const std::optional<Limits>& limits, char mark, Tube& lengths,
-                       Limits& used) {
+Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits, char mark,
+                       Tube& lengths, Limits& used) {
   if (!row.error.empty()) return fault_verdict(row.error);
-  if (!row.line_end) return fault_verdict("the row was cut short: the record ends inside it");
-  if (row.fields.size() != std::size(kRecordColumns))
-    return fault_verdict(std::to_string(row.fields.size()) + " fields where the record has " +
-                         std::to_string(std::size(kRecordColumns)));
+  if (row.fields.size() != columns)
+    return fault_verdict(std::to_string(row.fields.size()) + " fields where the record has " + std::to_string(columns));
   const std::optional<double> reading = number(row, record_column::kReading);
   const std::optional<double> anvil = number(row, record_column::kAnvil);
   const std::optional<double> od = number(row, record_column::kOutside);
@@ -89,6 +104,10 @@ Verdict judge_recorded(const csv::Record& row, const std::optional<Limits>& limi
     used = Limits{};
     used.min = number(row, record_column::kMinWall);
     used.max = number(row, record_column::kMaxWall);
+    if (columns > record_column::kMaxVariation) {
+      used.max_variation = number(row, record_column::kMaxVariation);
+      if (used.max_variation) used.variation_side = Side{std::nullopt, used.max_variation};
+    }
   }
   lengths = Tube{*anvil, *od};
   return judge_reading(lengths, *reading, used, mark);

@@ -13,36 +13,17 @@
 #include <vector>
 
 #include "formats/csv.hpp"
+#include "formats/record_format.hpp"
 #include "geometry/wall.hpp"
 #include "judging/judging.hpp"
 
 namespace tubewall {
 
-inline constexpr const char* kRecordColumns[] = {"time", "tube", "reading_number",  "angle",    "reading",  "anvil",
-                                                 "od",   "wall", "inside_diameter", "min_wall", "max_wall", "status"};
-// Where each column stands.
-namespace record_column {
-enum Column : std::size_t {
-  kTime,
-  kTube,
-  kNumber,
-  kAngle,
-  kReading,
-  kAnvil,
-  kOutside,
-  kWall,
-  kInside,
-  kMinWall,
-  kMaxWall,
-  kStatus,
-};
-}  // namespace record_column
-inline constexpr std::string_view kWithdrawn = "withdrawn";
-
 // The number of a row's reading within its tube, or 0 where it has none.
 long reading_number(const csv::Record& row);
 
-// Whether a header is a record's: its columns, exactly.
+// Whether a header is a record's: its columns, exactly, or those of a
+// record of the first releases.
 bool is_record_header(const csv::Record& header);
 
 // A tube of a record.
@@ -54,22 +35,33 @@ struct RecordedTube {
 
 // A record's rows after its header, and what they say.
 struct RecordContents {
-  std::vector<csv::Record> rows;    // in the record's order
-  std::vector<RecordedTube> tubes;  // in the order they first appear
-  std::string last_tube;            // the tube of the last row, the one a session resumes after
+  std::size_t columns = std::size(kRecordColumns);  // its header's
+  std::vector<csv::Record> rows;                    // in the record's order
+  std::vector<RecordedTube> tubes;                  // in the order they first appear
+  std::string last_tube;                            // the tube of the last whole row, the one a session resumes after
+  std::vector<long> torn;                           // the lines of rows cut short, as by a crash, which count nowhere
+  long readings = 0;                                // the readings standing, in every tube
 
   const RecordedTube* find(std::string_view id) const;
 };
 
-// Reads the rest of a record from `reader`, whose header it was. A
-// withdrawal takes back the latest reading of its tube and number before
-// it; a row torn by a crash stays, to be reported.
-RecordContents read_record(csv::Reader& reader);
+// Reads the rest of a record from `reader`, whose header, of `columns`
+// columns, it was. A withdrawal takes back the latest reading of its tube
+// and number before it. A row cut short (no line end, or fewer fields than
+// the header) was torn by a crash before it was ever shown: it is no
+// reading, no withdrawal and no tube to go on after, and is kept apart in
+// `torn`.
+RecordContents read_record(csv::Reader& reader, std::size_t columns);
+
+// What a resumed record says of a torn row: "rec.csv:7: the row was cut
+// short, as by a crash, before it was shown: it is left out".
+std::string torn_notice(std::string_view name, long line);
 
 // The verdict on a row of a record: its reading, anvil and od, judged
-// against `limits` where given, or else against its own min_wall and
-// max_wall. `lengths` and `used` are what it was judged with.
-Verdict judge_recorded(const csv::Record& row, const std::optional<Limits>& limits, char mark, Tube& lengths,
-                       Limits& used);
+// against `limits` where given, or else against its own min_wall,
+// max_wall and max_variation. `lengths` and `used` are what it was judged
+// with.
+Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits, char mark,
+                       Tube& lengths, Limits& used);
 
 }  // namespace tubewall

@@ -171,12 +171,13 @@ std::optional<char> separator_of(std::string_view line, const std::string& where
 // limits of the command line where it gives any, or else by its own.
 void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Record& header, const std::string& name,
                       Emitter& emit) {
-  const RecordContents record = read_record(reader);
+  const RecordContents record = read_record(reader, header.fields.size());
   const int error = errno;
   Start start;
   start.origin = Origin::kRows;
   start.name = name;
   start.header = &header;
+  for (const long line : record.torn) start.notices.push_back(torn_notice(name, line));
   start.tube_column = true;
   start.by_rule = s.limits.by_rule();
   if (!s.limits.by_rule()) start.limits = s.limits.fixed();
@@ -205,7 +206,7 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
           continue;
         }
       }
-      r.verdict = judge_recorded(row, given, s.mark, r.lengths, r.limits);
+      r.verdict = judge_recorded(row, record.columns, given, s.mark, r.lengths, r.limits);
       emit.reading(r);
     }
   }
@@ -241,6 +242,7 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   if (!s.limits.by_rule()) start.limits = s.limits.fixed();
   start.by_rule = s.limits.by_rule();
   start.header = &header;
+  start.input_mark = marks.decimal;
   start.tube_column = columns.tube >= 0;
   emit.start(start);
 

@@ -2,6 +2,7 @@
 // what undo takes back, and the day's counts.
 #include "sources/session.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "dialogue/dialogue.hpp"
 #include "formats/lengths.hpp"
 #include "geometry/wall.hpp"
+#include "platform/platform.hpp"
 #include "valueio/valueio.hpp"
 
 namespace tubewall {
@@ -39,19 +41,20 @@ namespace {
 // The longest answer kept; the rest of a longer line is read and dropped.
 constexpr std::size_t kLongestAnswer = 255;
 
-// A bound of a range as the library shows a double.
-std::string shown_as_asked(double value, char decimal) {
-  valueio::options marks;
-  marks.decimal = decimal;
-  char text[64];
-  valueio::snvpr(text, sizeof text, nullptr, &value, "lf", marks);
+// A bound of the readings taken, at `decimals` as every figure is shown,
+// rounded inwards so that every number of the range shown is taken.
+std::string bound_shown(double value, bool lower, int decimals, char decimal) {
+  const double scale = std::pow(10.0, decimals);
+  const double inward = (lower ? std::ceil(value * scale) : std::floor(value * scale)) / scale;
+  std::string text;
+  append_fixed(text, std::isfinite(inward) ? inward : value, decimals, decimal);
   return text;
 }
 
 // The reading in `text`, one whole length within [least, greatest]; or
 // nothing, after the one line that says why, as ask says it.
 std::optional<double> reading_in(std::string_view text, const std::string& question, double least, double greatest,
-                                 char decimal, std::FILE* out) {
+                                 int decimals, char decimal, std::FILE* out) {
   valueio::options marks;
   marks.decimal = decimal;
   double value = 0;
@@ -65,7 +68,8 @@ std::optional<double> reading_in(std::string_view text, const std::string& quest
     why += ": text after the number; give one number";
   else
     why += ": out of range; give a number";
-  why += " from " + shown_as_asked(least, decimal) + " to " + shown_as_asked(greatest, decimal);
+  why +=
+      " from " + bound_shown(least, true, decimals, decimal) + " to " + bound_shown(greatest, false, decimals, decimal);
   const char other = decimal == ',' ? '.' : ',';
   if (!whole && text.find(other) != std::string_view::npos)
     why += decimal == ',' ? " (with a decimal comma, as in 0,25)" : " (with a decimal point, as in 0.25)";
@@ -81,6 +85,8 @@ struct Taken {
   long number;
   Verdict verdict;
   Tube lengths;
+  Limits limits;          // what it was judged against
+  bool recorded = false;  // read from the record, not taken in this session
 };
 
 class Session {
@@ -105,7 +111,15 @@ class Session {
   }
 
   bool ask_tube_lengths();
+  // Settles the anvil and the OD, and the limits by them; false, with the
+  // failure, when the session cannot start.
+  bool settle();
   bool ask_tube(std::string& id);
+  // The refusal of tube `id` of the record, measured with other lengths
+  // than this session's; empty when it may be taken up again.
+  std::string resume_fault(const std::string& id) const;
+  void refuse(std::string failure);
+  RecordCounts record_counts() const;
   // Whether an answer ends the session: the input's end, Ctrl-C (kept as
   // such), or a read failure (kept as the line that says why). `error` is
   // errno as the question left it.
@@ -115,7 +129,7 @@ class Session {
   bool ask_readings();
   std::string question(long number) const;
   std::optional<double> angle_of(long number) const;
-  bool take(double value, long number);
+  bool take(double value, std::string_view typed, long number);
   void take_back();
   void close();
   void end(std::string failure = {});
@@ -133,19 +147,22 @@ class Session {
   std::vector<Taken> taken_;
   long next_ = 1;
   std::string failure_;
-  bool interrupted_ = false;   // Ctrl-C ended the session
-  valueio::history readings_;  // the readings typed, for Up
+  bool refused_ = false;             // the failure refuses what the session was given
+  bool terminal_ = false;            // a person answers, and may be asked again
+  long recorded_withdrawn_ = 0;      // readings of the record taken back in this session
+  std::vector<std::string> closed_;  // the tubes closed in this session with a reading standing
+  bool interrupted_ = false;         // Ctrl-C ended the session
+  valueio::history readings_;        // the readings typed, for Up
 };
 
 void Session::run() {
-  if (!ask_tube_lengths()) return end(std::move(failure_));
-  std::string fault = rules_fault(tube_, Limits{}, s_.decimal);
-  std::optional<Limits> limits;
-  if (fault.empty()) limits = s_.limits.of(tube_.outside, s_.decimal, fault);
-  if (fault.empty()) fault = rules_fault(tube_, *limits, s_.decimal);
-  if (!fault.empty()) return end(std::move(fault));
-  limits_ = *limits;
-
+  terminal_ = is_terminal(in_);
+  // A session that cannot judge never starts: its End comes alone.
+  if (!settle()) {
+    ended_ = true;
+    writers_.end(End{tally_, std::move(failure_), refused_, std::nullopt});
+    return;
+  }
   Start start;
   start.origin = Origin::kSession;
   start.name = s_.record;
@@ -155,6 +172,11 @@ void Session::run() {
   start.tube = tube_;
   start.tube_column = true;
   start.readings_per_tube = s_.readings_per_tube;
+  if (s_.resumed && (!s_.resumed->rows.empty() || !s_.resumed->torn.empty())) {
+    start.resumed = record_counts();
+    start.last_tube = s_.resumed->last_tube;
+    for (const long line : s_.resumed->torn) start.notices.push_back(torn_notice(s_.record, line));
+  }
   both(start, &Writer::start);
 
   std::string id = s_.resumed ? s_.resumed->last_tube : std::string();
@@ -167,6 +189,29 @@ void Session::run() {
   }
   close();
   end(std::move(failure_));
+}
+
+bool Session::settle() {
+  for (;;) {
+    if (!ask_tube_lengths()) return false;
+    std::string fault = rules_fault(tube_, Limits{}, s_.decimal);
+    std::optional<Limits> limits;
+    if (fault.empty()) limits = s_.limits.of(tube_.outside, s_.decimal, fault);
+    if (fault.empty()) fault = rules_fault(tube_, *limits, s_.decimal);
+    if (fault.empty()) {
+      limits_ = *limits;
+      return true;
+    }
+    // Lengths that were asked are asked again of a person; given ones, or
+    // answers on a pipe, are a command line that cannot be run.
+    if (!terminal_ || (s_.anvil && s_.outside)) {
+      failure_ = std::move(fault);
+      refused_ = true;
+      return false;
+    }
+    std::fprintf(out_, "%s: give other lengths\n", fault.c_str());
+    std::fflush(out_);
+  }
 }
 
 // The anvil and the OD, as the strict dialogue asks them.
@@ -218,8 +263,55 @@ bool Session::ask_tube(std::string& id) {
     if (typed == "end") return false;
     if (typed.empty()) continue;
     id = std::string(typed);
+    if (std::string fault = resume_fault(id); !fault.empty()) {
+      if (!terminal_) {
+        refuse(std::move(fault));
+        return false;
+      }
+      std::fprintf(out_, "%s\n", fault.c_str());
+      std::fflush(out_);
+      id = next_tube_id(id);
+      continue;
+    }
     return true;
   }
+}
+
+std::string Session::resume_fault(const std::string& id) const {
+  const RecordedTube* recorded = s_.resumed ? s_.resumed->find(id) : nullptr;
+  if (recorded == nullptr) return {};
+  for (const std::size_t row : recorded->readings) {
+    const csv::Record& r = s_.resumed->rows[row];
+    const std::optional<double> anvil = parse_length(r.fields[record_column::kAnvil].text);
+    const std::optional<double> od = parse_length(r.fields[record_column::kOutside].text);
+    if (anvil == tube_.anvil && od == tube_.outside) continue;
+    const auto text = [&](const std::optional<double>& v, std::string_view as_given) {
+      return v ? shown(*v, s_.decimal) : quoted(as_given);
+    };
+    return "tube " + id + " was measured with anvil " + text(anvil, r.fields[record_column::kAnvil].text) + " and OD " +
+           text(od, r.fields[record_column::kOutside].text) + ", this session has anvil " +
+           shown(tube_.anvil, s_.decimal) + " and OD " + shown(tube_.outside, s_.decimal) +
+           ": a tube keeps its anvil and OD; give another tube's ID";
+  }
+  return {};
+}
+
+void Session::refuse(std::string failure) {
+  failure_ = std::move(failure);
+  refused_ = true;
+}
+
+RecordCounts Session::record_counts() const {
+  RecordCounts counts;
+  std::vector<std::string_view> tubes;
+  for (const RecordedTube& t : s_.resumed->tubes)
+    if (!t.readings.empty()) tubes.push_back(t.id);
+  for (const std::string& t : closed_)
+    if (std::find(tubes.begin(), tubes.end(), t) == tubes.end()) tubes.push_back(t);
+  counts.tubes = static_cast<long>(tubes.size());
+  counts.readings =
+      s_.resumed->readings - recorded_withdrawn_ + tally_.ok + tally_.below + tally_.above + tally_.errors;
+  return counts;
 }
 
 // Opens the tube `id`, going on from the readings that the record holds of
@@ -232,10 +324,8 @@ void Session::open(const std::string& id) {
   if (recorded == nullptr) return;
   for (const std::size_t row : recorded->readings) {
     const csv::Record& r = s_.resumed->rows[row];
-    Taken t{0, {}, {}};
-    Limits used;
-    t.verdict = judge_recorded(r, limits_, s_.decimal, t.lengths, used);
-    t.number = reading_number(r);
+    Taken t{reading_number(r), {}, {}, {}, true};
+    t.verdict = judge_recorded(r, s_.resumed->columns, std::nullopt, s_.decimal, t.lengths, t.limits);
     taken_.push_back(std::move(t));
   }
   next_ = recorded->next_number;
@@ -279,18 +369,24 @@ bool Session::ask_readings() {
       if (!failure_.empty()) return false;
       continue;
     }
-    const auto value = reading_in(word, q, least_reading(tube_), greatest_reading(tube_), s_.decimal, out_);
+    const auto value =
+        reading_in(word, q, least_reading(tube_), greatest_reading(tube_), s_.decimals, s_.decimal, out_);
     if (!value) continue;
-    if (!take(*value, next_)) return false;
+    if (!take(*value, word, next_)) return false;
     ++next_;
   }
 }
 
-// Judges a reading and hands it on, the journal first.
-bool Session::take(double value, long number) {
+// Judges a reading and hands it on, the journal first, with the text
+// typed for it, which the record keeps.
+bool Session::take(double value, std::string_view typed, long number) {
   Reading r;
   r.verdict = judge_reading(tube_, value, limits_, s_.decimal);
   r.limits = limits_;
+  // The typed digits with '.' as the mark, where they read back as the
+  // value taken; else the value alone.
+  const std::optional<std::string> given = remarked(typed, s_.decimal, '.');
+  if (given && parse_length(*given) == value) r.given = *given;
   r.tube = id_;
   r.number = number;
   r.angle = angle_of(number);
@@ -300,7 +396,7 @@ bool Session::take(double value, long number) {
     return false;
   }
   tally_.add(r.verdict);
-  taken_.push_back(Taken{number, r.verdict, tube_});
+  taken_.push_back(Taken{number, r.verdict, tube_, limits_, false});
   return true;
 }
 
@@ -322,18 +418,28 @@ void Session::take_back() {
     return;
   }
   taken_.pop_back();
-  tally_.take_back(last.verdict);
+  // A reading of the record was never counted in this session's tally.
+  if (last.recorded) {
+    ++recorded_withdrawn_;
+    ++tally_.withdrawn;
+  } else {
+    tally_.take_back(last.verdict);
+  }
   next_ = last.number;
 }
 
 void Session::close() {
   if (id_.empty()) return;
   if (!taken_.empty()) {
+    // The tube is judged as --input judges its rows: by the limits of its
+    // first reading.
     TubeFigures figures;
     for (const Taken& t : taken_) figures.add(t.verdict, t.lengths.outside);
-    const TubeClosed closed{id_, figures, judge_tube(figures, limits_), limits_};
+    const Limits& limits = taken_.front().limits;
+    const TubeClosed closed{id_, figures, judge_tube(figures, limits), limits};
     tally_.add(closed.verdict);
     both(closed, &Writer::tube);
+    if (std::find(closed_.begin(), closed_.end(), id_) == closed_.end()) closed_.push_back(id_);
   }
   id_.clear();
   taken_.clear();
@@ -342,7 +448,9 @@ void Session::close() {
 void Session::end(std::string failure) {
   if (ended_) return;
   ended_ = true;
-  both(End{tally_, std::move(failure)}, &Writer::end);
+  End e{tally_, std::move(failure), refused_, std::nullopt};
+  if (s_.resumed) e.record = record_counts();
+  both(e, &Writer::end);
 }
 
 }  // namespace

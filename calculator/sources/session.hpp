@@ -30,6 +30,7 @@ struct SessionSettings {
   int readings_per_tube = 0;  // a tube closes by itself after as many; 0 for none
   std::string units;          // after each default asked
   char decimal = '.';         // of every number asked and shown
+  int decimals = 4;           // of the numbers that a refusal computes
   std::string record;         // the record's name, or empty
   // The record's readings so far, when the session resumes one: its tubes
   // go on from their numbers, and the tube after its last is the default.
@@ -43,7 +44,13 @@ struct SessionSettings {
 // and to `writers` only once the journal holds it, so that a reading shown
 // is a reading kept; when the journal fails, the session ends there and
 // then. The run ends with an End, whose failure says why it could not go on.
-// Returns whether Ctrl-C, with `edit`, ended it.
+// It starts only with an anvil and an OD that its limits can judge: asked
+// lengths that cannot are asked again on a terminal; otherwise the End
+// comes alone, refused. A tube of the record is taken up again only with
+// its own anvil and OD: another is refused with one line, and asked for
+// again on a terminal, and ends the session, refused, on a pipe. The
+// record's readings of a tube are judged as --input judges them, each by
+// its own limits. Returns whether Ctrl-C, with `edit`, ended it.
 bool run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers);
 
 // The ID after `id`: its trailing number plus one, as many digits at least

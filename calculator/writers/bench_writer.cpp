@@ -10,9 +10,19 @@ namespace tubewall {
 
 void BenchWriter::start(const Start& e) {
   record_ = e.name;
+  started_ = true;
   const Tube& tube = *e.tube;
+  std::string line;
+  // "Going on with the record rec.csv: 3 tubes, 7 readings, the last tube A8"
+  if (e.resumed) {
+    line += "Going on with the record " + record_ + ": " + std::to_string(e.resumed->tubes) +
+            (e.resumed->tubes == 1 ? " tube, " : " tubes, ") + std::to_string(e.resumed->readings) +
+            (e.resumed->readings == 1 ? " reading" : " readings");
+    if (!e.last_tube.empty()) (line += ", the last tube ") += e.last_tube;
+    line += '\n';
+  }
   // "Anvil 6.35, OD 50; walls 1.8000 to 2.2000 by ...; readings 2.0183 to 2.4221"
-  std::string line = "Anvil ";
+  line += "Anvil ";
   line += shown(tube.anvil, n_.mark);
   line += n_.after();
   line += ", OD ";
@@ -36,6 +46,11 @@ void BenchWriter::start(const Start& e) {
       line += rule_words(*e.limits.rule, n_.mark);
     }
     range("; readings ", w.min_reading, w.max_reading);
+  }
+  if (e.limits.max_variation) {
+    line += "; variation up to " + n_.fixed(*e.limits.max_variation) + n_.after();
+    if (e.limits.variation_side && e.limits.variation_side->percent)
+      line += " (" + variation_words(e.limits, n_.mark) + ")";
   }
   line += '\n';
   put(line);
@@ -79,6 +94,7 @@ void BenchWriter::tube(const TubeClosed& e) {
 }
 
 void BenchWriter::end(const End& e) {
+  if (!started_) return StreamWriter::end(e);
   const Tally& t = e.tally;
   std::string summary = "\nTubes = " + std::to_string(tubes_.size()) + "\n";
   summary += "Readings = " + std::to_string(t.ok + t.below + t.above + t.errors) + "\n";
@@ -94,6 +110,10 @@ void BenchWriter::end(const End& e) {
     summary += '\n';
   }
   if (!record_.empty()) summary += "Record = " + record_ + "\n";
+  if (e.record) {
+    summary += "Tubes in the record = " + std::to_string(e.record->tubes) + "\n";
+    summary += "Readings in the record = " + std::to_string(e.record->readings) + "\n";
+  }
   put(summary);
   StreamWriter::end(e);
 }

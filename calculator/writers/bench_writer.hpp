@@ -28,6 +28,7 @@ class BenchWriter final : public StreamWriter {
  private:
   TextNumbers n_;
   std::string record_;
+  bool started_ = false;                                    // a session that never started has no day to sum up
   std::vector<std::pair<std::string, std::string>> tubes_;  // each tube's ID and its last status word
 };
 

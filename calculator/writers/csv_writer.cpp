@@ -7,6 +7,7 @@
 
 #include "formats/csv.hpp"
 #include "formats/lengths.hpp"
+#include "judging/standards.hpp"
 
 namespace tubewall {
 
@@ -42,10 +43,37 @@ std::string number(const CsvForm& form, const std::optional<double>& value) {
 
 }  // namespace
 
+namespace {
+
+using Slot = CsvWriter::Slot;
+
+// The computed columns, in the order that those the input lacks follow it.
+struct Computed {
+  const char* name;
+  Slot slot;
+};
+constexpr Computed kComputed[] = {{"wall", Slot::kWall},
+                                  {"inside_diameter", Slot::kInside},
+                                  {"status", Slot::kStatus},
+                                  {"min_wall", Slot::kMin},
+                                  {"max_wall", Slot::kMax}};
+
+// The input's columns of lengths and angles, whose numbers the writer
+// gives in the file's form.
+bool numeric(std::string_view name) {
+  for (const char* known : {"reading", "angle", "anvil", "od", "max_variation"})
+    if (name == known) return true;
+  return false;
+}
+
+}  // namespace
+
 void CsvWriter::start(const Start& e) {
   origin_ = e.origin;
-  limits_ = e.by_rule;
+  const bool limits = e.by_rule;
   const char sep = form_.separator;
+  record_.clear();
+  slots_.clear();
   switch (origin_) {
     case Origin::kWindow: {
       const Window& w = *e.window;
@@ -56,23 +84,70 @@ void CsvWriter::start(const Start& e) {
     }
     case Origin::kCommandLine:
     case Origin::kSession:
-      record_.clear();
       append_fields(record_, sep, {"reading", "wall", "inside_diameter", "status"});
+      if (limits) append_fields(record_, sep, {"min_wall", "max_wall"}, true);
       break;
-    case Origin::kRows:
-      // The input's own titles, quoted as they stood, then the results'.
-      columns_ = e.header->fields.size();
-      record_.clear();
+    case Origin::kRows: {
+      // The input's own titles, quoted as they stood, then the computed
+      // columns it lacks. The first column of a computed name holds it.
+      input_mark_ = e.input_mark;
+      bool placed[std::size(kComputed)] = {};
       for (const csv::Field& f : e.header->fields) {
+        if (!slots_.empty()) record_ += sep;
         csv::append_field(record_, f.text, f.quoted, sep);
-        record_ += sep;
+        Slot slot = numeric(f.text) ? Slot::kNumber : Slot::kCopy;
+        for (std::size_t c = 0; c < std::size(kComputed); ++c)
+          if (!placed[c] && f.text == kComputed[c].name) {
+            placed[c] = true;
+            slot = kComputed[c].slot;
+          }
+        slots_.push_back(slot);
       }
-      append_fields(record_, sep, {"wall", "inside_diameter", "status"});
+      // The limits follow only where a standard gives each tube its own.
+      for (std::size_t c = 0; c < std::size(kComputed); ++c) {
+        const bool limit = kComputed[c].slot == Slot::kMin || kComputed[c].slot == Slot::kMax;
+        if (placed[c] || (limit && !limits)) continue;
+        append_fields(record_, sep, {kComputed[c].name}, true);
+        slots_.push_back(kComputed[c].slot);
+      }
       break;
+    }
   }
-  if (limits_) append_fields(record_, sep, {"min_wall", "max_wall"}, true);
+  limits_ = limits;
   record_ += csv::kLineEnd;
   put(record_);
+}
+
+void CsvWriter::append(Slot slot, const Reading& e, std::size_t column) {
+  const Verdict& v = e.verdict;
+  const char sep = form_.separator;
+  switch (slot) {
+    case Slot::kCopy:
+    case Slot::kNumber: {
+      const std::vector<csv::Field>& fields = e.row->fields;
+      if (column >= fields.size()) return;  // a short row keeps its columns in place
+      const csv::Field& f = fields[column];
+      if (slot == Slot::kNumber)
+        if (const std::optional<std::string> number = remarked(f.text, input_mark_, form_.mark))
+          return csv::append_field(record_, *number, false, sep);
+      return csv::append_field(record_, f.text, f.quoted, sep);
+    }
+    case Slot::kWall:
+      if (v.computed()) append_number(record_, form_, v.wall.thickness);
+      return;
+    case Slot::kInside:
+      if (v.computed()) append_number(record_, form_, v.wall.inside_diameter);
+      return;
+    case Slot::kStatus:
+      csv::append_field(record_, v.computed() ? status_word(v.status) : status_text(v.status, v.fault), false, sep);
+      return;
+    case Slot::kMin:
+      if (e.limits.min) append_number(record_, form_, *e.limits.min);
+      return;
+    case Slot::kMax:
+      if (e.limits.max) append_number(record_, form_, *e.limits.max);
+      return;
+  }
 }
 
 void CsvWriter::reading(const Reading& e) {
@@ -80,45 +155,42 @@ void CsvWriter::reading(const Reading& e) {
   const char sep = form_.separator;
   record_.clear();
   if (origin_ == Origin::kRows) {
-    // The input's fields as they stood, as many as the header has, so that
-    // no column shifts, quoted as the separator needs; then the computed
-    // ones.
-    const std::vector<csv::Field>& fields = e.row->fields;
-    for (std::size_t i = 0; i < columns_; ++i) {
-      if (i < fields.size()) csv::append_field(record_, fields[i].text, fields[i].quoted, sep);
-      record_ += sep;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (i > 0) record_ += sep;
+      append(slots_[i], e, i);
     }
-  } else {
-    append_number(record_, form_, v.reading);
-    record_ += sep;
+    record_ += csv::kLineEnd;
+    return put(record_);
   }
-  if (v.computed()) {
-    append_number(record_, form_, v.wall.thickness);
+  append_number(record_, form_, v.reading);
+  for (const Slot slot : {Slot::kWall, Slot::kInside, Slot::kStatus}) {
     record_ += sep;
-    append_number(record_, form_, v.wall.inside_diameter);
-    record_ += sep;
-    record_ += status_word(v.status);
-  } else {
-    record_ += sep;
-    record_ += sep;
-    csv::append_field(record_, status_text(v.status, v.fault), false, sep);
+    append(slot, e, 0);
   }
-  if (limits_) append_fields(record_, sep, {number(form_, e.limits.min), number(form_, e.limits.max)}, true);
+  if (limits_)
+    for (const Slot slot : {Slot::kMin, Slot::kMax}) {
+      record_ += sep;
+      append(slot, e, 0);
+    }
   record_ += csv::kLineEnd;
   put(record_);
 }
 
 void CsvSummaryWriter::start(const Start&) {
-  put(record_of(form_.separator, {"tube", "readings", "mean_wall", "min_wall", "max_wall", "variation",
-                                  "variation_percent", "inside_diameter", "status"}));
+  put(record_of(form_.separator, {"tube", "readings", "walls_computed", "mean_wall", "smallest_wall", "largest_wall",
+                                  "variation", "variation_percent", "inside_diameter", "min_wall", "max_wall",
+                                  "max_variation", "max_variation_given", "status"}));
 }
 
 void CsvSummaryWriter::tube(const TubeClosed& e) {
   const TubeFigures& f = e.figures;
+  const Limits& l = e.limits;
   const auto length = [&](double v) { return f.any() ? number(form_, v) : std::string(); };
-  put(record_of(form_.separator, {e.id, std::to_string(f.readings()), length(f.mean()), length(f.smallest()),
-                                  length(f.largest()), length(f.variation()), number(form_, f.variation_percent()),
-                                  length(f.inside_diameter()), status_text(e.verdict.status, e.verdict.fault)}));
+  put(record_of(form_.separator, {e.id, std::to_string(f.readings()), std::to_string(f.walls()), length(f.mean()),
+                                  length(f.smallest()), length(f.largest()), length(f.variation()),
+                                  number(form_, f.variation_percent()), number(form_, f.inside_diameter()),
+                                  number(form_, l.min), number(form_, l.max), number(form_, l.max_variation),
+                                  variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)}));
 }
 
 }  // namespace tubewall

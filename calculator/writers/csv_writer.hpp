@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "events/events.hpp"
 #include "writers/stream_writer.hpp"
@@ -22,6 +23,11 @@ struct CsvForm {
 
 // A record a reading; where each tube's limits come from a standard, each
 // record ends with the limits it was judged against, min_wall and max_wall.
+// The input's columns come first, each where it stood: one that the
+// writer computes (wall, inside_diameter, status, and the limits) holds
+// the computed value, so that no name stands twice; a number of a column
+// the program knows is in the file's form; any other is copied as it
+// stood. The computed columns that the input lacks follow.
 class CsvWriter final : public StreamWriter {
  public:
   CsvWriter(std::FILE* out, std::string what, CsvForm form) : StreamWriter(out, std::move(what)), form_(form) {}
@@ -29,11 +35,17 @@ class CsvWriter final : public StreamWriter {
   void start(const Start& e) override;
   void reading(const Reading& e) override;
 
+  // What the writer puts in a column.
+  enum class Slot : unsigned char { kCopy, kNumber, kWall, kInside, kStatus, kMin, kMax };
+
  private:
+  void append(Slot slot, const Reading& e, std::size_t column);
+
   CsvForm form_;
   Origin origin_ = Origin::kCommandLine;
-  bool limits_ = false;      // each record ends with its limits
-  std::size_t columns_ = 0;  // kRows: the header's fields, which every row is written with
+  char input_mark_ = '.';
+  std::vector<Slot> slots_;  // kRows: a slot each column of the input, then each computed column it lacks
+  bool limits_ = false;      // the command line and the session: each record ends with its limits
   std::string record_;       // the record being assembled, its storage kept from row to row
 };
 

@@ -3,6 +3,12 @@
 
 namespace tubewall {
 
+void FaultWriter::start(const Start& e) {
+  rows_ = e.origin == Origin::kRows;
+  name_ = e.name;
+  for (const std::string& notice : e.notices) std::fprintf(err_, "tubewall: %s\n", notice.c_str());
+}
+
 void FaultWriter::reading(const Reading& e) {
   if (e.verdict.computed()) return;
   if (rows_)

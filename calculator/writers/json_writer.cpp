@@ -2,10 +2,12 @@
 #include "writers/json_writer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "formats/json.hpp"
+#include "formats/lengths.hpp"
 #include "judging/standards.hpp"
 
 namespace tubewall {
@@ -44,9 +46,11 @@ void rule(std::string& line, const Limits& limits) {
 void JsonWriter::start(const Start& e) {
   origin_ = e.origin;
   tube_column_ = e.tube_column;
-  by_rule_ = e.by_rule;
+  limits_ = e.by_rule;
+  input_mark_ = e.input_mark;
+  fields_.clear();
   if (origin_ == Origin::kRows) {
-    // Every column but the two that have keys of their own.
+    // Every column but those that have keys of their own.
     bool tube = false, reading = false;
     const std::vector<csv::Field>& header = e.header->fields;
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -56,8 +60,12 @@ void JsonWriter::start(const Start& e) {
         own = true;
         continue;
       }
-      const bool seen = std::any_of(fields_.begin(), fields_.end(), [&](const auto& f) { return f.second == name; });
-      if (!seen) fields_.emplace_back(i, name);
+      if (name == "min_wall" || name == "max_wall") limits_ = true;
+      if (name == "wall" || name == "inside_diameter" || name == "status" || name == "min_wall" || name == "max_wall")
+        continue;
+      const bool seen = std::any_of(fields_.begin(), fields_.end(), [&](const Field& f) { return f.name == name; });
+      const bool number = name == "angle" || name == "anvil" || name == "od" || name == "max_variation";
+      if (!seen) fields_.push_back(Field{i, name, number});
     }
   }
   if (origin_ != Origin::kWindow) return;
@@ -68,6 +76,8 @@ void JsonWriter::start(const Start& e) {
   number(line_, "max_wall", w.max_wall, decimals_);
   number(line_, "min_reading", w.min_reading, decimals_);
   number(line_, "max_reading", w.max_reading, decimals_);
+  if (e.limits.max_variation) number(line_, "max_variation", e.limits.max_variation, decimals_);
+  if (e.limits.variation_side) string(line_, "max_variation_given", variation_words(e.limits));
   rule(line_, e.limits);
   line_ += "}\n";
   put(line_);
@@ -87,7 +97,7 @@ void JsonWriter::reading(const Reading& e) {
   number(line_, "wall", computed(v.wall.thickness), decimals_);
   number(line_, "inside_diameter", computed(v.wall.inside_diameter), decimals_);
   status(line_, v.status, v.fault);
-  if (by_rule_) {
+  if (limits_) {
     number(line_, "min_wall", e.limits.min, decimals_);
     number(line_, "max_wall", e.limits.max, decimals_);
   }
@@ -95,8 +105,17 @@ void JsonWriter::reading(const Reading& e) {
     key(line_, "fields");
     line_ += '{';
     const std::vector<csv::Field>& row = e.row->fields;
-    for (const auto& [column, name] : fields_)
-      if (column < row.size()) string(line_, name, row[column].text);
+    for (const Field& f : fields_) {
+      if (f.column >= row.size()) continue;
+      const std::string& text = row[f.column].text;
+      const std::optional<double> value = f.number ? parse_length(text, input_mark_) : std::nullopt;
+      if (value && std::isfinite(*value)) {
+        key(line_, f.name);
+        append_exact(line_, *value);
+      } else {
+        string(line_, f.name, text);
+      }
+    }
     line_ += '}';
   }
   line_ += "}\n";
@@ -114,12 +133,18 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
     line += "null";
   key(line, "readings");
   line += std::to_string(f.readings());
+  key(line, "walls_computed");
+  line += std::to_string(f.walls());
   number(line, "mean_wall", figure(f.mean()), decimals_);
-  number(line, "min_wall", figure(f.smallest()), decimals_);
-  number(line, "max_wall", figure(f.largest()), decimals_);
+  number(line, "smallest_wall", figure(f.smallest()), decimals_);
+  number(line, "largest_wall", figure(f.largest()), decimals_);
   number(line, "variation", figure(f.variation()), decimals_);
   number(line, "variation_percent", f.variation_percent(), decimals_);
-  number(line, "inside_diameter", figure(f.inside_diameter()), decimals_);
+  number(line, "inside_diameter", f.inside_diameter(), decimals_);
+  number(line, "min_wall", e.limits.min, decimals_);
+  number(line, "max_wall", e.limits.max, decimals_);
+  number(line, "max_variation", e.limits.max_variation, decimals_);
+  if (e.limits.variation_side) string(line, "max_variation_given", variation_words(e.limits));
   status(line, e.verdict.status, e.verdict.fault);
   rule(line, e.limits);
   line += "}\n";

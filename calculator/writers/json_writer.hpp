@@ -28,10 +28,18 @@ class JsonWriter final : public StreamWriter {
   int decimals_;
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
-  bool by_rule_ = false;
+  bool limits_ = false;  // each line has min_wall and max_wall, the limits it was judged against
+  char input_mark_ = '.';
   // kRows: the header's columns that go under "fields", by their place,
   // with their names as JSON strings; each name once, its first column.
-  std::vector<std::pair<std::size_t, std::string>> fields_;
+  // Those the writer computes have keys of their own and are left out; a
+  // number of a column the program knows is a JSON number.
+  struct Field {
+    std::size_t column;
+    std::string name;
+    bool number;
+  };
+  std::vector<Field> fields_;
   std::string line_;  // the line being assembled, its storage kept from line to line
 };
 

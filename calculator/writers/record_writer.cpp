@@ -8,14 +8,12 @@
 
 #include "formats/csv.hpp"
 #include "formats/lengths.hpp"
+#include "formats/record_format.hpp"
 #include "platform/platform.hpp"
 
 namespace tubewall {
 
 namespace {
-
-constexpr const char* kHeader =
-    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status";
 
 void number(std::string& row, const std::optional<double>& value) {
   row += ',';
@@ -35,14 +33,24 @@ std::string row_of(std::string_view tube, long reading_number, const std::option
 }  // namespace
 
 void RecordWriter::start(const Start&) {
-  if (fresh_) keep(kHeader);
+  if (fresh_) {
+    std::string header;
+    for (std::size_t i = 0; i < columns_; ++i) (header += i ? "," : "") += kRecordColumns[i];
+    keep(std::move(header));
+  }
   fresh_ = false;
 }
 
 void RecordWriter::reading(const Reading& e) {
   const Verdict& v = e.verdict;
   std::string row = row_of(e.tube, e.number, e.angle);
-  number(row, v.reading);
+  // The reading as it was typed, so that its last zeros still tell the
+  // gauge's resolution; its value where the source gives no text.
+  row += ',';
+  if (!e.given.empty())
+    row += e.given;
+  else
+    append_exact(row, v.reading);
   number(row, e.lengths.anvil);
   number(row, e.lengths.outside);
   number(row, v.computed() ? std::optional(v.wall.thickness) : std::nullopt);
@@ -51,12 +59,14 @@ void RecordWriter::reading(const Reading& e) {
   number(row, e.limits.max);
   row += ',';
   csv::append_field(row, v.computed() ? status_word(v.status) : "error: " + v.fault);
+  if (columns_ > record_column::kMaxVariation) number(row, e.limits.max_variation);
   keep(std::move(row));
 }
 
 void RecordWriter::withdrawal(const Withdrawal& e) {
   std::string row = row_of(e.tube, e.number, e.angle);
   row += ",,,,,,,,withdrawn";
+  if (columns_ > record_column::kMaxVariation) row += ',';
   keep(std::move(row));
 }
 

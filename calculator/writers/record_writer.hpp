@@ -15,8 +15,10 @@ class RecordWriter final : public Writer {
   // Appends to `file`, open for appending and locked, whose name is
   // `name`. A `fresh` file gets the header first; a `torn` one, whose last
   // row has no line end, gets one before the first row.
-  RecordWriter(std::FILE* file, std::string name, bool fresh, bool torn)
-      : file_(file), name_(std::move(name)), fresh_(fresh), torn_(torn) {}
+  // Its rows have `columns` columns: those of a record of the first
+  // releases, when it resumes one, go on in their own.
+  RecordWriter(std::FILE* file, std::string name, bool fresh, bool torn, std::size_t columns)
+      : file_(file), name_(std::move(name)), fresh_(fresh), torn_(torn), columns_(columns) {}
 
   void start(const Start& e) override;
   void reading(const Reading& e) override;
@@ -32,6 +34,7 @@ class RecordWriter final : public Writer {
   std::string name_;
   bool fresh_;
   bool torn_;
+  std::size_t columns_;
   std::string failure_;
 };
 

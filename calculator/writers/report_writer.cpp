@@ -286,8 +286,7 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   const TextNumbers& n = s_.numbers;
   const TubeFigures& f = e.figures;
   const auto [heading, name] = names(e.id);
-  const std::optional<double> outside =
-      f.any() ? std::optional<double>(f.inside_diameter() + 2 * f.mean()) : std::nullopt;
+  const std::optional<double> outside = f.outside();
   const auto [ring, ring_words] = ring_of(s_, e.limits, f);
 
   std::string out = "<section class=\"tube\" id=\"tube-" + std::to_string(number) + "\">\n<h2>";
@@ -354,14 +353,22 @@ void ReportWriter::section(const TubeClosed& e, long number) {
     out += "</td></tr>\n";
   };
   const auto length = [&](double v) { return f.any() ? n.fixed(v) + n.after() : std::string(); };
-  figure("Walls computed", std::to_string(f.readings()) + " of " + std::to_string(f.readings() + f.faults()));
+  figure("Readings", std::to_string(f.readings()));
+  figure("Walls computed", std::to_string(f.walls()));
   figure("Mean wall", length(f.mean()));
   figure("Smallest wall", length(f.smallest()));
   figure("Largest wall", length(f.largest()));
   figure("Variation (largest - smallest)", length(f.variation()));
   const std::optional<double> percent = f.variation_percent();
   figure("Variation, % of the mean", f.any() && percent ? n.fixed(*percent) + " %" : std::string());
-  figure("Inside diameter from the mean wall", length(f.inside_diameter()));
+  if (const std::optional<double> inside = f.inside_diameter())
+    figure("Inside diameter from the mean wall", length(*inside));
+  if (e.limits.max_variation) {
+    std::string limit = n.fixed(*e.limits.max_variation) + n.after();
+    if (e.limits.variation_side && e.limits.variation_side->percent)
+      limit += " (" + variation_words(e.limits, n.mark) + ")";
+    figure("Maximum variation", limit);
+  }
   out += e.verdict.status == Status::kOk ? "<tr>" : "<tr class=\"flag\">";
   out += "<th>";
   text(out, "Status of " + name);
@@ -383,7 +390,7 @@ void ReportWriter::overview_row(const TubeClosed& e, long number, bool drawn) {
     text(id, e.id.empty() ? names(e.id).second : e.id);
     if (drawn) id += "</a>";
     row.markup(id, "text");
-    row.cell(std::to_string(f.readings() + f.faults()));
+    row.cell(std::to_string(f.readings()));
     row.cell(length(f.smallest())).cell(length(f.mean())).cell(length(f.largest()));
     row.markup(walls_bar(f, e.limits, n));
     row.markup(status_cell(e.verdict.status, e.verdict.fault), "text why");

@@ -34,9 +34,10 @@ class StreamWriter : public Writer {
   bool failed_ = false;
 };
 
-// A status as text and CSV write it: its word, or "error: " and the reason.
+// A status as text and CSV write it: its word, and after an error ": " and
+// the reason ("below and error: 1 of 3 readings could not be computed").
 inline std::string status_text(Status status, const std::string& fault) {
-  return status == Status::kError ? "error: " + fault : status_word(status);
+  return has(status, Status::kError) ? status_word(status) + ": " + fault : status_word(status);
 }
 
 }  // namespace tubewall

@@ -57,6 +57,15 @@ void figure(std::string& block, const char* name, const std::string& value, cons
 
 }  // namespace
 
+void variation_limit(std::string& block, const TextNumbers& n, const Limits& limits) {
+  if (!limits.max_variation) return;
+  std::string after = n.after();
+  // A limit given as a share of a wall says so; one given as a length is
+  // the length shown.
+  if (limits.variation_side && limits.variation_side->percent) after += " (" + variation_words(limits, n.mark) + ")";
+  figure(block, "Maximum variation", n.fixed(*limits.max_variation), after);
+}
+
 std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) {
   const TubeFigures& f = e.figures;
   const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
@@ -65,12 +74,16 @@ std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) 
   // A tube is named even by an empty field, as the rows of one may be.
   if (named) (block += "Tube = ").append(e.id) += '\n';
   figure(block, "Readings", std::to_string(f.readings()), "");
+  figure(block, "Walls computed", std::to_string(f.walls()), "");
   figure(block, "Mean wall", length(f.mean()), n.after());
   figure(block, "Smallest wall", length(f.smallest()), n.after());
   figure(block, "Largest wall", length(f.largest()), n.after());
   figure(block, "Variation (largest - smallest)", length(f.variation()), n.after());
   figure(block, "Variation as a percentage of the mean", percent ? n.fixed(*percent) : std::string(), " %");
-  figure(block, "Inside diameter from the mean wall (OD - 2 x mean)", length(f.inside_diameter()), n.after());
+  variation_limit(block, n, e.limits);
+  const std::optional<double> inside = f.inside_diameter();
+  figure(block, "Inside diameter from the mean wall (OD - 2 x mean)", inside ? n.fixed(*inside) : std::string(),
+         n.after());
   if (e.limits.rule != nullptr) figure(block, "Rule", rule_words(*e.limits.rule, n.mark), "");
   figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
   return block;
@@ -89,6 +102,7 @@ void TextWriter::start(const Start& e) {
     line("Maximum wall", e.window->max_wall);
     line("Minimum reading", e.window->min_reading);
     line("Maximum reading", e.window->max_reading);
+    variation_limit(lines, n_, e.limits);
     return put(lines);
   }
   titles_[0] = n_.title("reading");
@@ -121,7 +135,7 @@ void TextWriter::reading(const Reading& e) {
 }
 
 void TextWriter::tube(const TubeClosed& e) {
-  if (origin_ != Origin::kCommandLine || e.figures.readings() + e.figures.faults() < 2) return;
+  if (origin_ != Origin::kCommandLine || e.figures.readings() < 2) return;
   put("\n");
   put(tube_figures(n_, e, false));
 }

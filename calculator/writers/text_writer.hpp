@@ -25,6 +25,10 @@ struct TextNumbers {
   std::string after() const { return units.empty() ? std::string() : " " + units; }
 };
 
+// "Maximum variation = 0.2000 mm (10% of the nominal wall)", a line added
+// to `block` where `limits` judge the variation.
+void variation_limit(std::string& block, const TextNumbers& numbers, const Limits& limits);
+
 // The figures of a tube as text, a line each ("Mean wall = 2.0394 mm"),
 // with "Tube = ID" first when `named`.
 std::string tube_figures(const TextNumbers& numbers, const TubeClosed& tube, bool named);

@@ -1,0 +1,38 @@
+// The columns of a session's record, which the record's writer writes and
+// its reader reads: one list, so that the two cannot drift apart. A
+// reading is a row; a reading taken back is a later row of its tube and
+// number with the status kWithdrawn.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tubewall {
+
+inline constexpr const char* kRecordColumns[] = {"time",     "tube",   "reading_number", "angle",           "reading",
+                                                 "anvil",    "od",     "wall",           "inside_diameter", "min_wall",
+                                                 "max_wall", "status", "max_variation"};
+// Where each column stands.
+namespace record_column {
+enum Column : std::size_t {
+  kTime,
+  kTube,
+  kNumber,
+  kAngle,
+  kReading,
+  kAnvil,
+  kOutside,
+  kWall,
+  kInside,
+  kMinWall,
+  kMaxWall,
+  kStatus,
+  kMaxVariation,
+};
+}  // namespace record_column
+// The columns of the records that the first releases wrote, without the
+// variation limit; such a record is read, and resumed in its own columns.
+inline constexpr std::size_t kFirstRecordColumns = 12;
+inline constexpr std::string_view kWithdrawn = "withdrawn";
+
+}  // namespace tubewall
