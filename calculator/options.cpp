@@ -211,7 +211,10 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
       }
       return usage(what + " is not a whole number from 0 to 9");
     case Id::kTolerance:
-      if (read_tolerance(text, options)) return std::nullopt;
+      if (read_tolerance(text, options)) {
+        options.tolerance = text;
+        return std::nullopt;
+      }
       return usage(what + (options.decimal == ','
                                ? " is not a tolerance: give one for both sides, such as 10%, 0,2 or '10% or 0,2', "
                                  "or +U/-L such as +22%/-0 or +0,2/-0,1"
@@ -273,6 +276,40 @@ std::optional<int> check_standard(Options& o) {
   return std::nullopt;
 }
 
+// The limits from --wall and --tolerance, or as given, each leaving some
+// wall to judge: a limit at or below 0 is a slip of the command line, most
+// often a tolerance meant as a share and given as a length. A minimum of
+// exactly 0, given as such, judges only the maximum, and stands.
+std::optional<int> check_walls(Options& o) {
+  const auto length = [&](double v) { return shown(v, o.decimal) + (o.units.empty() ? "" : " " + o.units); };
+  if (o.wall && *o.wall <= 0)
+    return usage("--wall: the nominal wall " + shown(*o.wall, o.decimal) + " leaves no wall: give one above 0");
+  if (o.plus) {
+    o.max_wall = *o.wall + o.plus->amount(*o.wall);
+    o.min_wall = *o.wall - o.minus->amount(*o.wall);
+    if (*o.min_wall > 0) return std::nullopt;
+    std::string line = "the tolerance " + o.tolerance;
+    if (!o.minus->percent) {
+      // A share of the wall with its '%' left out reads as a length.
+      line += " is a length, " + length(*o.minus->length) + ", which leaves a minimum wall of " +
+              shown(*o.min_wall, o.decimal) + "; for a share of the wall, write " + shown(*o.minus->length, o.decimal) +
+              "%";
+    } else {
+      line += " leaves a minimum wall of " + shown(*o.min_wall, o.decimal) + ": give a lower side below the wall " +
+              length(*o.wall);
+    }
+    return usage(line);
+  }
+  if (o.min_wall && *o.min_wall < 0)
+    return usage("--min-wall: " + shown(*o.min_wall, o.decimal) + " leaves no wall below it: give 0 or more");
+  if (o.max_wall && *o.max_wall <= 0)
+    return usage("--max-wall: " + shown(*o.max_wall, o.decimal) + " leaves no wall: give a maximum above 0");
+  if (o.min_wall && o.max_wall && *o.min_wall > *o.max_wall)
+    return usage("the minimum wall " + shown(*o.min_wall, o.decimal) + " is above the maximum wall " +
+                 shown(*o.max_wall, o.decimal));
+  return std::nullopt;
+}
+
 // The limits from --wall and --tolerance, or as given, or by a standard;
 // then what each mode needs of the other options.
 std::optional<int> check_modes(Options& o) {
@@ -293,13 +330,7 @@ std::optional<int> check_modes(Options& o) {
   if (o.plus && !o.wall) return usage("--tolerance needs the nominal wall: give it with --wall");
   if (o.max_variation && o.max_variation->percent && !o.wall)
     return usage("--max-variation: a percentage is of the nominal wall: give it with --wall");
-  if (o.plus) {
-    o.max_wall = *o.wall + o.plus->amount(*o.wall);
-    o.min_wall = *o.wall - o.minus->amount(*o.wall);
-  } else if (o.min_wall && o.max_wall && *o.min_wall > *o.max_wall) {
-    return usage("the minimum wall " + shown(*o.min_wall, o.decimal) + " is above the maximum wall " +
-                 shown(*o.max_wall, o.decimal));
-  }
+  if (const auto status = check_walls(o)) return status;
 
   const bool readings = !o.readings.empty();
   if (o.session) {

@@ -18,6 +18,7 @@ struct Options {
   std::optional<double> outside;              // -o, --od
   std::optional<double> wall;                 // --wall, the nominal wall
   std::optional<Side> plus, minus;            // --tolerance
+  std::string tolerance;                      // --tolerance as it was given, for its messages
   std::optional<double> min_wall, max_wall;   // --min-wall, --max-wall
   std::optional<Side> max_variation;          // --max-variation, of --wall where a percentage
   std::optional<std::string> standard;        // --standard: the name of its rules in `rules`
