@@ -1692,6 +1692,52 @@ TEST(Program, SessionOnATerminalAsksAgain) {
 #endif
 }
 
+// A tube keeps the anvil and OD it was measured with: a session with
+// another OD refuses to take a tube of the record up again, on a pipe with
+// status 2 and nothing written for it, on a terminal by asking for
+// another tube. A new tube takes the new OD, and --input judges each tube
+// as the sessions did.
+TEST(Program, SessionKeepsEachTubesAnvilAndOd) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("day.csv");
+  const std::vector<const char*> at_50 = {"-a",          "6.35", "-o",       "50",           "--wall",   "2",
+                                          "--tolerance", "10%",  "--record", record.c_str(), "--no-edit"};
+  std::vector<const char*> at_60 = at_50;
+  at_60[3] = "60";
+  const std::string day = "T1\n2.22\n2.25\n\nend\n";
+  ASSERT_EQ(run_piped(&day, at_50).status, 0);
+  const std::string kept = file_text(record);
+  const std::string refusal =
+      "tube T1 was measured with anvil 6.35 and OD 50, this session has anvil 6.35 and OD 60: a tube keeps its "
+      "anvil and OD; give another tube's ID";
+
+  const std::string again = "T1\n2.22\nend\n";
+  const Finished piped = run_piped(&again, at_60);
+  EXPECT_EQ(piped.err, "tubewall: " + refusal + "\n");
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(file_text(record), kept) << "nothing is written for a tube refused";
+
+  const std::string asked_again = refusal + "\r\nTube [T2] ? ";
+  const std::vector<Step> steps = {
+      {"Tube [T2] ? ", "T1\n"},
+      {asked_again.c_str(), "T2\n"},
+      {"T2 reading 1 ? ", "2.5\n"},
+      {"  wall 2.3173 above\r\nT2 reading 2 ? ", "end\n"},
+  };
+  const Conversation c = converse_on_terminal(false, steps, at_60);
+  EXPECT_NE(c.screen.find("Tubes above = T2\r\n"), std::string::npos) << c.screen;
+  EXPECT_EQ(c.status, 3) << c.screen;
+
+  const std::string none;
+  const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_NE(read.out.find("\nT1,2,2,2.0147,1.9998,2.0295,0.0297,1.4748,45.9707,"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("\nT2,1,1,2.3173,2.3173,2.3173,0.0000,0.0000,55.3654,"), std::string::npos) << read.out;
+#endif
+}
+
 // A session edits on a terminal: the tube's default stands pre-filled, a
 // reading is corrected with Left and an insert, Up recalls the last
 // reading, and Ctrl-C ends the session as "end" does, with status 130.
