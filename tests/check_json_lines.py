@@ -40,6 +40,15 @@ CASES = [
        "fields": {"note": "smudged"}},
       {"tube": "B", "line": 4, "reading": 2.3, "wall": 2.079, "inside_diameter": 45.8419, "status": "ok",
        "fields": {"note": ""}}]),
+    # The known columns' numbers are JSON numbers, read with the file's
+    # decimal mark; a computed column of the input's is no field.
+    ("numbers of the input's own columns", ["-a", "6,35", "--decimal-comma", "--input", "-"],
+     b"reading;od;angle;wall;note\n2,22;50;90,5;9;x\n2,22;5o;;;\n", 1,
+     [{"line": 2, "reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok",
+       "fields": {"od": 50, "angle": 90.5, "note": "x"}},
+      {"line": 3, "reading": 2.22, "wall": None, "inside_diameter": None, "status": "error",
+       "error": "the outside diameter '5o' is not a length: give one number, such as 2,22, 1.500 or 2,5 E-3",
+       "fields": {"od": "5o", "angle": "", "note": ""}}]),
     ("summaries", TUBE + ["--min-wall", "2", "--summary", "--input", "-"], ROWS, 1,
      [{"tube": "A", "readings": 2, "walls_computed": 1, "mean_wall": 1.9998, "smallest_wall": 1.9998,
        "largest_wall": 1.9998, "variation": 0.0, "variation_percent": 0.0, "inside_diameter": 46.0004,

@@ -46,6 +46,36 @@ TEST(ParseLength, TakesOneWholeValueAndNothingElse) {
   }
 }
 
+// A number field goes from one file's decimal mark to another's with the
+// digits it was given; other forms of a number by their exact value; text
+// that is no number, not at all.
+TEST(Remarked, GivesANumberInTheOtherFilesForm) {
+  struct Case {
+    const char* text;
+    char from, to;
+    std::optional<std::string> out;
+  };
+  const Case cases[] = {
+      {"2.220", '.', ',', "2,220"},  // the last zero stays: it tells the gauge's resolution
+      {"2,220", ',', '.', "2.220"},
+      {" -0.5 ", '.', ',', "-0,5"},
+      {"+6", '.', ',', "+6"},
+      {".5", '.', ',', ",5"},
+      {"2.22", '.', '.', "2.22"},
+      {"1,500", '.', ',', "1500"},   // grouped: the value, which no reader of either mark misreads
+      {"1.500", ',', '.', "1500"},
+      {"2.5 E-3", '.', ',', "0,0025"},
+      {"2.2x", '.', ',', std::nullopt},
+      {"0,25", '.', ',', std::nullopt},  // no number where ',' separates the fields
+      {"1e999", '.', ',', std::nullopt},  // no finite number to write
+      {"", '.', ',', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(remarked(c.text, c.from, c.to), c.out);
+  }
+}
+
 // '.' whatever the locale, and printf's rounding.
 TEST(AppendFixed, WritesPrintfsDigitsInAnyLocale) {
   const char* const locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
