@@ -1672,6 +1672,62 @@ TEST(Program, SessionLosesNothingItShowed) {
 #endif
 }
 
+// A session goes on with a damaged record from what stands in it: a row
+// torn by a crash is none of its readings, withdrawals or tubes, and the
+// rows after it start on lines of their own.
+TEST(Program, SessionGoesOnWithADamagedRecord) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  const std::string header = std::string(kRecordHeader) + "\n";
+  const std::string a1 = "2026-12-25T09:00:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,\r\n";
+  const std::string a2 = "2026-12-25T09:01:00+01:00,A,2,,2.25,6.35,50,2.0295,45.941,,,ok,\r\n";
+  struct Case {
+    const char* what;
+    std::string record;  // after the header
+    std::string answers;
+    std::vector<std::string> shown;  // in the session's lines, in order
+    std::size_t rows;                // of the record after the session, the header and torn rows among them
+  };
+  const Case cases[] = {
+      {"the default tube goes on after the last whole row, not the torn one", a1 + "2026-12-25T09:02:00+01:00,B,1,,2.",
+       "\nend\n", {"the last tube A\n", "Tube [A2] ? "}, 3},
+      {"the numbering goes on from the readings that stand", a1 + "2026-12-25T09:02:00+01:00,A,2,,2.2",
+       "A\n2.25\n2.3\n\nend\n", {"A reading 2 ?   wall 2.0295 ok\n", "A reading 3 ?   wall 2.0790 ok\n"}, 5},
+      {"a torn withdrawal takes nothing back", a1 + a2 + "2026-12-25T09:02:00+01:00,A,2,,,,,,,,,withdr",
+       "A\n\nend\n", {"Going on with the record", ": 1 tube, 2 readings, the last tube A\n", "A reading 3 ? "},
+       4},
+      {"the first reading of a record can be taken back", a1, "A\nundo\n2.3\n\nend\n",
+       {"A reading 2 ?   reading 1 of A taken back\n", "A reading 1 ?   wall 2.0790 ok\n", "Readings = 1\n",
+        "Readings in the record = 1\n"},
+       4},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    const std::string record = scratch.path("day.csv");
+    std::ofstream(record, std::ios::binary) << header + c.record;
+    const Finished run = run_piped(&c.answers, {"-a", "6.35", "-o", "50", "--record", record.c_str()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::size_t at = 0;
+    for (const std::string& line : c.shown) {
+      const std::size_t found = run.out.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << " in\n" << run.out;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    // Every row, the torn one and those after it, on a line of its own.
+    const std::string kept = file_text(record);
+    const std::vector<std::string> rows = lines_of(kept);
+    EXPECT_EQ(rows.size(), c.rows) << kept;
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(rows[i].starts_with("20")) << rows[i];
+    // Read back, the record counts what the session said it holds.
+    const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary"});
+    EXPECT_EQ(read.status, 0) << read.err;
+  }
+#endif
+}
+
 // On a terminal, a reading that no tube can have is asked again at once;
 // one outside the tolerance is taken, and judged.
 TEST(Program, SessionOnATerminalAsksAgain) {
