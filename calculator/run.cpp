@@ -178,13 +178,14 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   writers.add(outcome);
 
   const WallLimits limits = o.wall_limits();
-  // A fault's numbers take the decimal mark of the output, in its rows and
+  // A fault's numbers take the decimal mark and the decimals of the output,
+  // in its rows and
   // in the lines on stderr alike.
   const char mark = o.json ? '.' : o.csv ? csv_form(o).mark : o.decimal;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.separator, o.decimal}, in, writers);
+    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal}, in, writers);
   else
-    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark}, writers);
+    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark, o.decimals}, writers);
 
   bool unwritten = false;
   for (const auto& w : writes) unwritten = said_unwritten({w.get()}, err) || unwritten;

@@ -31,7 +31,7 @@ CASES = [
      [{"reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok"},
       {"reading": 0.1, "wall": None, "inside_diameter": None, "status": "error",
        "error": "the reading 0.1 is below the anvil's sagitta, where the wall would be negative: "
-                "a reading must be from 0.2024320749 to 25"}]),
+                "a reading must be from 0.2025 to 25.0000"}]),
     ("rows of a file", TUBE + ["--input", "-"], ROWS, 1,
      [{"tube": "A", "line": 2, "reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok",
        "fields": {"note": 'say "hi" \\ \x01 \ufffd\ufffd end'}},

@@ -62,17 +62,45 @@ TEST(Remarked, GivesANumberInTheOtherFilesForm) {
       {"+6", '.', ',', "+6"},
       {".5", '.', ',', ",5"},
       {"2.22", '.', '.', "2.22"},
-      {"1,500", '.', ',', "1500"},   // grouped: the value, which no reader of either mark misreads
+      {"1,500", '.', ',', "1500"},  // grouped: the value, which no reader of either mark misreads
       {"1.500", ',', '.', "1500"},
       {"2.5 E-3", '.', ',', "0,0025"},
       {"2.2x", '.', ',', std::nullopt},
-      {"0,25", '.', ',', std::nullopt},  // no number where ',' separates the fields
+      {"0,25", '.', ',', std::nullopt},   // no number where ',' separates the fields
       {"1e999", '.', ',', std::nullopt},  // no finite number to write
       {"", '.', ',', std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(remarked(c.text, c.from, c.to), c.out);
+  }
+}
+
+// A bound in a message, at the results' decimals, rounded inwards: every
+// number of the range shown is within it.
+TEST(ShownBound, RoundsInwardsAtTheDecimals) {
+  struct Case {
+    double value;
+    bool lower;
+    NumberForm form;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.2024320749, true, {'.', 4}, "0.2025"},  // the sagitta: 0.2024 would be refused
+      {0.2024320749, false, {'.', 4}, "0.2024"},
+      {25, false, {'.', 4}, "25.0000"},  // exact at the decimals: as it is
+      {25, true, {'.', 4}, "25.0000"},
+      {21.825, false, {',', 2}, "21,82"},
+      {0.2024320749, true, {'.', 0}, "1"},
+      {0.2024320749, true, {',', -1}, "0,2024320749"},  // no decimals: ten significant digits
+      {0.3, false, {'.', 1}, "0.3"},                    // a bound exact at the decimals, though no double is 0.3
+      {0.3, true, {'.', 1}, "0.3"},
+      {0.1 + 0.2, false, {'.', 1}, "0.3"},  // 0.30000000000000004 is above the double of 0.3
+      {0.1 + 0.2, true, {'.', 1}, "0.4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(shown_bound(c.value, c.lower, c.form), c.text);
   }
 }
 

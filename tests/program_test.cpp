@@ -303,7 +303,7 @@ TEST(Program, JudgesReadingsAndLimits) {
     return args;
   };
   const std::string header = "   reading        wall  inside diameter  status\n";
-  const std::string sagitta = "a reading must be from 0.2024320749 to 25";
+  const std::string sagitta = "a reading must be from 0.2025 to 25.0000";
   const std::string kTolerances =
       "give one for both sides, such as 10%, 0.2 or '10% or 0.2', or +U/-L such as +22%/-0 or +0.2/-0.1";
   const Case cases[] = {
@@ -461,7 +461,7 @@ TEST(Program, JudgesReadingsAndLimits) {
        "tubewall: the anvil diameter inf is not a finite length\n",
        1},
       {"a limit with a bore narrower than the anvil", with_tube({"--max-wall", "22"}), "",
-       "tubewall: the maximum wall 22 must be from 0 to 21.825, where the bore is as wide as the anvil\n", 1},
+       "tubewall: the maximum wall 22 must be from 0.0000 to 21.8250, where the bore is as wide as the anvil\n", 1},
       {"a tolerance that leaves a negative wall", with_tube({"--wall", "2", "--tolerance", "150%"}), "",
        "tubewall: the tolerance 150% leaves a minimum wall of -1: give a lower side below the wall 2\n", 2},
       // Usage errors: one line that quotes the text and says what is valid.
@@ -503,13 +503,13 @@ TEST(Program, JudgesReadingsAndLimits) {
        {"-a", "6,35", "-o", "50", "--decimal-comma", "--max-wall=2,1", "2,22", "2.450"},
        header + "    2,2200      1,9998          46,0004  ok\n" +
            " 2450,0000                               error: the reading 2450 is above the outer radius: a reading "
-           "must be from 0,2024320749 to 25\n\nReadings = 2\nWalls computed = 1\nMean wall = 1,9998\nSmallest wall = "
+           "must be from 0,2025 to 25,0000\n\nReadings = 2\nWalls computed = 1\nMean wall = 1,9998\nSmallest wall = "
            "1,9998\n"
            "Largest wall = 1,9998\nVariation (largest - smallest) = 0,0000\n"
            "Variation as a percentage of the mean = 0,0000 %\n"
            "Inside diameter from the mean wall (OD - 2 x mean) = 46,0004\n"
            "Status = error: 1 of 2 readings could not be computed\n",
-       "tubewall: the reading 2450 is above the outer radius: a reading must be from 0,2024320749 to 25\n",
+       "tubewall: the reading 2450 is above the outer radius: a reading must be from 0,2025 to 25,0000\n",
        1},
       {"a decimal comma, which CSV writes between ';'",
        {"-a", "6,35", "-o", "50", "--decimal-comma", "--csv", "2,22"},
@@ -661,7 +661,7 @@ TEST(Program, ReadsEveryRowOfACsvFile) {
   const std::string not_a_length = "is not a length: give one number, such as 2.22, 1,500 or 2.5 E-3";
   const std::string sagitta =
       "the reading 0.1 is below the anvil's sagitta, where the wall would be negative: a reading must be from "
-      "0.2024320749 to 25";
+      "0.2025 to 25.0000";
   const Finished run =
       run_piped(&kDayOfReadings, {"-a", "6.35", "-o", "50", "--wall=2", "--tolerance=10%", "--csv", "--input", "-"});
   EXPECT_EQ(run.out, csv_text("tube,position,reading,od,note,wall,inside_diameter,status\n"
@@ -757,7 +757,7 @@ TEST(Program, CsvFilesAtTheirEdges) {
        csv_text(summary_header + "A,2,0,,,,,,,,,,,error: 2 of 2 readings could not be computed\n"),
        "tubewall: standard input:2: the reading 'x' is not a length: give one number, such as 2.22, 1,500 or 2.5 "
        "E-3\ntubewall: standard input:3: the reading 0.1 is below the anvil's sagitta, where the wall would be "
-       "negative: a reading must be from 0.2024320749 to 25\n",
+       "negative: a reading must be from 0.2025 to 25.0000\n",
        1},
       {"aligned text names each row's line and tube",
        "tube,reading\nA,2.22\nB,x\n",

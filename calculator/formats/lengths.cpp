@@ -149,4 +149,20 @@ std::string shown(double value, char decimal) {
   return std::string(text, length);
 }
 
+std::string shown_bound(double value, bool lower, NumberForm form) {
+  if (form.decimals < 0 || !std::isfinite(value)) return shown(value, form.mark);
+  // The nearest at the decimals, then a step inwards where that lies
+  // outside: a bound that is exact at the decimals stays as it is.
+  // Scaled by a power of ten and back, the nearest decimal is the double
+  // that the decimal's text reads as, so a bound of exactly 0.3 stays 0.3.
+  const double scale = std::pow(10.0, form.decimals);
+  double units = std::round(value * scale);
+  if (lower && units / scale < value) ++units;
+  if (!lower && units / scale > value) --units;
+  const double near = units / scale;
+  std::string text;
+  append_fixed(text, near, form.decimals, form.mark);
+  return text;
+}
+
 }  // namespace tubewall

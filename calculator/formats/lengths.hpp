@@ -38,6 +38,22 @@ void append_fixed(std::string& out, double value, int decimals, char decimal = '
 // back what it was given.
 void append_exact(std::string& out, double value);
 
+// How a message shows its numbers: with `mark` as the decimal mark, and
+// the bounds that the program computes at `decimals`, as the results are
+// shown, or, where `decimals` is negative, to ten significant digits. A
+// char converts, for a message whose bounds keep their digits.
+struct NumberForm {
+  char mark = '.';
+  int decimals = -1;
+
+  constexpr NumberForm(char m = '.', int d = -1) noexcept : mark(m), decimals(d) {}  // NOLINT: a char is a form
+};
+
+// A bound of a range in a message: the lower one rounded up and the upper
+// one rounded down at `form.decimals`, so that every number of the range
+// shown is within it; as `shown` gives it without decimals.
+std::string shown_bound(double value, bool lower, NumberForm form);
+
 // `value` in a message: its shortest text that reads back as itself within
 // ten significant digits ("0.249", "25", "1e-20"), with `decimal` as the
 // decimal mark.

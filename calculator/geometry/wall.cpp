@@ -43,7 +43,9 @@ double greatest_wall(const Tube& tube) noexcept { return (tube.outside - tube.an
 
 namespace {
 
-std::string range(double low, double high, char d) { return "from " + shown(low, d) + " to " + shown(high, d); }
+std::string range(double low, double high, NumberForm form) {
+  return "from " + shown_bound(low, true, form) + " to " + shown_bound(high, false, form);
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ bool limit_keeps_rules(const Tube& tube, double wall) noexcept {
   return std::isfinite(wall) && wall >= 0 && wall <= greatest_wall(tube);
 }
 
-std::string tube_fault(const Tube& tube, char d) {
+std::string tube_fault(const Tube& tube, NumberForm form) {
+  const char d = form.mark;
   if (keeps_rules(tube)) return {};
   if (!std::isfinite(tube.outside)) return "the outside diameter " + shown(tube.outside, d) + " is not a finite length";
   if (!std::isfinite(tube.anvil)) return "the anvil diameter " + shown(tube.anvil, d) + " is not a finite length";
@@ -71,7 +74,8 @@ std::string tube_fault(const Tube& tube, char d) {
   return {};
 }
 
-std::string reading_fault(const Tube& tube, double reading, char d) {
+std::string reading_fault(const Tube& tube, double reading, NumberForm form) {
+  const char d = form.mark;
   if (reading_keeps_rules(tube, reading)) return {};
   const double least = least_reading(tube);
   const double greatest = greatest_reading(tube);
@@ -79,19 +83,20 @@ std::string reading_fault(const Tube& tube, double reading, char d) {
   if (reading < least)
     return "the reading " + shown(reading, d) +
            " is below the anvil's sagitta, where the wall would be negative: " + "a reading must be " +
-           range(least, greatest, d);
+           range(least, greatest, form);
   if (reading > greatest)
     return "the reading " + shown(reading, d) + " is above the outer radius: a reading must be " +
-           range(least, greatest, d);
+           range(least, greatest, form);
   return {};
 }
 
-std::string limit_fault(const Tube& tube, double wall, const char* which, char d) {
+std::string limit_fault(const Tube& tube, double wall, const char* which, NumberForm form) {
+  const char d = form.mark;
   if (limit_keeps_rules(tube, wall)) return {};
   const double greatest = greatest_wall(tube);
   if (!std::isfinite(wall)) return std::string("the ") + which + " " + shown(wall, d) + " is not a finite length";
   if (wall < 0 || wall > greatest)
-    return std::string("the ") + which + " " + shown(wall, d) + " must be " + range(0, greatest, d) +
+    return std::string("the ") + which + " " + shown(wall, d) + " must be " + range(0, greatest, form) +
            ", where the bore is as wide as the anvil";
   return {};
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "formats/lengths.hpp"
+
 namespace tubewall {
 
 struct Wall {
@@ -50,14 +52,15 @@ double greatest_wall(const Tube& tube) noexcept;
 //   - a reading is from the anvil's sagitta to the outer radius;
 //   - a wall limit is from 0 to the wall at which the bore is as narrow as
 //     the anvil.
-// Numbers in the reasons are shown with `decimal` as the decimal mark. The
+// Numbers in the reasons are shown in `form`: the lengths given as they
+// are, the bounds computed at its decimals, inwards. The
 // predicates say the same without forming a reason, for the rows that keep
 // the rules, which are nearly all of them.
 bool keeps_rules(const Tube& tube) noexcept;
 bool reading_keeps_rules(const Tube& tube, double reading) noexcept;
 bool limit_keeps_rules(const Tube& tube, double wall) noexcept;
-std::string tube_fault(const Tube& tube, char decimal = '.');
-std::string reading_fault(const Tube& tube, double reading, char decimal = '.');
-std::string limit_fault(const Tube& tube, double wall, const char* which, char decimal = '.');
+std::string tube_fault(const Tube& tube, NumberForm form = {});
+std::string reading_fault(const Tube& tube, double reading, NumberForm form = {});
+std::string limit_fault(const Tube& tube, double wall, const char* which, NumberForm form = {});
 
 }  // namespace tubewall

@@ -25,7 +25,7 @@ Status judge(const Limits& limits, double smallest, double largest) noexcept {
   return status;
 }
 
-std::string rules_fault(const Tube& tube, const Limits& limits, char mark) {
+std::string rules_fault(const Tube& tube, const Limits& limits, NumberForm mark) {
   if (std::string fault = tube_fault(tube, mark); !fault.empty()) return fault;
   if (limits.min)
     if (std::string fault = limit_fault(tube, *limits.min, "minimum wall", mark); !fault.empty()) return fault;
@@ -57,7 +57,7 @@ Verdict fault_verdict(std::string fault, double reading) {
   return v;
 }
 
-Verdict judge_reading(const Tube& tube, double reading, const Limits& limits, char mark) {
+Verdict judge_reading(const Tube& tube, double reading, const Limits& limits, NumberForm mark) {
   // The reason is formed only for a reading that breaks a rule.
   const bool keeps = keeps_rules(tube) && (!limits.min || limit_keeps_rules(tube, *limits.min)) &&
                      (!limits.max || limit_keeps_rules(tube, *limits.max)) && reading_keeps_rules(tube, reading);

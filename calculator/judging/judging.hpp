@@ -48,8 +48,8 @@ std::string status_word(Status status);
 Status judge(const Limits& limits, double smallest, double largest) noexcept;
 
 // The first rule of the geometry that the tube or a limit breaks, or an
-// empty text; numbers in it are shown with `mark` as the decimal mark.
-std::string rules_fault(const Tube& tube, const Limits& limits, char mark);
+// empty text; numbers in it are shown in `form`.
+std::string rules_fault(const Tube& tube, const Limits& limits, NumberForm form);
 
 // The readings that the limit walls give: the window an inspector reads
 // against. A side without a limit has neither wall nor reading.
@@ -80,8 +80,8 @@ Verdict fault_verdict(std::string fault, double reading);
 
 // Judges `reading` of `tube`: the rules of the geometry first, then the
 // wall, then the limits. A reading at the anvil's sagitta is a wall of
-// exactly 0. Numbers in a fault are shown with `mark` as the decimal mark.
-Verdict judge_reading(const Tube& tube, double reading, const Limits& limits, char mark);
+// exactly 0. Numbers in a fault are shown in `form`.
+Verdict judge_reading(const Tube& tube, double reading, const Limits& limits, NumberForm form);
 
 // The walls of one tube, gathered reading by reading.
 class TubeFigures {

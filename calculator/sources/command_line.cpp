@@ -10,10 +10,11 @@ namespace tubewall {
 void read_command_line(const CommandLineReadings& given, Writer& to) {
   Emitter emit(to);
   // The tube first: a standard's rule for an impossible OD would mislead.
-  std::string fault = tube_fault(given.tube, given.mark);
+  const NumberForm form{given.mark, given.decimals};
+  std::string fault = tube_fault(given.tube, form);
   std::optional<Limits> limits;
   if (fault.empty()) limits = given.limits.of(given.tube.outside, given.mark, fault);
-  if (fault.empty()) fault = rules_fault(given.tube, *limits, given.mark);
+  if (fault.empty()) fault = rules_fault(given.tube, *limits, form);
   if (!fault.empty()) return emit.end(std::move(fault));
   Start start;
   start.origin = given.readings.empty() ? Origin::kWindow : Origin::kCommandLine;
@@ -24,7 +25,7 @@ void read_command_line(const CommandLineReadings& given, Writer& to) {
   emit.start(start);
   for (const double reading : given.readings) {
     Reading r;
-    r.verdict = judge_reading(given.tube, reading, *limits, given.mark);
+    r.verdict = judge_reading(given.tube, reading, *limits, form);
     r.limits = *limits;
     r.lengths = given.tube;
     emit.reading(r);

@@ -89,8 +89,8 @@ RecordContents read_record(csv::Reader& reader, std::size_t columns) {
   return record;
 }
 
-Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits, char mark,
-                       Tube& lengths, Limits& used) {
+Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits,
+                       NumberForm mark, Tube& lengths, Limits& used) {
   if (!row.error.empty()) return fault_verdict(row.error);
   if (row.fields.size() != columns)
     return fault_verdict(std::to_string(row.fields.size()) + " fields where the record has " + std::to_string(columns));

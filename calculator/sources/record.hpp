@@ -61,7 +61,7 @@ std::string torn_notice(std::string_view name, long line);
 // against `limits` where given, or else against its own min_wall,
 // max_wall and max_variation. `lengths` and `used` are what it was judged
 // with.
-Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits, char mark,
-                       Tube& lengths, Limits& used);
+Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits,
+                       NumberForm form, Tube& lengths, Limits& used);
 
 }  // namespace tubewall

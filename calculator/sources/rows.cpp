@@ -103,12 +103,13 @@ Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& 
   lengths = tube;
   if (s.limits.by_rule()) {
     // The tube first: a standard's rule for an impossible OD would mislead.
-    if (std::string bad = tube_fault(tube, s.mark); !bad.empty()) return fault_verdict(std::move(bad), *reading);
+    if (std::string bad = tube_fault(tube, NumberForm{s.mark, s.decimals}); !bad.empty())
+      return fault_verdict(std::move(bad), *reading);
     const std::optional<Limits> own = s.limits.of(*od, s.mark, fault);
     if (!own) return fault_verdict(std::move(fault), *reading);
     limits = *own;
   }
-  return judge_reading(tube, *reading, limits, s.mark);
+  return judge_reading(tube, *reading, limits, NumberForm{s.mark, s.decimals});
 }
 
 // The columns that a header names, for a message: "'tube;reading'" says at
@@ -206,7 +207,7 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
           continue;
         }
       }
-      r.verdict = judge_recorded(row, record.columns, given, s.mark, r.lengths, r.limits);
+      r.verdict = judge_recorded(row, record.columns, given, NumberForm{s.mark, s.decimals}, r.lengths, r.limits);
       emit.reading(r);
     }
   }

@@ -19,6 +19,7 @@ struct RowSettings {
   std::optional<double> outside;  // for rows without an od field
   WallLimits limits;              // each row's, by its OD
   char mark = '.';                // the decimal mark of the numbers in faults
+  int decimals = -1;              // of the bounds in faults; -1 for ten significant digits
   std::optional<char> separator;  // ',', ';' or '\t'; none: told from the header
   char decimal = '.';             // the decimal mark of a file not separated by ','
 };

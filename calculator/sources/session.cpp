@@ -41,16 +41,6 @@ namespace {
 // The longest answer kept; the rest of a longer line is read and dropped.
 constexpr std::size_t kLongestAnswer = 255;
 
-// A bound of the readings taken, at `decimals` as every figure is shown,
-// rounded inwards so that every number of the range shown is taken.
-std::string bound_shown(double value, bool lower, int decimals, char decimal) {
-  const double scale = std::pow(10.0, decimals);
-  const double inward = (lower ? std::ceil(value * scale) : std::floor(value * scale)) / scale;
-  std::string text;
-  append_fixed(text, std::isfinite(inward) ? inward : value, decimals, decimal);
-  return text;
-}
-
 // The reading in `text`, one whole length within [least, greatest]; or
 // nothing, after the one line that says why, as ask says it.
 std::optional<double> reading_in(std::string_view text, const std::string& question, double least, double greatest,
@@ -68,8 +58,8 @@ std::optional<double> reading_in(std::string_view text, const std::string& quest
     why += ": text after the number; give one number";
   else
     why += ": out of range; give a number";
-  why +=
-      " from " + bound_shown(least, true, decimals, decimal) + " to " + bound_shown(greatest, false, decimals, decimal);
+  const NumberForm form{decimal, decimals};
+  why += " from " + shown_bound(least, true, form) + " to " + shown_bound(greatest, false, form);
   const char other = decimal == ',' ? '.' : ',';
   if (!whole && text.find(other) != std::string_view::npos)
     why += decimal == ',' ? " (with a decimal comma, as in 0,25)" : " (with a decimal point, as in 0.25)";
@@ -194,10 +184,11 @@ void Session::run() {
 bool Session::settle() {
   for (;;) {
     if (!ask_tube_lengths()) return false;
-    std::string fault = rules_fault(tube_, Limits{}, s_.decimal);
+    const NumberForm form{s_.decimal, s_.decimals};
+    std::string fault = rules_fault(tube_, Limits{}, form);
     std::optional<Limits> limits;
     if (fault.empty()) limits = s_.limits.of(tube_.outside, s_.decimal, fault);
-    if (fault.empty()) fault = rules_fault(tube_, *limits, s_.decimal);
+    if (fault.empty()) fault = rules_fault(tube_, *limits, form);
     if (fault.empty()) {
       limits_ = *limits;
       return true;
@@ -325,7 +316,8 @@ void Session::open(const std::string& id) {
   for (const std::size_t row : recorded->readings) {
     const csv::Record& r = s_.resumed->rows[row];
     Taken t{reading_number(r), {}, {}, {}, true};
-    t.verdict = judge_recorded(r, s_.resumed->columns, std::nullopt, s_.decimal, t.lengths, t.limits);
+    t.verdict =
+        judge_recorded(r, s_.resumed->columns, std::nullopt, NumberForm{s_.decimal, s_.decimals}, t.lengths, t.limits);
     taken_.push_back(std::move(t));
   }
   next_ = recorded->next_number;
@@ -381,7 +373,7 @@ bool Session::ask_readings() {
 // typed for it, which the record keeps.
 bool Session::take(double value, std::string_view typed, long number) {
   Reading r;
-  r.verdict = judge_reading(tube_, value, limits_, s_.decimal);
+  r.verdict = judge_reading(tube_, value, limits_, NumberForm{s_.decimal, s_.decimals});
   r.limits = limits_;
   // The typed digits with '.' as the mark, where they read back as the
   // value taken; else the value alone.
