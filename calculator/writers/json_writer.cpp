@@ -7,6 +7,7 @@
 
 #include "formats/json.hpp"
 #include "judging/standards.hpp"
+#include "writers/lot_writers.hpp"
 
 namespace tubewall {
 
@@ -125,5 +126,7 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
   line += "}\n";
   put(line);
 }
+
+void JsonSummaryWriter::lot(const LotClosed& e) { put(lot_json(e, decimals_)); }
 
 }  // namespace tubewall
