@@ -78,6 +78,8 @@ void line(std::string& block, std::string_view name, const std::string& value, s
 }
 
 void index_lines(std::string& block, const Indices& x, bool within, char mark) {
+  // Without a limit no index exists, and the reason stands alone.
+  if (!x.lower.exists && !x.upper.exists) return line(block, within ? "Cp, Cpk" : "Pp, Ppk", "not defined: " + x.why);
   for (const auto& [name, index] : family(x, within)) {
     if (!index->exists) continue;
     line(block, name, index->value ? fixed(*index->value, kIndexDecimals, mark) : "not defined: " + x.why);
