@@ -228,7 +228,7 @@ TEST(Program, HelpListsEveryOptionOnOneScreen) {
   EXPECT_TRUE(run.out.starts_with("Usage: tubewall [OPTION]... [READING]...")) << run.out;
   for (const char* option : {"-a, --anvil=", "-o, --od=", "--wall=", "--tolerance=", "--min-wall=", "--max-wall=",
                              "--input=", "--summary", "--csv", "--decimals=", "--units=", "--help", "--version",
-                             "--standard=", "--standards-file=", "--max-variation=", "--report="})
+                             "--standard=", "--standards-file=", "--max-variation=", "--report=", "--capability"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   std::istringstream lines(run.out);
   int count = 0;
