@@ -181,7 +181,7 @@ TEST(Capability, AReadingNotComputedIsLeftOutAndChangesNoVerdict) {
 
 // Each value of a lot column is a lot of its own, in the order first read.
 TEST(Capability, EachLotHasItsOwnFigures) {
-  const std::string rows = "lot,tube,reading\nB,1,2.2\nB,1,2.25\nA,2,2.3\nA,2,2.3\nB,3,2.21\nB,3,2.27\n";
+  const std::string rows = "lot,tube,reading\nB,1,2.2\nB,1,2.25\nA,2,2.3\nA,2,2.3\nB,3,2.21\nB,3,2.27\n,4,2.2\n";
   const Ran r = run_day(false, false, rows);
   const std::size_t b = r.out.find("Lot = B\n"), a = r.out.find("Lot = A\n");
   ASSERT_NE(b, std::string::npos) << r.out;
@@ -190,6 +190,9 @@ TEST(Capability, EachLotHasItsOwnFigures) {
   EXPECT_EQ(text_value(r.out.substr(b, a - b), "Tubes"), "2");
   EXPECT_EQ(text_value(r.out.substr(a), "Tubes"), "1");
   EXPECT_EQ(text_value(r.out.substr(a), "Pp"), "not defined: the walls do not spread: a sigma of 0 gives no index");
+  // An empty lot field is a lot of its own, named by it, as a tube is.
+  EXPECT_NE(r.out.find("\nLot = \nWalls computed = 1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("every reading of the run"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the constants
@@ -369,6 +372,13 @@ TEST(Capability, ThinOrEvenDataGiveNoIndexButAReason) {
   };
   const Case cases[] = {
       {"walls of one value", {{2.0, 2.0}, {2.0, 2.0}}, "the walls do not spread", "the walls do not spread"},
+      // Three of 1.9998 sum to a mean one unit in the last place off, which
+      // must not pass for a spread of 1e-16 and an index of 1e15.
+      {"walls of one value whose mean rounds",
+       {{1.9998, 1.9998, 1.9998},
+        {1.9998, 1.9998, 1.9998, 1.9998, 1.9998, 1.9998, 1.9998, 1.9998, 1.9998, 1.9998, 1.9998}},
+       "the walls do not spread",
+       "the walls do not spread"},
       {"a single reading", {{2.0}}, "fewer than 2 walls were computed", "a moving range needs 2 tubes"},
       {"no reading at all", {}, "fewer than 2 walls were computed", "no tube has every wall computed"},
   };

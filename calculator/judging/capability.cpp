@@ -37,9 +37,12 @@ double mean_of(std::span<const double> values) {
 }
 
 // The standard deviation (n - 1), in two passes so that walls of nearly one
-// value lose no digits to a sum of squares; 0 for fewer than two.
+// value lose no digits to a sum of squares; 0 for fewer than two. Walls all
+// of one value are 0 exactly: their mean may be a unit in the last place
+// off, whose squares would pass for a spread and an index of 1e15.
 double sd_of(std::span<const double> values, double mean) {
   if (values.size() < 2) return 0;
+  if (std::all_of(values.begin(), values.end(), [&](double v) { return v == values.front(); })) return 0;
   double squares = 0;
   for (const double v : values) squares += (v - mean) * (v - mean);
   return std::sqrt(squares / static_cast<double>(values.size() - 1));

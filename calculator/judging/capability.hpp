@@ -67,7 +67,8 @@ Subgroup subgroup_of(std::string tube, std::span<const double> walls, long fault
 // Everything of a lot that its figures need: its walls in the order read,
 // its tubes, and the limits its readings were judged against.
 struct LotSample {
-  std::string name;  // the lot field; empty where the rows have none
+  std::string name;    // the lot field
+  bool named = false;  // the rows have a lot column; else the lot is the whole run
   std::vector<double> walls;
   std::vector<Subgroup> subgroups;
   Limits limits;               // its first reading's

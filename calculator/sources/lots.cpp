@@ -31,6 +31,7 @@ void LotStage::reading(const Reading& e) {
     if (at == lots_.end()) {
       lots_.emplace_back();
       lots_.back().name = name;
+      lots_.back().named = lot_column_ >= 0;
       lots_.back().limits = e.limits;
     }
     open_ = true;

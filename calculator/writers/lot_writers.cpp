@@ -97,7 +97,8 @@ std::string lot_text(const TextNumbers& n, const LotClosed& e) {
   const LotFigures& f = e.figures;
   const auto length = [&](double v) { return n.fixed(v); };
   std::string b;
-  line(b, "Lot", e.sample.name.empty() ? std::string("every reading of the run") : e.sample.name);
+  // A lot is named even by an empty field, as a tube is.
+  line(b, "Lot", e.sample.named ? e.sample.name : std::string("every reading of the run"));
   line(b, "Walls computed", std::to_string(f.readings));
   if (f.faults > 0) line(b, "Readings left out, not computed", std::to_string(f.faults));
   line(b, "Tubes", std::to_string(f.tubes));
@@ -188,7 +189,11 @@ std::string lot_json(const LotClosed& e, int decimals) {
   const LotFigures& f = e.figures;
   const auto wall = [&](double v) { return f.readings > 0 ? std::optional(v) : std::nullopt; };
   std::string out = "{\"lot\":{";
-  text(out, "name", e.sample.name);
+  key(out, "name");
+  if (e.sample.named)
+    json::append_string(out, e.sample.name);
+  else
+    out += "null";
   count(out, "readings", f.readings);
   count(out, "not_computed", f.faults);
   count(out, "tubes", f.tubes);

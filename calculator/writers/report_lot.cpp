@@ -287,9 +287,9 @@ std::string chart(const LotClosed& e, const TextNumbers& n, const std::string& l
 }  // namespace
 
 std::string lot_section(const LotClosed& e, const TextNumbers& n, long number) {
-  const std::string lot = e.sample.name.empty() ? std::string("every reading of the run") : "lot " + e.sample.name;
+  const std::string lot = e.sample.named ? "lot " + e.sample.name : std::string("every reading of the run");
   std::string out = "<section class=\"lot\" id=\"lot-" + std::to_string(number) + "\">\n<h2>";
-  text(out, e.sample.name.empty() ? std::string("The lot: every reading of the run") : "Lot " + e.sample.name);
+  text(out, e.sample.named ? "Lot " + e.sample.name : std::string("The lot: every reading of the run"));
   out += "</h2>\n<div class=\"pair\">\n";
   out += histogram(e, n, lot);
   out += "\n";
