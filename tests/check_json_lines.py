@@ -6,7 +6,9 @@ values expected, whatever bytes the input's fields hold.
     python3 check_json_lines.py path/to/tubewall
 """
 import json
+import math
 import shutil
+import statistics
 import subprocess
 import sys
 
@@ -47,6 +49,31 @@ CASES = [
       {"tube": "B", "readings": 1, "mean_wall": 2.079, "min_wall": 2.079, "max_wall": 2.079, "variation": 0.0,
        "variation_percent": 0.0, "inside_diameter": 45.8419, "status": "ok"}]),
 ]
+
+
+def lot_case():
+    """The rows' lot after their summaries: the walls of 2.22 and 2.30, by
+    the anvil's geometry, of which tube B's alone is a whole tube, too few
+    for a moving range."""
+    r, a = 25, 6.35 / 2
+    walls = [r - math.sqrt((r - m) ** 2 + a * a) for m in (2.22, 2.30)]
+    mean, sd = statistics.mean(walls), statistics.stdev(walls)
+    below = statistics.NormalDist(mean, sd).cdf(2)
+    lot = {"name": None, "readings": 2, "not_computed": 1, "tubes": 2, "smallest_size": 1, "largest_size": 1,
+           "mean_wall": round(mean, 4), "smallest_wall": round(walls[0], 4), "largest_wall": round(walls[1], 4), "min_wall": 2.0,
+           "max_wall": None, "sd": round(sd, 4), "pp": None, "ppk": None, "ppl": round((mean - 2) / (3 * sd), 3),
+           "ppu": None, "overall_reason": None, "sigma_method": None, "sigma_within": None, "cp": None,
+           "cpk": None, "cpl": None, "cpu": None,
+           "within_reason": "a moving range needs 2 tubes or more of one wall",
+           "ppm_below": round(1e6 * below, 2), "ppm_above": None, "lower_95": None, "lower_95_of": None,
+           "warning": "a study of 2 readings in 1 tube is too small to trust the indices: the AIAG manual asks "
+                      "for 100 readings or more in 20 tubes or more",
+           "chart": {"kind": None, "limits": [], "beyond": [], "not_plotted": [{"tube": "A", "not_computed": 1}]}}
+    summaries = CASES[-1][4]
+    return ("a lot", TUBE + ["--min-wall", "2", "--capability", "--input", "-"], ROWS, 1, summaries + [{"lot": lot}])
+
+
+CASES.append(lot_case())
 
 
 def main():

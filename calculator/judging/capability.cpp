@@ -151,12 +151,12 @@ std::vector<std::size_t> whole_tubes(const LotSample& s) {
 // range of consecutive tubes; the limits are the AIAG manual's, X-bar +-
 // 3 MR-bar / d2 and D4 MR-bar for the moving range.
 void individuals(const LotSample& s, const std::vector<std::size_t>& whole, LotFigures& f, std::string& why) {
-  f.chart = ChartKind::kIndividuals;
-  f.method = SigmaMethod::kMovingRange;
   if (whole.size() < 2) {
     why = "a moving range needs 2 tubes or more of one wall";
     return;
   }
+  f.chart = ChartKind::kIndividuals;
+  f.method = SigmaMethod::kMovingRange;
   double sum = 0, ranges = 0;
   for (std::size_t k = 0; k < whole.size(); ++k) {
     const double x = s.subgroups[whole[k]].mean;
@@ -200,8 +200,6 @@ void mean_range(const LotSample& s, const std::vector<std::size_t>& whole, LotFi
 // c4 sigma +- 3 sigma sqrt(1 - c4^2) for s. A tube of one wall is a point of
 // the X-bar chart alone.
 void mean_deviation(const LotSample& s, const std::vector<std::size_t>& whole, LotFigures& f, std::string& why) {
-  f.chart = ChartKind::kMeanDeviation;
-  f.method = SigmaMethod::kDeviation;
   double walls = 0, sum = 0, ratios = 0;
   long spread = 0;
   for (const std::size_t i : whole) {
@@ -216,6 +214,8 @@ void mean_deviation(const LotSample& s, const std::vector<std::size_t>& whole, L
     why = "no tube has 2 walls or more";
     return;
   }
+  f.chart = ChartKind::kMeanDeviation;
+  f.method = SigmaMethod::kDeviation;
   const double sigma = ratios / static_cast<double>(spread);
   const double centre = sum / walls;
   f.sigma_within = sigma;

@@ -172,8 +172,8 @@ struct LotFigures {
   // Empty, or why the study is too small for the indices to be trusted.
   std::string warning;
 
-  ChartKind chart = ChartKind::kNone;
-  std::vector<ControlLimits> limits;  // one a size of tube, by size
+  ChartKind chart = ChartKind::kNone;  // none where no sigma could be estimated
+  std::vector<ControlLimits> limits;   // one a size of tube, by size
   std::vector<ChartPoint> points;
   std::vector<std::size_t> unplotted;  // the subgroups that are no point: a reading gave no wall
 
