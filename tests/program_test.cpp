@@ -551,6 +551,8 @@ TEST(Program, JudgesReadingsAndLimits) {
       {"readings and a file", with_tube({"--input=rows.csv", "2.2"}), "",
        "tubewall: give readings on the command line or --input, not both\n", 2},
       {"a summary of nothing", {"--summary"}, "", "tubewall: --summary needs readings or --input\n", 2},
+      {"a lot of nothing", with_tube({"--capability", "--min-wall=2"}), "",
+       "tubewall: --capability needs the walls of a lot: give readings, --input, or a session\n", 2},
       {"CSV of the dialogue",
        {"--csv"},
        "",
