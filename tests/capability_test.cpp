@@ -41,7 +41,7 @@ struct Ran {
   std::string out;
 };
 
-Ran run_day(bool csv, bool json, const std::string& input = file_text(TUBEWALL_CAPABILITY_DAY)) {
+Options day_options() {
   Options o;
   o.anvil = 6.35;
   o.outside = 50;
@@ -49,12 +49,35 @@ Ran run_day(bool csv, bool json, const std::string& input = file_text(TUBEWALL_C
   o.max_wall = 2.2;
   o.input = "-";
   o.capability = true;
-  o.csv = csv;
-  o.json = json;
+  return o;
+}
+
+Ran run_lot(const Options& o, const std::string& input) {
   testing_streams::InputFile in(input);
   testing_streams::OutputFile out, err;
   const int status = run_batch(o, in.get(), out.get(), err.get());
   return {status, out.text()};
+}
+
+Ran run_day(bool csv, bool json, const std::string& input = file_text(TUBEWALL_CAPABILITY_DAY)) {
+  Options o = day_options();
+  o.csv = csv;
+  o.json = json;
+  return run_lot(o, input);
+}
+
+// The record of a lot in CSV, by column.
+std::map<std::string, std::string> csv_record(const std::string& out) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = out.find(csv::kLineEnd, at)) != std::string::npos;
+       at = end + csv::kLineEnd.size())
+    lines.push_back(out.substr(at, end - at));
+  std::map<std::string, std::string> record;
+  if (lines.size() != 2) return record;
+  std::istringstream titles(lines[0]), values(lines[1]);
+  for (std::string title, value; std::getline(titles, title, ',') && std::getline(values, value, ',');)
+    record[title] = value;
+  return record;
 }
 
 // What tests/capability/lot_figures.py prints for the day, with Python's
@@ -111,15 +134,8 @@ TEST(Capability, TheDayAgreesWithAScriptOfItsOwnInEveryOutput) {
   for (const Ran* r : {&text, &csv, &json}) EXPECT_EQ(r->status, kDone);
 
   // The CSV: a header and one record, by column.
-  std::vector<std::string> lines;
-  for (std::size_t at = 0, end; (end = csv.out.find(csv::kLineEnd, at)) != std::string::npos;
-       at = end + csv::kLineEnd.size())
-    lines.push_back(csv.out.substr(at, end - at));
-  ASSERT_EQ(lines.size(), 2u) << csv.out;
-  std::map<std::string, std::string> record;
-  std::istringstream titles(lines[0]), values(lines[1]);
-  for (std::string title, value; std::getline(titles, title, ',') && std::getline(values, value, ',');)
-    record[title] = value;
+  std::map<std::string, std::string> record = csv_record(csv.out);
+  ASSERT_FALSE(record.empty()) << csv.out;
   // The JSON: the lot's line, after the tubes'.
   const std::size_t lot = json.out.find("{\"lot\":{");
   ASSERT_NE(lot, std::string::npos) << json.out;
@@ -193,6 +209,60 @@ TEST(Capability, EachLotHasItsOwnFigures) {
   // An empty lot field is a lot of its own, named by it, as a tube is.
   EXPECT_NE(r.out.find("\nLot = \nWalls computed = 1\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("every reading of the run"), std::string::npos);
+}
+
+// A minimum wall alone: the text and the CSV show the lower indices alone,
+// and the bound is of Cpl.
+TEST(Capability, AMinimumWallAloneShowsOnlyItsIndices) {
+  Options o = day_options();
+  o.max_wall.reset();
+  const Ran text = run_lot(o, file_text(TUBEWALL_CAPABILITY_DAY));
+  const std::string block = text.out.substr(text.out.find("\nLot = "));
+  for (const char* shown : {"Ppl", "Cpl", "Expected below the minimum wall", "Cpl, lower 95 % bound (Bissell)"})
+    EXPECT_NE(text_value(block, shown), "(no line)") << shown;
+  for (const char* absent : {"Pp", "Ppk", "Ppu", "Cp", "Cpk", "Cpu", "Expected above the maximum wall", "Maximum wall"})
+    EXPECT_EQ(text_value(block, absent), "(no line)") << absent;
+  o.csv = true;
+  std::map<std::string, std::string> record = csv_record(run_lot(o, file_text(TUBEWALL_CAPABILITY_DAY)).out);
+  EXPECT_EQ(record["lower_95_of"], "Cpl");
+  EXPECT_EQ(record["cpk"], "");
+  EXPECT_EQ(record["ppm_above"], "");
+  EXPECT_NE(record["cpl"], "");
+}
+
+// A tube far off the others is named beyond its limit in every output.
+TEST(Capability, ATubeBeyondItsControlLimitIsNamedInEveryOutput) {
+  std::string rows = "tube,reading\n";
+  for (int t = 1; t <= 20; ++t)
+    for (const char* r : {"2.22", "2.23", "2.21", "2.24"}) {
+      std::string reading = r;
+      if (t == 8) reading[2] = '4';  // 2.42, a wall 0.2 thicker
+      rows += "T" + std::to_string(t) + "," + reading + "\n";
+    }
+  Options o = day_options();
+  o.max_wall = 2.4;
+  EXPECT_EQ(text_value(run_lot(o, rows).out, "Beyond the control limits"), "T8 (X-bar above)");
+  o.json = true;
+  EXPECT_NE(run_lot(o, rows).out.find("\"beyond\":[{\"tube\":\"T8\",\"chart\":\"X-bar\",\"side\":\"above\"}]"),
+            std::string::npos);
+  o.json = false;
+  o.csv = true;
+  EXPECT_EQ(csv_record(run_lot(o, rows).out)["beyond"], "T8 (X-bar above)");
+}
+
+// Limits that a standard gives by OD differ within the lot: no index.
+TEST(Capability, LimitsThatDifferWithinTheLotGiveNoIndex) {
+  Options o = day_options();
+  o.min_wall.reset();
+  o.max_wall.reset();
+  o.outside.reset();
+  o.wall = 2;
+  o.standard = "ASTM-A213";
+  o.rules = RuleTable::built_in();
+  const Ran r = run_lot(o, "tube,od,reading\nA,20,2.3\nA,20,2.32\nB,30,2.3\nB,30,2.33\n");
+  EXPECT_EQ(text_value(r.out, "Pp, Ppk"), "not defined: the lot's readings were judged against different limits");
+  EXPECT_EQ(text_value(r.out, "Cp, Cpk"), "not defined: the lot's readings were judged against different limits");
+  EXPECT_EQ(text_value(r.out, "Minimum wall"), "(no line)");
 }
 
 // ---------------------------------------------------------------- the constants
@@ -359,6 +429,55 @@ TEST(Capability, UnequalTubesMakeAMeanAndDeviationChartWithLimitsForEachSize) {
   // Tubes of more than 10 walls, all of one size, are charted with s too.
   EXPECT_EQ(lot_figures(lot_of({std::vector<double>(11, 2.0), std::vector<double>(11, 2.1)}, 1.8, 2.2)).chart,
             ChartKind::kMeanDeviation);
+}
+
+// Equal tubes up to 10 walls are charted with R, D3 above 0 from 7 on.
+TEST(Capability, EqualTubesOfUpToTenWallsAreChartedWithTheirRange) {
+  for (const long n : {7L, 10L}) {
+    SCOPED_TRACE(n);
+    std::vector<std::vector<double>> tubes;
+    for (int t = 0; t < 3; ++t) {
+      tubes.emplace_back();
+      for (long i = 0; i < n; ++i) tubes.back().push_back(2.0 + 0.01 * static_cast<double>((i * 7 + t) % 5));
+    }
+    double ranges = 0;
+    for (const auto& g : tubes) ranges += *std::max_element(g.begin(), g.end()) - *std::min_element(g.begin(), g.end());
+    const LotFigures f = lot_figures(lot_of(tubes, 1.8, 2.2));
+    EXPECT_EQ(f.chart, ChartKind::kMeanRange);
+    ASSERT_EQ(f.limits.size(), 1u);
+    EXPECT_NEAR(f.limits[0].spread_lower, chart_constants(n)->d3 * ranges / 3, 1e-12);
+    EXPECT_GT(f.limits[0].spread_lower, 0);
+  }
+}
+
+// The within-tube figures take the whole tubes alone, their grand mean and
+// their sigma; the overall ones every wall computed.
+TEST(Capability, APartTubeCountsOverallButNotWithin) {
+  LotSample s = lot_of({{2.0, 2.04, 1.98}, {2.02, 2.0, 2.06}, {2.1, 2.12}}, 1.8, 2.2);
+  s.subgroups[2] = subgroup_of("T3", std::vector<double>{2.1, 2.12}, 1);
+  const LotFigures f = lot_figures(s);
+  const std::vector<double> all = {2.0, 2.04, 1.98, 2.02, 2.0, 2.06, 2.1, 2.12};
+  const double grand = (2.0 + 2.04 + 1.98 + 2.02 + 2.0 + 2.06) / 6, sigma = (0.06 + 0.06) / 2 / 1.693;
+  EXPECT_NEAR(*f.performance.lower.value, (mean(all) - 1.8) / (3 * sd(all)), 1e-12);
+  EXPECT_NEAR(*f.capability.lower.value, (grand - 1.8) / (3 * sigma), 1e-12);
+  EXPECT_EQ(f.unplotted, std::vector<std::size_t>{2});
+  EXPECT_EQ(f.points.size(), 2u);
+}
+
+// The AIAG manual's least study is 100 readings and 20 tubes: either too
+// few warns.
+TEST(Capability, TooFewReadingsOrTooFewTubesWarn) {
+  struct Case {
+    int tubes, walls;
+    bool warns;
+  };
+  for (const Case c : {Case{10, 10, true}, Case{25, 3, true}, Case{20, 5, false}, Case{19, 6, true}}) {
+    SCOPED_TRACE(std::to_string(c.tubes) + " tubes of " + std::to_string(c.walls));
+    std::vector<std::vector<double>> tubes(static_cast<std::size_t>(c.tubes));
+    for (auto& t : tubes)
+      for (int i = 0; i < c.walls; ++i) t.push_back(2.0 + 0.01 * i);
+    EXPECT_EQ(!lot_figures(lot_of(tubes, 1.8, 2.2)).warning.empty(), c.warns);
+  }
 }
 
 // Data too thin or too even for an index: each is not defined, with why,
