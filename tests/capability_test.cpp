@@ -164,6 +164,8 @@ TEST(Capability, TheDayAgreesWithAScriptOfItsOwnInEveryOutput) {
   EXPECT_NE(text.out.substr(0, from).find("\nTube = T25\n"), std::string::npos);
   // 100 readings in 25 tubes is the least study the indices are trusted on.
   EXPECT_EQ(text_value(block, "Warning"), "(no line)");
+  EXPECT_EQ(text_value(block, "Readings left out, not computed"), "(no line)");
+  EXPECT_EQ(text_value(block, "Tubes not plotted"), "(no line)");
   EXPECT_EQ(record["warning"], "");
 }
 
@@ -236,18 +238,21 @@ TEST(Capability, ATubeBeyondItsControlLimitIsNamedInEveryOutput) {
   for (int t = 1; t <= 20; ++t)
     for (const char* r : {"2.22", "2.23", "2.21", "2.24"}) {
       std::string reading = r;
-      if (t == 8) reading[2] = '4';  // 2.42, a wall 0.2 thicker
+      if (t == 8) reading[2] = '4';   // 2.42, a wall 0.2 thicker
+      if (t == 15) reading[2] = '0';  // 2.02, a wall 0.2 thinner
       rows += "T" + std::to_string(t) + "," + reading + "\n";
     }
   Options o = day_options();
   o.max_wall = 2.4;
-  EXPECT_EQ(text_value(run_lot(o, rows).out, "Beyond the control limits"), "T8 (X-bar above)");
+  o.min_wall = 1.7;
+  EXPECT_EQ(text_value(run_lot(o, rows).out, "Beyond the control limits"), "T8 (X-bar above); T15 (X-bar below)");
   o.json = true;
-  EXPECT_NE(run_lot(o, rows).out.find("\"beyond\":[{\"tube\":\"T8\",\"chart\":\"X-bar\",\"side\":\"above\"}]"),
+  EXPECT_NE(run_lot(o, rows).out.find("\"beyond\":[{\"tube\":\"T8\",\"chart\":\"X-bar\",\"side\":\"above\"},"
+                                      "{\"tube\":\"T15\",\"chart\":\"X-bar\",\"side\":\"below\"}]"),
             std::string::npos);
   o.json = false;
   o.csv = true;
-  EXPECT_EQ(csv_record(run_lot(o, rows).out)["beyond"], "T8 (X-bar above)");
+  EXPECT_EQ(csv_record(run_lot(o, rows).out)["beyond"], "T8 (X-bar above); T15 (X-bar below)");
 }
 
 // Limits that a standard gives by OD differ within the lot: no index.
@@ -426,6 +431,17 @@ TEST(Capability, UnequalTubesMakeAMeanAndDeviationChartWithLimitsForEachSize) {
   }
   EXPECT_EQ(f.points[1].limits, 1u);
   EXPECT_EQ(f.points[2].limits, 0u);
+  // A tube of one wall among larger ones has no s: it is a point of the
+  // X-bar chart alone, and leaves sigma to the others.
+  std::vector<std::vector<double>> with_one = tubes;
+  with_one.push_back({2.3});
+  const LotFigures one = lot_figures(lot_of(with_one, 1.8, 2.4));
+  ASSERT_TRUE(one.sigma_within.has_value());
+  EXPECT_NEAR(*one.sigma_within, sigma, 1e-12);
+  ASSERT_EQ(one.limits.size(), 3u);
+  EXPECT_EQ(one.limits[0].size, 1);
+  EXPECT_FALSE(one.points.back().spread.has_value());
+  EXPECT_EQ(one.points.back().limits, 0u);
   // Tubes of more than 10 walls, all of one size, are charted with s too.
   EXPECT_EQ(lot_figures(lot_of({std::vector<double>(11, 2.0), std::vector<double>(11, 2.1)}, 1.8, 2.2)).chart,
             ChartKind::kMeanDeviation);

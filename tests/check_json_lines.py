@@ -75,6 +75,18 @@ def lot_case():
 
 CASES.append(lot_case())
 
+# Lots whose shape the lines must hold, whatever their figures: tubes of two
+# sizes have limits for each, and tubes beyond them are listed, in lines that
+# parse.
+SHAPES = [
+    ("unequal tubes, one far off",
+     TUBE + ["--min-wall", "1.7", "--max-wall", "2.4", "--capability", "--input", "-"],
+     b"tube,reading\n" + b"".join(b"T%d,2.2%d\nT%d,2.2%d\nT%d,2.2%d\n" % ((t, t % 5, t, (t + 2) % 5, t, (t + 4) % 5))
+                                    for t in range(1, 9))
+     + b"T9,2.5\nT9,2.51\nT10,2.2\nT10,2.21\n",
+     lambda lot: len(lot["chart"]["limits"]) == 2 and lot["chart"]["beyond"][0]["tube"] == "T9"),
+]
+
 
 def main():
     jq = shutil.which("jq")
@@ -98,6 +110,15 @@ def main():
             checked = subprocess.run([jq, "-c", "."], input=run.stdout, capture_output=True, check=False)
             if checked.returncode != 0 or len(checked.stdout.splitlines()) != len(lines):
                 failures.append(f"{what}: jq refuses the lines: {checked.stderr!r}")
+    for what, args, stdin, holds in SHAPES:
+        run = subprocess.run([TUBEWALL, "--json"] + args, input=stdin, capture_output=True, check=False)
+        try:
+            lots = [line["lot"] for line in map(json.loads, run.stdout.decode("utf-8").splitlines()) if "lot" in line]
+        except ValueError as error:
+            failures.append(f"{what}: a line is no JSON: {error}: {run.stdout!r}")
+            continue
+        if len(lots) != 1 or not holds(lots[0]):
+            failures.append(f"{what}: the lot's line does not hold its shape: {lots}")
     for failure in failures:
         print(failure)
     if not jq:

@@ -1336,6 +1336,19 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
   }
 }
 
+// A session's lot comes after its last tube: a reading taken back is no
+// wall of it, and its exit status is the session's.
+TEST(Program, SessionEndsWithItsLot) {
+  const std::string input = "A\n2.22\n2.9\nundo\n2.25\n2.21\n\nB\n2.3\n2.28\n2.27\n\nend\n";
+  const Finished run = run_piped(&input, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session",
+                                          "--readings", "3", "--capability"});
+  EXPECT_EQ(run.status, 0);
+  const std::size_t lot = run.out.find(text_mode("\nLot = every reading of the run\nWalls computed = 6\nTubes = 2\n"));
+  ASSERT_NE(lot, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(text_mode("\nLargest wall = 2.0790\n"), lot), std::string::npos) << run.out;
+  EXPECT_LT(lot, run.out.find(text_mode("\nTubes = 2\nReadings = 6\nReadings taken back = 1\n")));
+}
+
 TEST(Program, SessionRefusesWhatItCannotJudge) {
   struct Case {
     std::vector<const char*> args;

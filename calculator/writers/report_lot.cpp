@@ -78,7 +78,7 @@ void words_at(std::string& svg, double x, double y, const char* anchor, std::str
 
 // A horizontal line across the plot at `y`, named at its right end.
 void level(std::string& svg, double y, const char* colour, bool dashed) {
-  svg += "<line x1=\"52\" x2=\"330\"";
+  svg += "<line class=\"limit\" x1=\"52\" x2=\"330\"";
   for (const char* name : {" y1=\"", " y2=\""}) {
     svg += name;
     num(svg, y);
@@ -91,7 +91,7 @@ void level(std::string& svg, double y, const char* colour, bool dashed) {
 
 // A vertical line through the plot at `x`, named at its top.
 void upright(std::string& svg, double x, const char* colour, bool dashed, std::string_view name) {
-  svg += "<line y1=\"14\" y2=\"160\"";
+  svg += "<line class=\"limit\" y1=\"14\" y2=\"160\"";
   for (const char* at : {" x1=\"", " x2=\""}) {
     svg += at;
     num(svg, x);
@@ -135,7 +135,7 @@ std::string histogram(const LotClosed& e, const TextNumbers& n, const std::strin
 
   for (std::size_t i = 0; i < h.counts.size(); ++i) {
     const double left = h.start + static_cast<double>(i) * bin - (h.width > 0 ? 0 : bin / 2);
-    svg += "<rect";
+    svg += "<rect class=\"bin\"";
     for (const auto& [name, value] : {std::pair{"x", x(left)},
                                       {"y", y(static_cast<double>(h.counts[i]))},
                                       {"width", x(left + bin) - x(left)},
@@ -225,13 +225,14 @@ std::string chart(const LotClosed& e, const TextNumbers& n, const std::string& l
   // The lines of the limits, as steps where they change with the size.
   struct Line {
     double Point::*member;
+    const char* kind;
     const char* colour;
     bool dashed;
   };
-  for (const auto& [member, colour, dashed] :
-       {Line{&Point::centre, kCentreColour, false}, Line{&Point::lower, kControlColour, true},
-        Line{&Point::upper, kControlColour, true}}) {
-    svg += "<path fill=\"none\" stroke=\"";
+  for (const auto& [member, kind, colour, dashed] :
+       {Line{&Point::centre, "centre", kCentreColour, false}, Line{&Point::lower, "control", kControlColour, true},
+        Line{&Point::upper, "control", kControlColour, true}}) {
+    ((svg += "<path class=\"") += kind) += "\" fill=\"none\" stroke=\"";
     svg += colour;
     svg += dashed ? "\" stroke-dasharray=\"5 3\"" : "\"";
     svg += " stroke-width=\"1\" d=\"";
