@@ -90,7 +90,12 @@ void index_lines(std::string& block, const Indices& x, bool within, char mark) {
 
 std::string lot_tube_name(const LotSample& sample, std::size_t index) {
   const std::string& id = sample.subgroups[index].tube;
-  return id.empty() ? "#" + std::to_string(index + 1) : id;
+  if (!id.empty()) return id;
+  // Appended, not added: GCC 12 warns falsely of overlapping copies in
+  // "#" + a string at -O2 (its bug 105329).
+  std::string name = "#";
+  name += std::to_string(index + 1);
+  return name;
 }
 
 std::string lot_text(const TextNumbers& n, const LotClosed& e) {
