@@ -1,10 +1,10 @@
 // The stream of results between the sources and the writers. A source
 // reports, in order: one Start, then each reading as it is judged (and, at
 // the bench, each reading taken back) and each tube as it closes, then,
-// where the lot's figures are asked for, each lot, then one End. A run that cannot start at all reports
-// an End alone, with its failure. A source knows nothing of how an event is
-// written; a writer knows nothing of where it came from but what the Start
-// says.
+// where the lots' figures are asked for, each lot, then one End. A run
+// that cannot start at all reports an End alone, with its failure. A
+// source knows nothing of how an event is written; a writer knows nothing
+// of where it came from but what the Start says.
 #pragma once
 
 #include <optional>
