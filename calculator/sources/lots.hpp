@@ -4,8 +4,9 @@
 // value of a `lot` column, where the rows have one, or else the whole run;
 // a tube belongs to the lot of its first reading.
 //
-// Unlike the rest of a run, this keeps every wall until the end, 8 bytes a
-// reading, since a deviation and a histogram need them all.
+// Unlike the rest of a run, this keeps every wall and each tube's figures
+// until the end, since a deviation, a histogram and a chart need them all:
+// a million readings in 250,000 tubes take about 55 MB.
 #pragma once
 
 #include <cstddef>
