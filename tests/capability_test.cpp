@@ -255,6 +255,17 @@ TEST(Capability, ATubeBeyondItsControlLimitIsNamedInEveryOutput) {
   EXPECT_EQ(csv_record(run_lot(o, rows).out)["beyond"], "T8 (X-bar above); T15 (X-bar below)");
 }
 
+// One reading a tube is charted as individuals, and the text names the
+// charts and the method so.
+TEST(Capability, OneReadingATubeIsShownAsIndividuals) {
+  const Ran r = run_lot(day_options(), "tube,reading\nA,2.22\nB,2.25\nC,2.21\nD,2.24\nE,2.23\n");
+  EXPECT_EQ(text_value(r.out, "Chart"), "I and MR");
+  for (const char* line : {"Within-tube sigma (MR-bar / 1.128)", "I centre line", "I control limits", "MR centre line",
+                           "MR control limits"})
+    EXPECT_NE(text_value(r.out, line), "(no line)") << line;
+  EXPECT_EQ(text_value(r.out, "Walls a whole tube"), "1");
+}
+
 // Limits that a standard gives by OD differ within the lot: no index.
 TEST(Capability, LimitsThatDifferWithinTheLotGiveNoIndex) {
   Options o = day_options();
