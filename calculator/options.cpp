@@ -39,7 +39,8 @@ constexpr OptionEntry kOptionTable[] = {
      "the greatest largest - smallest wall of a tube, or a %"},
     {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read CSV FILE, - for stdin; a row a tube"},
     {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, nullptr},
-    {"report", 0, "FILE", Id::kReport, ValueKind::kFile, nullptr, "also an HTML report: each tube drawn, and an overview"},
+    {"report", 0, "FILE", Id::kReport, ValueKind::kFile, nullptr, "an HTML report too; a lot's Cp, Cpk, charts"},
+    {"capability", 0, nullptr, Id::kCapability, ValueKind::kNone, nullptr, nullptr},
     {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "write CSV, or JSON Lines, instead of aligned text"},
     {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
     {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab",
@@ -152,7 +153,8 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kStandards:
     case Id::kStrict:
     case Id::kEdit:
-    case Id::kNoEdit: return std::nullopt;
+    case Id::kNoEdit:
+    case Id::kCapability: return std::nullopt;
     case Id::kStandard: options.standard = text; return std::nullopt;
     case Id::kJson:
     case Id::kSession: return std::nullopt;
@@ -352,6 +354,8 @@ std::optional<int> check_modes(Options& o) {
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
   if (o.report && !readings && !o.input) return usage("--report needs readings or --input to report on");
+  if (o.capability && !readings && !o.input)
+    return usage("--capability needs the walls of a lot: give readings, --input, or a session");
   if (o.report && o.input && *o.report == *o.input)
     return usage("--report: " + quoted(*o.report) + " is the input: give another file for the report");
   if (o.max_variation && !readings && !o.input)
@@ -467,6 +471,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kJson: options.json = true; break;
       case Id::kSession: options.session = true; break;
       case Id::kSummary: options.summary = true; break;
+      case Id::kCapability: options.capability = true; break;
       case Id::kDecimalComma: options.decimal = ','; break;
       case Id::kStrict: options.strict = true; break;
       case Id::kEdit: options.edit = true; break;

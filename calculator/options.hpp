@@ -41,6 +41,7 @@ struct Options {
   std::optional<std::string> record;          // --record: the session's record
   int readings_per_tube = 0;                  // --readings
   std::optional<std::string> report;          // --report, the HTML report's file
+  bool capability = false;                    // --capability: each lot's capability and charts
   std::vector<double> readings;               // the operands
 
   // Whether there are wall limits: from --wall and --tolerance, given
@@ -80,6 +81,7 @@ enum class OptionId {
   kRecord,
   kReadingsPerTube,
   kReport,
+  kCapability,
 };
 
 // What an option's value is, for a shell to complete it.

@@ -20,6 +20,7 @@
 #include "formats/lengths.hpp"
 #include "platform/platform.hpp"
 #include "sources/command_line.hpp"
+#include "sources/lots.hpp"
 #include "sources/record.hpp"
 #include "sources/rows.hpp"
 #include "sources/session.hpp"
@@ -27,6 +28,7 @@
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
 #include "writers/json_writer.hpp"
+#include "writers/lot_writers.hpp"
 #include "writers/record_writer.hpp"
 #include "writers/report_writer.hpp"
 #include "writers/rule_list.hpp"
@@ -141,10 +143,15 @@ bool said_unwritten(std::initializer_list<const Writer*> writers, std::FILE* err
 std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, std::FILE* report) {
   std::string what = "the results to standard output";
   std::vector<std::unique_ptr<Writer>> writers;
-  if (o.json) {
+  // The lots' figures follow the tubes' summaries; their CSV is a table of
+  // its own.
+  const bool summary = o.summary || o.capability;
+  if (o.csv && o.capability) {
+    writers.push_back(std::make_unique<CsvLotWriter>(out, std::move(what), csv_form(o)));
+  } else if (o.json) {
     // JSON Lines end their lines in "\n", on Windows too.
     write_bytes_as_they_are(out);
-    if (o.summary)
+    if (summary)
       writers.push_back(std::make_unique<JsonSummaryWriter>(out, std::move(what), o.decimals));
     else
       writers.push_back(std::make_unique<JsonWriter>(out, std::move(what), o.decimals));
@@ -154,7 +161,7 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
     writers.push_back(std::make_unique<CsvWriter>(out, std::move(what), csv_form(o)));
   } else {
     TextNumbers numbers{o.decimals, o.decimal, o.units};
-    if (o.summary)
+    if (summary)
       writers.push_back(std::make_unique<TextSummaryWriter>(out, std::move(what), std::move(numbers)));
     else
       writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers)));
@@ -179,13 +186,14 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
 
   const WallLimits limits = o.wall_limits();
   // A fault's numbers take the decimal mark and the decimals of the output,
-  // in its rows and
-  // in the lines on stderr alike.
+  // in its rows and in the lines on stderr alike.
   const char mark = o.json ? '.' : o.csv ? csv_form(o).mark : o.decimal;
+  LotStage lots(writers);
+  Writer& to = o.capability ? static_cast<Writer&>(lots) : writers;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal}, in, writers);
+    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal}, in, to);
   else
-    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark, o.decimals}, writers);
+    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark, o.decimals}, to);
 
   bool unwritten = false;
   for (const auto& w : writes) unwritten = said_unwritten({w.get()}, err) || unwritten;
@@ -278,7 +286,9 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.record = o.record.value_or("");
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
   settings.edit = o.edit.value_or(true);
-  const bool interrupted = run_session(settings, in, out, journal, writers);
+  LotStage lots(writers);
+  Writer& to = o.capability ? static_cast<Writer&>(lots) : writers;
+  const bool interrupted = run_session(settings, in, out, journal, to);
 
   // The record's rows were each handed to the disk; closing it may still
   // fail, which is said unless its writer said why already.

@@ -6,7 +6,9 @@ values expected, whatever bytes the input's fields hold.
     python3 check_json_lines.py path/to/tubewall
 """
 import json
+import math
 import shutil
+import statistics
 import subprocess
 import sys
 
@@ -60,6 +62,43 @@ CASES = [
 ]
 
 
+def lot_case():
+    """The rows' lot after their summaries: the walls of 2.22 and 2.30, by
+    the anvil's geometry, of which tube B's alone is a whole tube, too few
+    for a moving range."""
+    r, a = 25, 6.35 / 2
+    walls = [r - math.sqrt((r - m) ** 2 + a * a) for m in (2.22, 2.30)]
+    mean, sd = statistics.mean(walls), statistics.stdev(walls)
+    below = statistics.NormalDist(mean, sd).cdf(2)
+    lot = {"name": None, "readings": 2, "not_computed": 1, "tubes": 2, "smallest_size": 1, "largest_size": 1,
+           "mean_wall": round(mean, 4), "smallest_wall": round(walls[0], 4), "largest_wall": round(walls[1], 4), "min_wall": 2.0,
+           "max_wall": None, "sd": round(sd, 4), "pp": None, "ppk": None, "ppl": round((mean - 2) / (3 * sd), 3),
+           "ppu": None, "overall_reason": None, "sigma_method": None, "sigma_within": None, "cp": None,
+           "cpk": None, "cpl": None, "cpu": None,
+           "within_reason": "a moving range needs 2 tubes or more of one wall",
+           "ppm_below": round(1e6 * below, 2), "ppm_above": None, "lower_95": None, "lower_95_of": None,
+           "warning": "a study of 2 readings in 1 tube is too small to trust the indices: the AIAG manual asks "
+                      "for 100 readings or more in 20 tubes or more",
+           "chart": {"kind": None, "limits": [], "beyond": [], "not_plotted": [{"tube": "A", "not_computed": 1}]}}
+    summaries = CASES[-1][4]
+    return ("a lot", TUBE + ["--min-wall", "2", "--capability", "--input", "-"], ROWS, 1, summaries + [{"lot": lot}])
+
+
+CASES.append(lot_case())
+
+# Lots whose shape the lines must hold, whatever their figures: tubes of two
+# sizes have limits for each, and tubes beyond them are listed, in lines that
+# parse.
+SHAPES = [
+    ("unequal tubes, one far off",
+     TUBE + ["--min-wall", "1.7", "--max-wall", "2.4", "--capability", "--input", "-"],
+     b"tube,reading\n" + b"".join(b"T%d,2.2%d\nT%d,2.2%d\nT%d,2.2%d\n" % ((t, t % 5, t, (t + 2) % 5, t, (t + 4) % 5))
+                                    for t in range(1, 9))
+     + b"T9,2.5\nT9,2.51\nT10,2.2\nT10,2.21\n",
+     lambda lot: len(lot["chart"]["limits"]) == 2 and lot["chart"]["beyond"][0]["tube"] == "T9"),
+]
+
+
 def main():
     jq = shutil.which("jq")
     failures = []
@@ -82,6 +121,15 @@ def main():
             checked = subprocess.run([jq, "-c", "."], input=run.stdout, capture_output=True, check=False)
             if checked.returncode != 0 or len(checked.stdout.splitlines()) != len(lines):
                 failures.append(f"{what}: jq refuses the lines: {checked.stderr!r}")
+    for what, args, stdin, holds in SHAPES:
+        run = subprocess.run([TUBEWALL, "--json"] + args, input=stdin, capture_output=True, check=False)
+        try:
+            lots = [line["lot"] for line in map(json.loads, run.stdout.decode("utf-8").splitlines()) if "lot" in line]
+        except ValueError as error:
+            failures.append(f"{what}: a line is no JSON: {error}: {run.stdout!r}")
+            continue
+        if len(lots) != 1 or not holds(lots[0]):
+            failures.append(f"{what}: the lot's line does not hold its shape: {lots}")
     for failure in failures:
         print(failure)
     if not jq:

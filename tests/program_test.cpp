@@ -228,7 +228,7 @@ TEST(Program, HelpListsEveryOptionOnOneScreen) {
   EXPECT_TRUE(run.out.starts_with("Usage: tubewall [OPTION]... [READING]...")) << run.out;
   for (const char* option : {"-a, --anvil=", "-o, --od=", "--wall=", "--tolerance=", "--min-wall=", "--max-wall=",
                              "--input=", "--summary", "--csv", "--decimals=", "--units=", "--help", "--version",
-                             "--standard=", "--standards-file=", "--max-variation=", "--report="})
+                             "--standard=", "--standards-file=", "--max-variation=", "--report=", "--capability"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   std::istringstream lines(run.out);
   int count = 0;
@@ -575,6 +575,8 @@ TEST(Program, JudgesReadingsAndLimits) {
       {"readings and a file", with_tube({"--input=rows.csv", "2.2"}), "",
        "tubewall: give readings on the command line or --input, not both\n", 2},
       {"a summary of nothing", {"--summary"}, "", "tubewall: --summary needs readings or --input\n", 2},
+      {"a lot of nothing", with_tube({"--capability", "--min-wall=2"}), "",
+       "tubewall: --capability needs the walls of a lot: give readings, --input, or a session\n", 2},
       {"CSV of the dialogue",
        {"--csv"},
        "",
@@ -1354,6 +1356,19 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// A session's lot comes after its last tube: a reading taken back is no
+// wall of it, and its exit status is the session's.
+TEST(Program, SessionEndsWithItsLot) {
+  const std::string input = "A\n2.22\n2.9\nundo\n2.25\n2.21\n\nB\n2.3\n2.28\n2.27\n\nend\n";
+  const Finished run = run_piped(&input, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session",
+                                          "--readings", "3", "--capability"});
+  EXPECT_EQ(run.status, 0);
+  const std::size_t lot = run.out.find(text_mode("\nLot = every reading of the run\nWalls computed = 6\nTubes = 2\n"));
+  ASSERT_NE(lot, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(text_mode("\nLargest wall = 2.0790\n"), lot), std::string::npos) << run.out;
+  EXPECT_LT(lot, run.out.find(text_mode("\nTubes = 2\nReadings = 6\nReadings taken back = 1\n")));
 }
 
 TEST(Program, SessionRefusesWhatItCannotJudge) {

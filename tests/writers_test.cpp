@@ -15,6 +15,7 @@
 #include "streams.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/lot_writers.hpp"
 #include "writers/report_writer.hpp"
 #include "writers/text_writer.hpp"
 
@@ -305,6 +306,7 @@ TEST(StreamWriters, SayWhatTheyCouldNotWrite) {
       {"text summary", [&](std::FILE* f) { return std::make_unique<TextSummaryWriter>(f, what, TextNumbers{}); }},
       {"CSV", [&](std::FILE* f) { return std::make_unique<CsvWriter>(f, what, CsvForm{}); }},
       {"CSV summary", [&](std::FILE* f) { return std::make_unique<CsvSummaryWriter>(f, what, CsvForm{}); }},
+      {"CSV of the lots", [&](std::FILE* f) { return std::make_unique<CsvLotWriter>(f, what, CsvForm{}); }},
       {"report", [&](std::FILE* f) { return std::make_unique<ReportWriter>(f, what, ReportSettings{}); }},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 // The stream of results between the sources and the writers. A source
 // reports, in order: one Start, then each reading as it is judged (and, at
-// the bench, each reading taken back) and each tube as it closes, then one
-// End. A run that cannot start at all reports
-// an End alone, with its failure. A source knows nothing of how an event is
-// written; a writer knows nothing of where it came from but what the Start
-// says.
+// the bench, each reading taken back) and each tube as it closes, then,
+// where the lots' figures are asked for, each lot, then one End. A run
+// that cannot start at all reports an End alone, with its failure. A
+// source knows nothing of how an event is written; a writer knows nothing
+// of where it came from but what the Start says.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/csv.hpp"
+#include "judging/capability.hpp"
 #include "judging/judging.hpp"
 
 namespace tubewall {
@@ -84,6 +85,13 @@ struct TubeClosed {
   Limits limits;  // those of its first reading
 };
 
+// A lot, closed after the run's last tube where its figures are asked
+// for: its walls and tubes, and the figures computed from them.
+struct LotClosed {
+  const LotSample& sample;
+  const LotFigures& figures;
+};
+
 // The end of a run.
 struct End {
   Tally tally;
@@ -102,6 +110,7 @@ class Writer {
   virtual void reading(const Reading&) {}
   virtual void withdrawal(const Withdrawal&) {}
   virtual void tube(const TubeClosed&) {}
+  virtual void lot(const LotClosed&) {}
   // Flushes what the writer holds.
   virtual void end(const End&) {}
   // After end: empty, or the name of what could not be written in full,
@@ -125,6 +134,9 @@ class Writers final : public Writer {
   }
   void tube(const TubeClosed& e) override {
     for (Writer* w : writers_) w->tube(e);
+  }
+  void lot(const LotClosed& e) override {
+    for (Writer* w : writers_) w->lot(e);
   }
   void end(const End& e) override {
     for (Writer* w : writers_) w->end(e);

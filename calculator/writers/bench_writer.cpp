@@ -5,6 +5,7 @@
 
 #include "formats/lengths.hpp"
 #include "judging/standards.hpp"
+#include "writers/lot_writers.hpp"
 
 namespace tubewall {
 
@@ -91,6 +92,11 @@ void BenchWriter::tube(const TubeClosed& e) {
     tubes_.emplace_back(std::string(e.id), word);
   else
     known->second = word;  // a tube taken up again stands as it was left last
+}
+
+void BenchWriter::lot(const LotClosed& e) {
+  put("\n");
+  put(lot_text(n_, e));
 }
 
 void BenchWriter::end(const End& e) {

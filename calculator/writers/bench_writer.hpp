@@ -23,6 +23,8 @@ class BenchWriter final : public StreamWriter {
   void reading(const Reading& e) override;
   void withdrawal(const Withdrawal& e) override;
   void tube(const TubeClosed& e) override;
+  // A lot's figures, after the last tube, before the day's summary.
+  void lot(const LotClosed& e) override;
   void end(const End& e) override;
 
  private:

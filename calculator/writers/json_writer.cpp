@@ -9,6 +9,7 @@
 #include "formats/json.hpp"
 #include "formats/lengths.hpp"
 #include "judging/standards.hpp"
+#include "writers/lot_writers.hpp"
 
 namespace tubewall {
 
@@ -150,5 +151,7 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
   line += "}\n";
   put(line);
 }
+
+void JsonSummaryWriter::lot(const LotClosed& e) { put(lot_json(e, decimals_)); }
 
 }  // namespace tubewall

@@ -51,6 +51,8 @@ class JsonSummaryWriter final : public StreamWriter {
 
   void start(const Start& e) override { named_ = e.tube_column; }
   void tube(const TubeClosed& e) override;
+  // A line {"lot":{...}} a lot, after the tubes' lines.
+  void lot(const LotClosed& e) override;
 
  private:
   int decimals_;

@@ -12,6 +12,7 @@
 #include "geometry/wall.hpp"
 #include "judging/standards.hpp"
 #include "platform/platform.hpp"
+#include "writers/report_lot.hpp"
 #include "writers/report_pictures.hpp"
 
 #ifndef TUBEWALL_VERSION
@@ -54,6 +55,7 @@ table.figures th { text-align: left; font-weight: normal; white-space: nowrap; }
 tr.flag td:first-child { border-left: 4px solid #000; }
 svg.mark { width: 0.85em; height: 0.85em; vertical-align: -0.1em; margin-right: 0.25em; }
 svg.bar { width: 52mm; height: 4.2mm; vertical-align: middle; }
+svg.histogram, svg.chart { width: 88mm; height: auto; flex: none; font-size: 9px; }
 a { color: inherit; }
 @page { size: portrait; margin: 14mm 12mm; }
 @media print {
@@ -274,6 +276,8 @@ void ReportWriter::tube(const TubeClosed& e) {
   overview_row(e, number, drawn);
   readings_.clear();
 }
+
+void ReportWriter::lot(const LotClosed& e) { put(lot_section(e, s_.numbers, ++lots_)); }
 
 // The tube's name as its heading has it, and as a sentence names it.
 std::pair<std::string, std::string> ReportWriter::names(std::string_view id) const {

@@ -61,6 +61,8 @@ class ReportWriter final : public StreamWriter {
   void reading(const Reading& e) override;
   void withdrawal(const Withdrawal& e) override;
   void tube(const TubeClosed& e) override;
+  // A lot's section, after the tubes' and before the overview.
+  void lot(const LotClosed& e) override;
   // Writes the overview and the end of the document, and flushes. A run
   // that could not start has a head without its settings, and says why.
   void end(const End& e) override;
@@ -83,6 +85,7 @@ class ReportWriter final : public StreamWriter {
   bool started_ = false;
   std::vector<ReportReading> readings_;  // the open tube's, cleared when it closes
   long tubes_ = 0;
+  long lots_ = 0;
   long undrawn_ = 0;          // tubes within their limits past kTubesDrawn, without a section
   long tube_counts_[5] = {};  // tubes ok, below, above, of too great a variation, with errors
   // The overview's rows so far: in a scratch file, or in `held_` where none

@@ -5,6 +5,7 @@
 
 #include "formats/lengths.hpp"
 #include "judging/standards.hpp"
+#include "writers/lot_writers.hpp"
 
 namespace tubewall {
 
@@ -144,6 +145,12 @@ void TextSummaryWriter::tube(const TubeClosed& e) {
   if (!first_) put("\n");
   first_ = false;
   put(tube_figures(n_, e, named_));
+}
+
+void TextSummaryWriter::lot(const LotClosed& e) {
+  if (!first_) put("\n");
+  first_ = false;
+  put(lot_text(n_, e));
 }
 
 }  // namespace tubewall

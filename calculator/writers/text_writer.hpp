@@ -59,6 +59,8 @@ class TextSummaryWriter final : public StreamWriter {
 
   void start(const Start& e) override { named_ = e.tube_column; }
   void tube(const TubeClosed& e) override;
+  // A lot's figures, after the tubes' blocks.
+  void lot(const LotClosed& e) override;
 
  private:
   TextNumbers n_;
