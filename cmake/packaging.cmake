@@ -4,7 +4,7 @@
 #
 # The Debian split is the usual one for a program with a library:
 #   tubewall         the program, its manual page and completion scripts;
-#   libvalueio2      the shared library, when the build makes one;
+#   libvalueio3      the shared library, when the build makes one;
 #   libvalueio-dev   the header, the static library or the shared one's
 #                    link name, the CMake package and the pkg-config file.
 # Each carries the license and the history as Debian wants them
