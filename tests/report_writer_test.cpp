@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "events/events.hpp"
+#include "judging/standards.hpp"
 #include "streams.hpp"
+#include "writers/report_pictures.hpp"
 
 namespace tubewall {
 namespace {
@@ -41,10 +43,10 @@ ReportSettings settings() {
 // A run's events, made as a source makes them.
 class Day {
  public:
-  explicit Day(Origin origin = Origin::kRows) {
+  explicit Day(Origin origin = Origin::kRows, Limits limits = kLimits) : limits_(limits) {
     start_.origin = origin;
     start_.name = "day.csv";
-    start_.limits = kLimits;
+    start_.limits = limits;
     start_.tube_column = origin == Origin::kRows;
   }
   Start& start() { return start_; }
@@ -54,11 +56,12 @@ class Day {
                std::string given = {}) {
     events_.push_back([=, this](Writer& w) {
       Reading r;
-      r.verdict = given.empty() ? judge_reading(kTube, value, kLimits, '.')
+      r.verdict = given.empty() ? judge_reading(kTube, value, limits_, '.')
                                 : fault_verdict("the reading " + given + " is not a length");
-      r.limits = kLimits;
+      r.limits = limits_;
       r.tube = tube;
       r.line = ++line_;
+      r.number = ++number_;
       r.given = given;
       r.angle = angle;
       r.note = note;
@@ -67,10 +70,22 @@ class Day {
     });
     return *this;
   }
+  // The reading numbered `number` of the open tube taken back, as a
+  // session takes it back; the figures are those of the readings that
+  // stand.
+  Day& withdraw(std::string tube, long number, const std::vector<double>& standing) {
+    events_.push_back([=, this](Writer& w) {
+      figures_ = TubeFigures();
+      for (const double value : standing) figures_.add(judge_reading(kTube, value, limits_, '.'), kTube.outside);
+      w.withdrawal(Withdrawal{tube, number, {}});
+    });
+    return *this;
+  }
   Day& close(std::string id) {
     events_.push_back([this, id](Writer& w) {
-      w.tube(TubeClosed{id, figures_, judge_tube(figures_, kLimits), kLimits});
+      w.tube(TubeClosed{id, figures_, judge_tube(figures_, limits_), limits_});
       figures_ = TubeFigures();
+      number_ = 0;
     });
     return *this;
   }
@@ -89,6 +104,7 @@ class Day {
   void run(Writer& w, const std::function<void(std::size_t)>& after_each = {}) {
     figures_ = TubeFigures();
     line_ = 1;
+    number_ = 0;
     w.start(start_);
     for (std::size_t i = 0; i < events_.size(); ++i) {
       events_[i](w);
@@ -105,10 +121,12 @@ class Day {
   }
 
  private:
+  Limits limits_;
   Start start_;
   std::vector<std::function<void(Writer&)>> events_;
   TubeFigures figures_;
   long line_ = 1;
+  long number_ = 0;
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -193,6 +211,135 @@ TEST(ReportWriter, EscapesEveryCopiedText) {
     const auto byte = static_cast<unsigned char>(ch);
     ASSERT_TRUE(byte >= 0x20 || ch == '\n' || ch == '\t') << "byte " << int{byte};
     ASSERT_NE(byte, 0xFF);
+  }
+}
+
+// The text from `from` on to the end of the first `to` after it; empty
+// where either is missing.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find(to, at + from.size());
+  return end == std::string::npos ? std::string() : text.substr(at, end + to.size() - at);
+}
+
+// Three tubes ok, one below, two that vary too much and four with an
+// error: each count differs from its neighbours', so that a count in the
+// wrong column shows.
+Day counted_day() {
+  Limits limits = kLimits;
+  limits.max_variation = 0.1;
+  Day day(Origin::kRows, limits);
+  for (const char* id : {"A1", "A2", "A3"}) day.tube(id, 2.22);
+  day.tube("B1", 1.95);
+  for (const char* id : {"V1", "V2"}) day.reading(id, 2.12).reading(id, 2.3).close(id);
+  for (const char* id : {"E1", "E2", "E3", "E4"}) day.tube(id, 2.22, true);
+  return day;
+}
+
+const Rule kMinimumRule = [] {
+  Rule r;
+  r.name = "ASTM-A213";
+  r.plus = Side{22, std::nullopt};
+  r.minus = Side{std::nullopt, 0};
+  r.basis = Basis::kMinimum;
+  return r;
+}();
+
+// What the report says in words: its counts, the tolerance, the ring,
+// and the sentence on the tubes without a section, each as one fragment
+// that must be there, or must not.
+TEST(ReportWriter, SaysWhatItCounts) {
+  const auto of_rule = [](const Rule& rule) {
+    Limits limits = kLimits;
+    limits.rule = &rule;
+    Day day(Origin::kRows, limits);
+    day.tube("R", 2.22);
+    return day.written();
+  };
+  const Rule nominal = [] {
+    Rule r = kMinimumRule;
+    r.basis = Basis::kNominal;
+    return r;
+  }();
+  struct Case {
+    const char* what;
+    std::function<std::string()> report;
+    std::string fragment;
+    bool present;
+  };
+  const Case cases[] = {
+      {"the tubes of each status in their own column, and all of them", [] { return counted_day().written(); },
+       "<tr><td class=\"text\">tubes</td><td>3</td><td>1</td><td>0</td><td>2</td><td>4</td><td>10</td></tr>", true},
+      {"a tube's readings in its heading", [] { return counted_day().written(); },
+       "Tube 1 of the run \u00b7 OD 50.0000 \u00b7 4 readings \u00b7 limits", true},
+      {"a reading taken back is not counted",
+       [] {
+         Day day;
+         day.reading("W", 2.22).reading("W", 2.45).withdraw("W", 2, {2.22}).close("W");
+         return day.written();
+       },
+       "Tube 1 of the run \u00b7 OD 50.0000 \u00b7 1 reading \u00b7 limits", true},
+      {"a reading taken back is not listed",
+       [] {
+         Day day;
+         day.reading("W", 2.22).reading("W", 2.45).withdraw("W", 2, {2.22}).close("W");
+         return day.written();
+       },
+       "2.4500", false},
+      {"one tube without a section",
+       [] {
+         Day day;
+         for (int i = 1; i <= 201; ++i) day.tube("T" + std::to_string(i), 2.22);
+         return day.written();
+       },
+       "1 tube within the limits is listed here alone.", true},
+      {"a tolerance of both sides alike", [] { return counted_day().written(); },
+       "<dt>Tolerance</dt><dd>\u00b110%</dd>", true},
+      {"a tolerance of two sides",
+       [] {
+         ReportSettings s = settings();
+         s.plus = Side{22, std::nullopt};
+         s.minus = Side{std::nullopt, 0};
+         return counted_day().written(s);
+       },
+       "<dt>Tolerance</dt><dd>+22%/-0</dd>", true},
+      {"the ring of a rule on the minimum wall", [&] { return of_rule(kMinimumRule); }, "Ring: the minimum wall given",
+       true},
+      {"the ring of a rule on the nominal wall", [&] { return of_rule(nominal); }, "Ring: the nominal wall", true},
+      {"the ring without a rule", [] { return counted_day().written(); }, "Ring: the nominal wall", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = c.report();
+    EXPECT_EQ(report.find(c.fragment) != std::string::npos, c.present) << c.fragment;
+  }
+}
+
+// A reason below a reading that gave no wall spans the row, whichever
+// columns the tube's table has.
+TEST(ReportWriter, AReasonSpansItsTable) {
+  struct Case {
+    const char* what;
+    Origin origin;
+    std::optional<double> angle;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"lines alone", Origin::kRows, std::nullopt, ""},
+      {"lines and notes", Origin::kRows, std::nullopt, "wet"},
+      {"lines, angles and notes", Origin::kRows, 90, "wet"},
+      {"neither lines nor notes", Origin::kCommandLine, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(c.origin);
+    day.reading("", 2.22, c.angle, c.note).reading("", 0, c.angle, "", "'2.2x'").close("");
+    const std::string report = day.written();
+    const std::string head = between(report, "<table class=\"readings\">", "</thead>");
+    const std::string span = between(report, "<tr class=\"reason\"><td class=\"text why\" colspan=\"", "\"");
+    ASSERT_FALSE(span.empty()) << report;
+    EXPECT_EQ(span.substr(span.size() - 2, 1), std::to_string(count(head, "</th>")));
   }
 }
 
