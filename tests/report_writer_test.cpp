@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -386,17 +387,23 @@ std::vector<Drawn> spokes(const std::string& report) {
 // The thin side of a tube that reads 2.22, 2.23, 1.95 and 2.21 is drawn
 // where it was read: spread evenly, the third reading is at the bottom;
 // at the angles given, wherever they put it. A thinner wall leaves the
-// bore closer to the outer circle.
+// bore closer to the outer circle. The picture's words say how the
+// readings were placed, and at which angle the thinnest wall is, from 0
+// to 360: readings are spread evenly unless every one has an angle.
 TEST(ReportWriter, DrawsTheThinSideWhereItIs) {
   struct Case {
     const char* what;
     std::vector<std::optional<double>> angles;
     double x, y;  // the direction of the thin side, y up
+    bool at_angles;
+    const char* degrees;  // of the thin side, in words
   };
   const Case cases[] = {
-      {"spread evenly", {{}, {}, {}, {}}, 0, -1},
-      {"at 90 degrees", {0, 180, 90, 270}, 1, 0},
-      {"at 315 degrees", {0, 90, -45, 180}, -1, 1},
+      {"spread evenly", {{}, {}, {}, {}}, 0, -1, false, "180"},
+      {"at 90 degrees", {0, 180, 90, 270}, 1, 0, true, "90"},
+      {"at 315 degrees", {0, 90, -45, 180}, -1, 1, true, "315"},
+      {"at -90 degrees, which is 270", {0, 90, -90, 180}, -1, 0, true, "270"},
+      {"spread evenly where one has no angle", {0, {}, 90, 180}, 0, -1, false, "180"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -415,6 +422,136 @@ TEST(ReportWriter, DrawsTheThinSideWhereItIs) {
     EXPECT_LT(std::abs(std::atan2(cross, dot)), std::numbers::pi / 180);
     for (const std::size_t other : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
       EXPECT_GT(thin.distance, drawn[other].distance + 5) << other;
+    EXPECT_NE(report.find(c.at_angles ? ">Readings at their angles, clockwise from 0\u00b0 at the top<"
+                                      : ">Readings spread evenly in their order, clockwise from the top<"),
+              std::string::npos);
+    EXPECT_NE(report.find(std::string("The thinnest wall, 1.7324, is at ") + c.degrees + "\u00b0"), std::string::npos)
+        << between(report, "<desc>", "</desc>");
+  }
+}
+
+// The radii of the shaded band's two circles, from its path, the greater
+// first; none where there is no band.
+std::vector<double> band_radii(const std::string& report) {
+  const std::string path = between(report, "<path d=\"M", "fill=\"#c9d4e2\"");
+  std::vector<double> radii;
+  for (std::size_t at = path.find('M'); at != std::string::npos; at = path.find('M', at + 1))
+    radii.push_back(170 - std::stod(path.substr(at + 1)));
+  std::sort(radii.rbegin(), radii.rend());
+  return radii;
+}
+
+// The band shades the walls that the limits allow: a spoke of a wall
+// within them ends on it, one below or above them off it.
+TEST(ReportWriter, TheBandShadesTheWallsWithinTheLimits) {
+  struct Case {
+    const char* what;
+    Limits limits;
+  };
+  Limits min_only, max_only;
+  min_only.min = 1.8;
+  max_only.max = 2.2;
+  const Case cases[] = {
+      {"both limits", kLimits},
+      {"a minimum alone", min_only},
+      {"a maximum alone", max_only},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(Origin::kCommandLine, c.limits);
+    // Walls of 1.73 (below), 2.00 and 2.23 (above).
+    for (const double reading : {1.95, 2.22, 2.45}) day.reading("", reading);
+    day.close("");
+    const std::string report = day.written();
+    const std::vector<double> radii = band_radii(report);
+    ASSERT_EQ(radii.size(), 2u) << report;
+    const std::vector<Drawn> drawn = spokes(report);
+    ASSERT_EQ(drawn.size(), 3u);
+    const auto on_band = [&](const Drawn& d) { return d.distance <= radii[0] + 0.01 && d.distance >= radii[1] - 0.01; };
+    EXPECT_EQ(on_band(drawn[0]), !c.limits.min) << "the wall below the minimum, at " << drawn[0].distance;
+    EXPECT_TRUE(on_band(drawn[1])) << drawn[1].distance;
+    EXPECT_EQ(on_band(drawn[2]), !c.limits.max) << "the wall above the maximum, at " << drawn[2].distance;
+  }
+}
+
+// The factor that the deviations from the ring are drawn by: the greatest
+// round one that keeps each wall between the outer circle and the
+// innermost bore, and none where every wall is at the ring.
+TEST(ReportWriter, ScalesTheWallsToFit) {
+  struct Case {
+    const char* what;
+    std::vector<double> walls;
+    double factor;
+  };
+  // On a 50 mm tube and a ring of 2: a thinner wall has 3.33 mm to reach
+  // the outer circle, a thicker one 16.25 mm to reach the innermost bore.
+  const Case cases[] = {
+      {"no walls", {}, 1},
+      {"every wall at the ring", {2, 2}, 1},
+      {"the limits of +-10%", {1.8, 2.2}, 10},
+      {"walls a hair from the ring", {1.9999, 2.0001}, 1000},
+      {"a thick wall that fits as it is", {2, 2 + 16.25 / 1.2}, 1},
+      {"a thick wall that fits at 1 in 2", {2, 2 + 16.25 * 1.5}, 0.5},
+      {"a thin wall that fits as it is", {2 - 3.3, 2}, 1},
+      {"a thin wall that fits at 1 in 2", {2 - 3.34, 2}, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wall_scale(50, 2, c.walls).factor, c.factor);
+  }
+  // The report states it: here the limits' walls set it.
+  Day day(Origin::kCommandLine);
+  day.reading("", 2.22).reading("", 2.25).close("");
+  EXPECT_NE(day.written().find(">Wall deviations from the dashed ring drawn \u00d710<"), std::string::npos);
+}
+
+// The overview's bar: a tube of one wall with limits of one wall still
+// shows its band and its mean, at the middle of the bar.
+TEST(ReportWriter, TheBarOfEqualLimits) {
+  Limits one;
+  one.min = one.max = 2;
+  const Tube point{0, 50};  // a point contact reads the wall itself
+  struct Case {
+    const char* what;
+    double reading;
+    const char* band;  // the band's x and width
+    const char* tick;  // the mean's tick x
+  };
+  const Case cases[] = {
+      {"walls at the limits", 2, "x=\"100.00\" y=\"1.00\" width=\"1.00\"", "x=\"99.00\" y=\"0.00\""},
+      {"walls below the limits", 1.9, "x=\"150.00\" y=\"1.00\" width=\"1.00\"", "x=\"49.00\" y=\"0.00\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TubeFigures f;
+    f.add(judge_reading(point, c.reading, one, '.'), point.outside);
+    const std::string bar = walls_bar(f, one, TextNumbers{});
+    EXPECT_NE(bar.find(std::string("<rect ") + c.band), std::string::npos) << bar;
+    EXPECT_NE(bar.find(std::string("<rect ") + c.tick), std::string::npos) << bar;
+  }
+}
+
+// A tube that varies too much has its own mark, a diamond in its own
+// colour, wherever its status is shown.
+TEST(ReportWriter, MarksATubeThatVariesTooMuchAsSuch) {
+  const std::string report = counted_day().written();
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"its row in the overview", "href=\"#tube-5\">V1</a>", "</tr>"},
+      {"its section", "<th>Status of tube V1</th>", "</tr>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = between(report, c.from, c.to);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.find("<polygon points=\"7.00,1.50 12.50,7.00 7.00,12.50 1.50,7.00\" fill=\"#b35900\""),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("#1b7a36"), std::string::npos) << "the colour of ok";
+    EXPECT_NE(shown.find("variation"), std::string::npos);
   }
 }
 
