@@ -67,6 +67,7 @@ class Day {
       r.angle = angle;
       r.note = note;
       figures_.add(r.verdict, kTube.outside);
+      tally_.add(r.verdict);
       w.reading(r);
     });
     return *this;
@@ -104,6 +105,7 @@ class Day {
   // Runs the day into `w`, calling `after_each` after each event.
   void run(Writer& w, const std::function<void(std::size_t)>& after_each = {}) {
     figures_ = TubeFigures();
+    tally_ = Tally();
     line_ = 1;
     number_ = 0;
     w.start(start_);
@@ -111,7 +113,9 @@ class Day {
       events_[i](w);
       if (after_each) after_each(i);
     }
-    w.end(End{});
+    End end;
+    end.tally = tally_;
+    w.end(end);
   }
   std::string written(ReportSettings s = settings()) {
     testing_streams::OutputFile out;
@@ -126,6 +130,7 @@ class Day {
   Start start_;
   std::vector<std::function<void(Writer&)>> events_;
   TubeFigures figures_;
+  Tally tally_;  // of the readings alone
   long line_ = 1;
   long number_ = 0;
 };
@@ -272,6 +277,20 @@ TEST(ReportWriter, SaysWhatItCounts) {
   const Case cases[] = {
       {"the tubes of each status in their own column, and all of them", [] { return counted_day().written(); },
        "<tr><td class=\"text\">tubes</td><td>3</td><td>1</td><td>0</td><td>2</td><td>4</td><td>10</td></tr>", true},
+      {"the readings of each status, the errors in their own column and among all of them",
+       [] { return counted_day().written(); },
+       "<tr><td class=\"text\">readings</td><td>28</td><td>4</td><td>0</td><td></td><td>4</td><td>36</td></tr>", true},
+      {"the greatest variation as the length it is, not as given",
+       [] {
+         Limits limits = kLimits;
+         limits.max_variation = 0.1;
+         Day day(Origin::kRows, limits);
+         day.tube("A", 2.22);
+         ReportSettings s = settings();
+         s.max_variation = Side{5, std::nullopt};
+         return day.written(s);
+       },
+       "<dt>Greatest variation</dt><dd>0.1000</dd>", true},
       {"a tube's readings in its heading", [] { return counted_day().written(); },
        "Tube 1 of the run \u00b7 OD 50.0000 \u00b7 4 readings \u00b7 limits", true},
       {"a reading taken back is not counted",
