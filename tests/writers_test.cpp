@@ -254,6 +254,7 @@ TEST(CsvWriters, QuoteWhatTheSemicolonNeeds) {
   const csv::Record c = record_of(4, {{"C"}, {"0,2"}, {""}, {""}});
   const csv::Record d = record_of(5, {{"D"}, {"2,3"}, {""}});
   Day rows(Origin::kRows, &header);
+  rows.start().input_mark = ',';
   rows.row(a, judge_reading(kTube, 2.22, kLimits, ',')).close("A;1");
   rows.row(b, fault_verdict("the reading '2;2' is not a length")).close("B, 2");
   rows.row(c, judge_reading(kTube, reading_from_wall(kTube, 0), kLimits, ',')).close("C");
