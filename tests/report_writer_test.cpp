@@ -1,7 +1,8 @@
 // The report writer fed events by hand, as a source would give them: which
 // tubes get a section, that each is written as its tube closes, that
-// every copied text is escaped, and that each reading is drawn where it
-// was taken.
+// every copied text is escaped, what its words and counts say, and what
+// its pictures draw: each reading where it was taken, the band of the
+// limits, the factor of the walls, the bar and the marks.
 #include "writers/report_writer.hpp"
 
 #include <gtest/gtest.h>

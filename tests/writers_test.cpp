@@ -1,6 +1,7 @@
 // Each writer fed events by hand, as a source would give them, and the
-// bytes it writes: text, CSV, their summaries and the faults on stderr,
-// with an error row, and what a writer says when its stream fails.
+// bytes it writes: text, CSV, their summaries, a JSON row's fields and the
+// faults on stderr, with an error row, what CSV quotes between ';', and
+// what a writer says when its stream fails.
 #include <gtest/gtest.h>
 
 #include <cstdio>
