@@ -111,6 +111,8 @@ check_bash() {
   # COMP_WORDBREAKS the value is completed within the word --name=value.
   check "tubewall --units -- --sta" "$(bash_completes 'tubewall --units -- --sta' | sorted)" \
     "--standard|--standards|--standards-file|"
+  check "tubewall --input -- --sta" "$(bash_completes 'tubewall --input -- --sta' | sorted)" \
+    "--standard|--standards|--standards-file|"
   local COMP_WORDBREAKS=${COMP_WORDBREAKS//=/}
   COMP_WORDS=(tubewall --standard=ISO1127-T) COMP_CWORD=1 COMPREPLY=()
   _tubewall tubewall --standard=ISO1127-T tubewall
@@ -168,6 +170,9 @@ check_zsh() {
     case $entry in *' -|'* | *'my rules'*) continue ;; esac
     zsh_cases+=("${entry//|;/|\\;}")
   done
+  # zsh's own: a value joined to its short option is that option given,
+  # which then is not offered again under its long name.
+  zsh_cases+=('tubewall -a6.35 --an|' 'tubewall -o50 --o|')
   local results
   results=$(timeout 120 zsh -f -c "$(zsh_driver)" zsh "$dir" "${zsh_cases[@]}")
   local shown line
@@ -196,6 +201,14 @@ fish_completes() {
 check_fish() {
   fish --no-config -n "$dir/tubewall.fish"
   each_case fish_completes
+  # fish shows each option's line of help beside it.
+  local listed described
+  # shellcheck disable=SC2016 # fish expands $argv itself
+  listed=$(fish --no-config -c 'source $argv[1]; complete -C "tubewall -"' "$dir/tubewall.fish")
+  described=$(grep -c $'^-[^\t]*\t[^ ]' <<<"$listed" || true)
+  check "tubewall - (described)" "$described of $(wc -l <<<"$listed")" "$(wc -l <<<"$listed") of $(wc -l <<<"$listed")"
+  check "tubewall --tol (described)" "$(grep -- '^--tolerance' <<<"$listed" | cut -f2)" \
+    "10%, 0.2 or '10% or 0.2' either way, or +U/-L: +22%/-0"
 }
 
 case $shell in

@@ -594,6 +594,64 @@ TEST(Program, JudgesReadingsAndLimits) {
   }
 }
 
+// The greatest variation as given: a percentage of --wall, a length in the
+// units given and read with their decimal mark, and in place of the rule's
+// own under a standard. Only the status is compared: the figures are those
+// of the summaries above.
+TEST(Program, TakesTheGreatestVariationAsGiven) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+    const char* status_line;
+    int status;
+  };
+  const Case cases[] = {
+      // The walls vary by 0.0792: more than 5% of a wall of 1, less than 5% of their mean.
+      {"a percentage of the wall, not of the mean",
+       {"-a", "6.35", "-o", "50", "--wall", "1", "--max-variation", "5%", "--summary", "2.22", "2.3"},
+       "Status = variation",
+       3},
+      // By 0.4987, within the rule's 20% of 6 mm.
+      {"the rule's own under a standard",
+       {"-a", "6.35", "-o", "100", "--standard", "JIS-G3459-COLD", "--wall", "6", "--summary", "6.1", "6.6"},
+       "Status = ok",
+       0},
+      {"in place of the rule's own",
+       {"-a", "6.35", "-o", "100", "--standard", "JIS-G3459-COLD", "--wall", "6", "--max-variation", "0.3", "--summary",
+        "6.1", "6.6"},
+       "Status = variation",
+       3},
+      // By 0.0050 in.
+      {"in inches, above the walls' variation",
+       {"-a", "0.25", "-o", "4", "--standard", "JIS-G3459-COLD", "--wall", "0.236", "--units", "in", "--max-variation",
+        "0.006", "--summary", "0.24", "0.245"},
+       "Status = ok",
+       0},
+      {"in inches, below the walls' variation",
+       {"-a", "0.25", "-o", "4", "--standard", "JIS-G3459-COLD", "--wall", "0.236", "--units", "in", "--max-variation",
+        "0.004", "--summary", "0.24", "0.245"},
+       "Status = variation",
+       3},
+      // By 0.1287.
+      {"with a decimal comma",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--max-variation", "0,1", "--summary", "2,22", "2,3", "2,35"},
+       "Status = variation",
+       3},
+      {"with a decimal comma given after it",
+       {"-a", "6,35", "-o", "50", "--max-variation", "0,13", "--decimal-comma", "--summary", "2,22", "2,3", "2,35"},
+       "Status = ok",
+       0},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Finished run = run_piped(&none, c.args);
+    EXPECT_NE(run.out.find(text_mode(std::string("\n") + c.status_line + "\n")), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
 // The rule table as the program holds it: every built-in standard, in text
 // and as CSV that reads back as a table of one's own. A user's table adds
 // and replaces rules; a malformed one is a wrong command line that names
@@ -1348,6 +1406,28 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "Inside diameter from the mean wall (OD - 2 x mean) = 46.0004\nStatus = ok\n"
        "Tube [T10] ? T10 reading 1 ? \nTubes = 1\nReadings = 1\nReadings taken back = 0\nTubes ok = T9\n",
        0},
+      {"a reading exactly at the sagitta is a wall of 0, and taken",
+       {"-a", "106.60715036013869", "-o", "110.37781403653601", "--session", "--decimals", "9"},
+       "S\n40.88700746283388\n\nend\n",
+       "Anvil 106.6071504, OD 110.377814; no wall limits\n"
+       "Tube [1] ? S reading 1 ?   wall 0.000000000 ok\n"
+       "S reading 2 ? \nTube = S\nReadings = 1\nWalls computed = 1\nMean wall = 0.000000000\n"
+       "Smallest wall = 0.000000000\n"
+       "Largest wall = 0.000000000\nVariation (largest - smallest) = 0.000000000\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 110.377814037\nStatus = ok\n"
+       "Tube [S2] ? \nTubes = 1\nReadings = 1\nReadings taken back = 0\nTubes ok = S\n",
+       0},
+      {"the most readings a tube may have, a degree apart",
+       {"-a", "6.35", "-o", "50", "--session", "--readings", "360"},
+       "P\n2.22\n\nend\n",
+       "Anvil 6.35, OD 50; no wall limits\n"
+       "Tube [1] ? P reading 1 of 360 (0\xC2\xB0) ?   wall 1.9998 ok\n"
+       "P reading 2 of 360 (1\xC2\xB0) ? \nTube = P\nReadings = 1\nWalls computed = 1\nMean wall = 1.9998\n"
+       "Smallest wall = 1.9998\nLargest wall = 1.9998\nVariation (largest - smallest) = 0.0000\n"
+       "Variation as a percentage of the mean = 0.0000 %\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 46.0004\nStatus = ok\n"
+       "Tube [P2] ? \nTubes = 1\nReadings = 1\nReadings taken back = 0\nTubes ok = P\n",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1389,6 +1469,9 @@ TEST(Program, SessionRefusesWhatItCannotJudge) {
        2},
       {{"--session", "--readings", "0"},
        "tubewall: --readings: '0' is not a count of readings a tube: give a whole number from 1 to 360\n",
+       2},
+      {{"--session", "--readings", "361"},
+       "tubewall: --readings: '361' is not a count of readings a tube: give a whole number from 1 to 360\n",
        2},
       {{"--record", "-"}, "tubewall: --record: '-' is no file name: a record is a file of its own\n", 2},
       // Lengths that cannot be judged: the session never starts.

@@ -1,11 +1,13 @@
 // The report writer fed events by hand, as a source would give them: which
 // tubes get a section, that each is written as its tube closes, that
-// every copied text is escaped, and that each reading is drawn where it
-// was taken.
+// every copied text is escaped, what its words and counts say, and what
+// its pictures draw: each reading where it was taken, the band of the
+// limits, the factor of the walls, the bar and the marks.
 #include "writers/report_writer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "events/events.hpp"
+#include "judging/standards.hpp"
 #include "streams.hpp"
+#include "writers/report_pictures.hpp"
 
 namespace tubewall {
 namespace {
@@ -41,10 +45,10 @@ ReportSettings settings() {
 // A run's events, made as a source makes them.
 class Day {
  public:
-  explicit Day(Origin origin = Origin::kRows) {
+  explicit Day(Origin origin = Origin::kRows, Limits limits = kLimits) : limits_(limits) {
     start_.origin = origin;
     start_.name = "day.csv";
-    start_.limits = kLimits;
+    start_.limits = limits;
     start_.tube_column = origin == Origin::kRows;
   }
   Start& start() { return start_; }
@@ -54,23 +58,37 @@ class Day {
                std::string given = {}) {
     events_.push_back([=, this](Writer& w) {
       Reading r;
-      r.verdict = given.empty() ? judge_reading(kTube, value, kLimits, '.')
+      r.verdict = given.empty() ? judge_reading(kTube, value, limits_, '.')
                                 : fault_verdict("the reading " + given + " is not a length");
-      r.limits = kLimits;
+      r.limits = limits_;
       r.tube = tube;
       r.line = ++line_;
+      r.number = ++number_;
       r.given = given;
       r.angle = angle;
       r.note = note;
       figures_.add(r.verdict, kTube.outside);
+      tally_.add(r.verdict);
       w.reading(r);
+    });
+    return *this;
+  }
+  // The reading numbered `number` of the open tube taken back, as a
+  // session takes it back; the figures are those of the readings that
+  // stand.
+  Day& withdraw(std::string tube, long number, const std::vector<double>& standing) {
+    events_.push_back([=, this](Writer& w) {
+      figures_ = TubeFigures();
+      for (const double value : standing) figures_.add(judge_reading(kTube, value, limits_, '.'), kTube.outside);
+      w.withdrawal(Withdrawal{tube, number, {}});
     });
     return *this;
   }
   Day& close(std::string id) {
     events_.push_back([this, id](Writer& w) {
-      w.tube(TubeClosed{id, figures_, judge_tube(figures_, kLimits), kLimits});
+      w.tube(TubeClosed{id, figures_, judge_tube(figures_, limits_), limits_});
       figures_ = TubeFigures();
+      number_ = 0;
     });
     return *this;
   }
@@ -88,13 +106,17 @@ class Day {
   // Runs the day into `w`, calling `after_each` after each event.
   void run(Writer& w, const std::function<void(std::size_t)>& after_each = {}) {
     figures_ = TubeFigures();
+    tally_ = Tally();
     line_ = 1;
+    number_ = 0;
     w.start(start_);
     for (std::size_t i = 0; i < events_.size(); ++i) {
       events_[i](w);
       if (after_each) after_each(i);
     }
-    w.end(End{});
+    End end;
+    end.tally = tally_;
+    w.end(end);
   }
   std::string written(ReportSettings s = settings()) {
     testing_streams::OutputFile out;
@@ -105,10 +127,13 @@ class Day {
   }
 
  private:
+  Limits limits_;
   Start start_;
   std::vector<std::function<void(Writer&)>> events_;
   TubeFigures figures_;
+  Tally tally_;  // of the readings alone
   long line_ = 1;
+  long number_ = 0;
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -196,6 +221,149 @@ TEST(ReportWriter, EscapesEveryCopiedText) {
   }
 }
 
+// The text from `from` on to the end of the first `to` after it; empty
+// where either is missing.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find(to, at + from.size());
+  return end == std::string::npos ? std::string() : text.substr(at, end + to.size() - at);
+}
+
+// Three tubes ok, one below, two that vary too much and four with an
+// error: each count differs from its neighbours', so that a count in the
+// wrong column shows.
+Day counted_day() {
+  Limits limits = kLimits;
+  limits.max_variation = 0.1;
+  Day day(Origin::kRows, limits);
+  for (const char* id : {"A1", "A2", "A3"}) day.tube(id, 2.22);
+  day.tube("B1", 1.95);
+  for (const char* id : {"V1", "V2"}) day.reading(id, 2.12).reading(id, 2.3).close(id);
+  for (const char* id : {"E1", "E2", "E3", "E4"}) day.tube(id, 2.22, true);
+  return day;
+}
+
+const Rule kMinimumRule = [] {
+  Rule r;
+  r.name = "ASTM-A213";
+  r.plus = Side{22, std::nullopt};
+  r.minus = Side{std::nullopt, 0};
+  r.basis = Basis::kMinimum;
+  return r;
+}();
+
+// What the report says in words: its counts, the tolerance, the ring,
+// and the sentence on the tubes without a section, each as one fragment
+// that must be there, or must not.
+TEST(ReportWriter, SaysWhatItCounts) {
+  const auto of_rule = [](const Rule& rule) {
+    Limits limits = kLimits;
+    limits.rule = &rule;
+    Day day(Origin::kRows, limits);
+    day.tube("R", 2.22);
+    return day.written();
+  };
+  const Rule nominal = [] {
+    Rule r = kMinimumRule;
+    r.basis = Basis::kNominal;
+    return r;
+  }();
+  struct Case {
+    const char* what;
+    std::function<std::string()> report;
+    std::string fragment;
+    bool present;
+  };
+  const Case cases[] = {
+      {"the tubes of each status in their own column, and all of them", [] { return counted_day().written(); },
+       "<tr><td class=\"text\">tubes</td><td>3</td><td>1</td><td>0</td><td>2</td><td>4</td><td>10</td></tr>", true},
+      {"the readings of each status, the errors in their own column and among all of them",
+       [] { return counted_day().written(); },
+       "<tr><td class=\"text\">readings</td><td>28</td><td>4</td><td>0</td><td></td><td>4</td><td>36</td></tr>", true},
+      {"the greatest variation as the length it is, not as given",
+       [] {
+         Limits limits = kLimits;
+         limits.max_variation = 0.1;
+         Day day(Origin::kRows, limits);
+         day.tube("A", 2.22);
+         ReportSettings s = settings();
+         s.max_variation = Side{5, std::nullopt};
+         return day.written(s);
+       },
+       "<dt>Greatest variation</dt><dd>0.1000</dd>", true},
+      {"a tube's readings in its heading", [] { return counted_day().written(); },
+       "Tube 1 of the run \u00b7 OD 50.0000 \u00b7 4 readings \u00b7 limits", true},
+      {"a reading taken back is not counted",
+       [] {
+         Day day;
+         day.reading("W", 2.22).reading("W", 2.45).withdraw("W", 2, {2.22}).close("W");
+         return day.written();
+       },
+       "Tube 1 of the run \u00b7 OD 50.0000 \u00b7 1 reading \u00b7 limits", true},
+      {"a reading taken back is not listed",
+       [] {
+         Day day;
+         day.reading("W", 2.22).reading("W", 2.45).withdraw("W", 2, {2.22}).close("W");
+         return day.written();
+       },
+       "2.4500", false},
+      {"one tube without a section",
+       [] {
+         Day day;
+         for (int i = 1; i <= 201; ++i) day.tube("T" + std::to_string(i), 2.22);
+         return day.written();
+       },
+       "1 tube within the limits is listed here alone.", true},
+      {"a tolerance of both sides alike", [] { return counted_day().written(); },
+       "<dt>Tolerance</dt><dd>\u00b110%</dd>", true},
+      {"a tolerance of two sides",
+       [] {
+         ReportSettings s = settings();
+         s.plus = Side{22, std::nullopt};
+         s.minus = Side{std::nullopt, 0};
+         return counted_day().written(s);
+       },
+       "<dt>Tolerance</dt><dd>+22%/-0</dd>", true},
+      {"the ring of a rule on the minimum wall", [&] { return of_rule(kMinimumRule); }, "Ring: the minimum wall given",
+       true},
+      {"the ring of a rule on the nominal wall", [&] { return of_rule(nominal); }, "Ring: the nominal wall", true},
+      {"the ring without a rule", [] { return counted_day().written(); }, "Ring: the nominal wall", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = c.report();
+    EXPECT_EQ(report.find(c.fragment) != std::string::npos, c.present) << c.fragment;
+  }
+}
+
+// A reason below a reading that gave no wall spans the row, whichever
+// columns the tube's table has.
+TEST(ReportWriter, AReasonSpansItsTable) {
+  struct Case {
+    const char* what;
+    Origin origin;
+    std::optional<double> angle;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"lines alone", Origin::kRows, std::nullopt, ""},
+      {"lines and notes", Origin::kRows, std::nullopt, "wet"},
+      {"lines, angles and notes", Origin::kRows, 90, "wet"},
+      {"neither lines nor notes", Origin::kCommandLine, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(c.origin);
+    day.reading("", 2.22, c.angle, c.note).reading("", 0, c.angle, "", "'2.2x'").close("");
+    const std::string report = day.written();
+    const std::string head = between(report, "<table class=\"readings\">", "</thead>");
+    const std::string span = between(report, "<tr class=\"reason\"><td class=\"text why\" colspan=\"", "\"");
+    ASSERT_FALSE(span.empty()) << report;
+    EXPECT_EQ(span.substr(span.size() - 2, 1), std::to_string(count(head, "</th>")));
+  }
+}
+
 // Where a reading is drawn: the end of its spoke, against the centre of the
 // outer circle, in the picture's coordinates (y down).
 struct Drawn {
@@ -239,17 +407,23 @@ std::vector<Drawn> spokes(const std::string& report) {
 // The thin side of a tube that reads 2.22, 2.23, 1.95 and 2.21 is drawn
 // where it was read: spread evenly, the third reading is at the bottom;
 // at the angles given, wherever they put it. A thinner wall leaves the
-// bore closer to the outer circle.
+// bore closer to the outer circle. The picture's words say how the
+// readings were placed, and at which angle the thinnest wall is, from 0
+// to 360: readings are spread evenly unless every one has an angle.
 TEST(ReportWriter, DrawsTheThinSideWhereItIs) {
   struct Case {
     const char* what;
     std::vector<std::optional<double>> angles;
     double x, y;  // the direction of the thin side, y up
+    bool at_angles;
+    const char* degrees;  // of the thin side, in words
   };
   const Case cases[] = {
-      {"spread evenly", {{}, {}, {}, {}}, 0, -1},
-      {"at 90 degrees", {0, 180, 90, 270}, 1, 0},
-      {"at 315 degrees", {0, 90, -45, 180}, -1, 1},
+      {"spread evenly", {{}, {}, {}, {}}, 0, -1, false, "180"},
+      {"at 90 degrees", {0, 180, 90, 270}, 1, 0, true, "90"},
+      {"at 315 degrees", {0, 90, -45, 180}, -1, 1, true, "315"},
+      {"at -90 degrees, which is 270", {0, 90, -90, 180}, -1, 0, true, "270"},
+      {"spread evenly where one has no angle", {0, {}, 90, 180}, 0, -1, false, "180"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +442,136 @@ TEST(ReportWriter, DrawsTheThinSideWhereItIs) {
     EXPECT_LT(std::abs(std::atan2(cross, dot)), std::numbers::pi / 180);
     for (const std::size_t other : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
       EXPECT_GT(thin.distance, drawn[other].distance + 5) << other;
+    EXPECT_NE(report.find(c.at_angles ? ">Readings at their angles, clockwise from 0\u00b0 at the top<"
+                                      : ">Readings spread evenly in their order, clockwise from the top<"),
+              std::string::npos);
+    EXPECT_NE(report.find(std::string("The thinnest wall, 1.7324, is at ") + c.degrees + "\u00b0"), std::string::npos)
+        << between(report, "<desc>", "</desc>");
+  }
+}
+
+// The radii of the shaded band's two circles, from its path, the greater
+// first; none where there is no band.
+std::vector<double> band_radii(const std::string& report) {
+  const std::string path = between(report, "<path d=\"M", "fill=\"#c9d4e2\"");
+  std::vector<double> radii;
+  for (std::size_t at = path.find('M'); at != std::string::npos; at = path.find('M', at + 1))
+    radii.push_back(170 - std::stod(path.substr(at + 1)));
+  std::sort(radii.rbegin(), radii.rend());
+  return radii;
+}
+
+// The band shades the walls that the limits allow: a spoke of a wall
+// within them ends on it, one below or above them off it.
+TEST(ReportWriter, TheBandShadesTheWallsWithinTheLimits) {
+  struct Case {
+    const char* what;
+    Limits limits;
+  };
+  Limits min_only, max_only;
+  min_only.min = 1.8;
+  max_only.max = 2.2;
+  const Case cases[] = {
+      {"both limits", kLimits},
+      {"a minimum alone", min_only},
+      {"a maximum alone", max_only},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(Origin::kCommandLine, c.limits);
+    // Walls of 1.73 (below), 2.00 and 2.23 (above).
+    for (const double reading : {1.95, 2.22, 2.45}) day.reading("", reading);
+    day.close("");
+    const std::string report = day.written();
+    const std::vector<double> radii = band_radii(report);
+    ASSERT_EQ(radii.size(), 2u) << report;
+    const std::vector<Drawn> drawn = spokes(report);
+    ASSERT_EQ(drawn.size(), 3u);
+    const auto on_band = [&](const Drawn& d) { return d.distance <= radii[0] + 0.01 && d.distance >= radii[1] - 0.01; };
+    EXPECT_EQ(on_band(drawn[0]), !c.limits.min) << "the wall below the minimum, at " << drawn[0].distance;
+    EXPECT_TRUE(on_band(drawn[1])) << drawn[1].distance;
+    EXPECT_EQ(on_band(drawn[2]), !c.limits.max) << "the wall above the maximum, at " << drawn[2].distance;
+  }
+}
+
+// The factor that the deviations from the ring are drawn by: the greatest
+// round one that keeps each wall between the outer circle and the
+// innermost bore, and none where every wall is at the ring.
+TEST(ReportWriter, ScalesTheWallsToFit) {
+  struct Case {
+    const char* what;
+    std::vector<double> walls;
+    double factor;
+  };
+  // On a 50 mm tube and a ring of 2: a thinner wall has 3.33 mm to reach
+  // the outer circle, a thicker one 16.25 mm to reach the innermost bore.
+  const Case cases[] = {
+      {"no walls", {}, 1},
+      {"every wall at the ring", {2, 2}, 1},
+      {"the limits of +-10%", {1.8, 2.2}, 10},
+      {"walls a hair from the ring", {1.9999, 2.0001}, 1000},
+      {"a thick wall that fits as it is", {2, 2 + 16.25 / 1.2}, 1},
+      {"a thick wall that fits at 1 in 2", {2, 2 + 16.25 * 1.5}, 0.5},
+      {"a thin wall that fits as it is", {2 - 3.3, 2}, 1},
+      {"a thin wall that fits at 1 in 2", {2 - 3.34, 2}, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wall_scale(50, 2, c.walls).factor, c.factor);
+  }
+  // The report states it: here the limits' walls set it.
+  Day day(Origin::kCommandLine);
+  day.reading("", 2.22).reading("", 2.25).close("");
+  EXPECT_NE(day.written().find(">Wall deviations from the dashed ring drawn \u00d710<"), std::string::npos);
+}
+
+// The overview's bar: a tube of one wall with limits of one wall still
+// shows its band and its mean, at the middle of the bar.
+TEST(ReportWriter, TheBarOfEqualLimits) {
+  Limits one;
+  one.min = one.max = 2;
+  const Tube point{0, 50};  // a point contact reads the wall itself
+  struct Case {
+    const char* what;
+    double reading;
+    const char* band;  // the band's x and width
+    const char* tick;  // the mean's tick x
+  };
+  const Case cases[] = {
+      {"walls at the limits", 2, "x=\"100.00\" y=\"1.00\" width=\"1.00\"", "x=\"99.00\" y=\"0.00\""},
+      {"walls below the limits", 1.9, "x=\"150.00\" y=\"1.00\" width=\"1.00\"", "x=\"49.00\" y=\"0.00\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TubeFigures f;
+    f.add(judge_reading(point, c.reading, one, '.'), point.outside);
+    const std::string bar = walls_bar(f, one, TextNumbers{});
+    EXPECT_NE(bar.find(std::string("<rect ") + c.band), std::string::npos) << bar;
+    EXPECT_NE(bar.find(std::string("<rect ") + c.tick), std::string::npos) << bar;
+  }
+}
+
+// A tube that varies too much has its own mark, a diamond in its own
+// colour, wherever its status is shown.
+TEST(ReportWriter, MarksATubeThatVariesTooMuchAsSuch) {
+  const std::string report = counted_day().written();
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"its row in the overview", "href=\"#tube-5\">V1</a>", "</tr>"},
+      {"its section", "<th>Status of tube V1</th>", "</tr>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = between(report, c.from, c.to);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.find("<polygon points=\"7.00,1.50 12.50,7.00 7.00,12.50 1.50,7.00\" fill=\"#b35900\""),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("#1b7a36"), std::string::npos) << "the colour of ok";
+    EXPECT_NE(shown.find("variation"), std::string::npos);
   }
 }
 

@@ -199,6 +199,14 @@ TEST(Standards, AUsersTableAddsAndReplacesRules) {
   ASSERT_EQ(ours.size(), 1u);
   EXPECT_EQ(ours[0]->basis, Basis::kMinimum);
   EXPECT_EQ(ours[0]->note, "the shop's, for a customer");
+  // As --standards lists it: the side it leaves open is said.
+  EXPECT_EQ(tolerance_words(*ours[0]), "+0.1, no lower limit, variation up to 5%");
+
+  // A rule on both lengths: a tube that it does not cover hears of both.
+  RuleTable both = RuleTable::built_in();
+  EXPECT_EQ(both.add(kHeader + "BOTH,>10,<=4,0.1,0.1,,nominal,\n", "both.csv"), "");
+  EXPECT_EQ(limits_of(both, "BOTH", 5, 5),
+            "BOTH has no rule for an OD of 5 mm and a wall of 5 mm: its rules are for OD over 10 mm, wall up to 4 mm");
 }
 
 TEST(Standards, AMalformedTableSaysWhereAndWhy) {
@@ -214,6 +222,10 @@ TEST(Standards, AMalformedTableSaysWhereAndWhy) {
       {"another header", "name,od,wall,plus,minus\n",
        "mine.csv:1: the header must name the columns name,od,wall,plus,minus,max_variation,basis,note"},
       {"a short row", kHeader + "X,,,1%,1%\n", "mine.csv:2: 5 fields where a rule has 8"},
+      {"a long row", kHeader + "X,,,1%,1%,,nominal,,more\n", "mine.csv:2: 9 fields where a rule has 8"},
+      {"a bound that is no finite length", kHeader + "X,<1e999,,1%,1%,,nominal,\n",
+       "mine.csv:2: the od condition '<1e999' is not a condition: give one such as <25.4, >=12.7 or >4 <=25, or "
+       "leave it empty"},
       {"no name", kHeader + ",,,1%,1%,,nominal,\n", "mine.csv:2: a rule needs a name"},
       {"a condition", kHeader + "X,<<2,,1%,1%,,nominal,\n",
        "mine.csv:2: the od condition '<<2' is not a condition: give one such as <25.4, >=12.7 or >4 <=25, or leave "

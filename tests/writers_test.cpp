@@ -1,6 +1,7 @@
 // Each writer fed events by hand, as a source would give them, and the
-// bytes it writes: text, CSV, their summaries and the faults on stderr,
-// with an error row, and what a writer says when its stream fails.
+// bytes it writes: text, CSV, their summaries, a JSON row's fields and the
+// faults on stderr, with an error row, what CSV quotes between ';', and
+// what a writer says when its stream fails.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,9 +13,11 @@
 
 #include "events/events.hpp"
 #include "formats/csv.hpp"
+#include "geometry/wall.hpp"
 #include "streams.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/json_writer.hpp"
 #include "writers/lot_writers.hpp"
 #include "writers/report_writer.hpp"
 #include "writers/text_writer.hpp"
@@ -58,6 +61,7 @@ class Day {
     start_.tube_column = header != nullptr;
     if (origin != Origin::kRows) start_.window = window_of(kTube, kLimits);
   }
+  Start& start() { return start_; }
   // A reading on the command line.
   Day& reading(double value) {
     Reading r;
@@ -231,6 +235,87 @@ TEST(CsvSummaryWriter, ARecordATube) {
                       "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
                       "A,1,1,2.000,2.000,2.000,0.000,0.000,46.000,1.900,2.100,,,ok\n"
                       "\"B, the second\",1,0,,,,,,,1.900,2.100,,,error: 1 of 1 reading could not be computed\n"));
+}
+
+// The records of a CSV text after its header.
+std::string records_of(const std::string& csv) {
+  const std::size_t end = csv.find(csv::kLineEnd);
+  return end == std::string::npos ? std::string() : csv.substr(end + csv::kLineEnd.size());
+}
+
+// Between ';' a field is quoted because it holds ';', and never because it
+// holds ',', which a decimal comma puts in every number: the input's
+// titles and fields, the tube's ID, a fault's words. A tube whose walls
+// are all 0 has no percentage of its mean, rather than a -nan.
+TEST(CsvWriters, QuoteWhatTheSemicolonNeeds) {
+  const CsvForm semicolon{2, ';', ','};
+  const csv::Record header = record_of(1, {{"tube"}, {"reading"}, {"note;s"}, {"a, b"}});
+  const csv::Record a = record_of(2, {{"A;1"}, {"2,22"}, {"wet; cold"}, {"x, y"}});
+  const csv::Record b = record_of(3, {{"B, 2"}, {"2;2"}, {""}, {""}});
+  const csv::Record c = record_of(4, {{"C"}, {"0,2"}, {""}, {""}});
+  const csv::Record d = record_of(5, {{"D"}, {"2,3"}, {""}});
+  Day rows(Origin::kRows, &header);
+  rows.start().input_mark = ',';
+  rows.row(a, judge_reading(kTube, 2.22, kLimits, ',')).close("A;1");
+  rows.row(b, fault_verdict("the reading '2;2' is not a length")).close("B, 2");
+  rows.row(c, judge_reading(kTube, reading_from_wall(kTube, 0), kLimits, ',')).close("C");
+  rows.row(d, fault_verdict("3 fields, where the header has 4")).close("D");
+  Day window(Origin::kWindow);
+  struct Case {
+    const char* what;
+    std::string written, expected;
+  };
+  const Case cases[] = {
+      {"rows", rows.written<CsvWriter>(semicolon),
+       csv_lines("tube;reading;\"note;s\";a, b;wall;inside_diameter;status\n"
+                 "\"A;1\";2,22;\"wet; cold\";x, y;2,00;46,00;ok\n"
+                 "B, 2;\"2;2\";;;;;\"error: the reading '2;2' is not a length\"\n"
+                 "C;0,2;;;0,00;50,00;below\n"
+                 "D;2,3;;;;;error: 3 fields, where the header has 4\n")},
+      // The records alone: the header is the one of every summary.
+      {"summaries", records_of(rows.written<CsvSummaryWriter>(semicolon)),
+       csv_lines("\"A;1\";1;1;2,00;2,00;2,00;0,00;0,00;46,00;1,90;2,10;;;ok\n"
+                 "B, 2;1;0;;;;;;;1,90;2,10;;;error: 1 of 1 reading could not be computed\n"
+                 "C;1;1;0,00;0,00;0,00;0,00;;50,00;1,90;2,10;;;below\n"
+                 "D;1;0;;;;;;;1,90;2,10;;;error: 1 of 1 reading could not be computed\n")},
+      {"the window", window.written<CsvWriter>(semicolon),
+       csv_lines("min_wall;max_wall;min_reading;max_reading\n1,90;2,10;2,12;2,32\n")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(k.written, k.expected);
+  }
+}
+
+// A row's other columns in "fields", each name once, under its first
+// column; the first tube and reading columns have keys of their own, and
+// a file without a tube column has no "tube".
+TEST(JsonWriter, FieldsOfARow) {
+  const csv::Record header = record_of(1, {{"tube"}, {"reading"}, {"note"}, {"note"}, {"reading"}});
+  const csv::Record a = record_of(2, {{"A"}, {"2.22"}, {"first"}, {"second"}, {"2.3"}});
+  Day named(Origin::kRows, &header);
+  named.row(a, judge_reading(kTube, 2.22, kLimits, '.')).close("A");
+  const csv::Record bare_header = record_of(1, {{"reading"}, {"note"}});
+  const csv::Record b = record_of(2, {{"2.22"}, {"wet"}});
+  Day bare(Origin::kRows, &bare_header);
+  bare.start().tube_column = false;
+  bare.row(b, judge_reading(kTube, 2.22, kLimits, '.')).close("");
+  struct Case {
+    const char* what;
+    std::string written, expected;
+  };
+  const Case cases[] = {
+      {"repeated names", named.written<JsonWriter>(4),
+       "{\"tube\":\"A\",\"line\":2,\"reading\":2.2200,\"wall\":1.9998,\"inside_diameter\":46.0004,\"status\":\"ok\","
+       "\"fields\":{\"note\":\"first\",\"reading\":\"2.3\"}}\n"},
+      {"no tube column", bare.written<JsonWriter>(4),
+       "{\"line\":2,\"reading\":2.2200,\"wall\":1.9998,\"inside_diameter\":46.0004,\"status\":\"ok\","
+       "\"fields\":{\"note\":\"wet\"}}\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(k.written, k.expected);
+  }
 }
 
 TEST(FaultWriter, ALineAFault) {

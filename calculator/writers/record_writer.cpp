@@ -77,7 +77,7 @@ void RecordWriter::keep(std::string row) {
   line += row;
   line += csv::kLineEnd;
   errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || !sync_to_disk(file_)) {
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || !sync_(file_)) {
     const int error = errno;
     failure_ = "the record " + quoted(name_) + (error ? std::string(": ") + std::strerror(error) : std::string());
     return;

@@ -428,7 +428,8 @@ void ReportWriter::end(const End& e) {
   if (undrawn_ > 0)
     out += "<p>From tube " + std::to_string(kTubesDrawn + 1) +
            " on, only the tubes outside their limits or with errors have a section: " + std::to_string(undrawn_) +
-           (undrawn_ == 1 ? " tube" : " tubes") + " within the limits are listed here alone.</p>\n";
+           (undrawn_ == 1 ? " tube within the limits is" : " tubes within the limits are") +
+           " listed here alone.</p>\n";
 
   // The counts of each status, of the tubes and of their readings.
   const Tally& t = e.tally;
