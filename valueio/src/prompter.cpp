@@ -169,7 +169,16 @@ std::size_t prompt_width(std::string_view prompt, const void* variable, const Co
   return last_row_width(std::string_view(text, total < sizeof text ? total : sizeof text - 1), total);
 }
 
-// The default as the prompt shows it, without its units, into `text` (room
+// The conversion of a number without the literal text around it ("lf mm"
+// shows "1.5 mm"): a number edited must read back as one, and the prompt
+// already shows the units.
+Conversion number_alone(Conversion c) noexcept {
+  c.literal_before = c.literal_after = c.after_letter = {};
+  c.adds_newline = c.engineering_adds_newline = false;
+  return c;
+}
+
+// The default as the prompt shows it, the number alone, into `text` (room
 // for kEditLength and a NUL): the text the editor starts from. Returns its
 // length. Control characters, which the row cannot show, are left out.
 std::size_t shown_default(char* text, const void* variable, const Conversion& conversion, double fallback,
@@ -184,7 +193,7 @@ std::size_t shown_default(char* text, const void* variable, const Conversion& co
     alignas(double) unsigned char shown[sizeof(double)];
     store_default(shown, conversion.type(), fallback);
     PrintBuffer value_out(shown_text, sizeof shown_text);
-    print_value(value_out, {}, shown, conversion, decimal);
+    print_value(value_out, {}, shown, number_alone(conversion), decimal);
     total = value_out.finish();
     if (total > kEditLength) total = kEditLength;
   }
