@@ -280,7 +280,7 @@ TEST(Editing, KeysOnThePrefilledDefault) {
        "1\r",
        "typed 10.249|same"},
       {"F6 moves nothing: a digit after it goes at the end",
-       "\x1b[17~"
+       "\x05\x1b[17~"
        "1\r",
        "typed 0.2491|same"},
       {"the Home keys of other terminals, each with a Delete after it",
@@ -305,13 +305,14 @@ TEST(Editing, KeysOnThePrefilledDefault) {
 #endif
 }
 
-// The prompt is written as ever, the default after it, and Enter ends the line.
+// The prompt is written as ever, the default after it in reverse video, a
+// suggestion, and Enter ends the line with the default drawn plain.
 TEST(Editing, TheDefaultStandsAfterThePrompt) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
   const Edited run = edit_on_terminal([] { return ask_length(); }, "\r");
-  EXPECT_EQ(run.screen, "Anvil [0.249 mm] ? 0.249\r\n");
+  EXPECT_EQ(run.screen, "Anvil [0.249 mm] ? \x1b[7m0.249\x1b[27m\r\x1b[19C0.249\x1b[K\r\x1b[24C\r\n");
 #endif
 }
 
@@ -461,7 +462,7 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
       {"Left twice, Delete the o umlaut, an o", grosse, "\x1b[D\x1b[D\x1b[D\x1b[3~o\r",
        "typed Gro\xC3\x9F"
        "e|same"},
-      {"a four-byte letter put in is one step of Left", grosse, "\xF0\x9F\x94\xA7\x1b[Dx\r",
+      {"a four-byte letter put in is one step of Left", grosse, "\x05\xF0\x9F\x94\xA7\x1b[Dx\r",
        "typed Gr\xC3\xB6\xC3\x9F"
        "ex\xF0\x9F\x94\xA7|same"},
       {"a Greek letter put in at the start", grosse, "\x01\xCE\xB1-\r",
@@ -481,7 +482,7 @@ TEST(Editing, KeysOnTheBuffersText) {
   const TextEdit cases[] = {
       {"Ctrl-W takes the blanks before the cursor and the word before them", "one two  ", "\x17\r", "typed one |same"},
       {"Ctrl-W in the first word takes it to the start", "ab cd", "\x01\x06\x06\x17\r", "typed  cd|same"},
-      {"a blank typed goes in", "ab", " c\r", "typed ab c|same"},
+      {"a blank typed goes in", "ab", "\x05 c\r", "typed ab c|same"},
       {"a text erased is the default, and leaves the buffer empty", "kept", "\x15\r", "defaulted |same"},
       {"Ctrl-D on a line emptied is the end, and leaves the buffer empty", "ab", "\x15\x04", "ended |same"},
   };
@@ -543,7 +544,9 @@ TEST(Editing, TheLineHoldsTheBytesOfAnAnswer) {
     std::string reported;
   };
   const Case cases[] = {
-      {"the last byte takes a letter, and none goes past it", std::string(254, 'x'), "ab\r",
+      {"the last byte takes a letter, and none goes past it", std::string(254, 'x'),
+       "\x05"
+       "ab\r",
        "typed " + std::string(254, 'x') + "a|same"},
       {"a two-byte letter that ends on the last byte is kept", "x" + letters, "\x01\x1b[3~\r",
        "typed " + letters.substr(0, 127 * 2) + "|same"},
@@ -592,8 +595,9 @@ TEST(Editing, ALongLineScrollsSideways) {
 }
 
 // What the 40 columns show once the line is read: the prompt as written,
-// the line's end after it in the prompt's last row, and the cursor on a
-// free column after the line, wherever the prompt ends.
+// the line's start after it in the prompt's last row, as the terminal's
+// own line discipline leaves a line taken, and the cursor on a free column
+// after it, wherever the prompt ends.
 TEST(Editing, TheRowHoldsTheLineAfterThePrompt) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
@@ -611,11 +615,11 @@ TEST(Editing, TheRowHoldsTheLineAfterThePrompt) {
     std::size_t column;
   };
   const Case cases[] = {
-      {"a long line after a short prompt", "Name ? ", typed + "\r", {"Name ? " + typed.substr(18)}, 39},
+      {"a long line after a short prompt", "Name ? ", typed + "\r", {"Name ? " + typed.substr(0, 32)}, 39},
       {"a long line after a prompt of two rows",
        wide,
        typed + "\r",
-       {wide.substr(0, 40), wide.substr(40) + typed.substr(21)},
+       {wide.substr(0, 40), wide.substr(40) + typed.substr(0, 29)},
        39},
       {"a line after a prompt that fills its row", filling, "ab\r", {filling, "ab"}, 2},
   };
@@ -759,7 +763,9 @@ TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
 #else
   // Twice, as a second stop must find the editor's handler back in place.
   bool stopped = true, restored_while_stopped = true, raw_again = true, redrawn = true;
-  const Edited run = edit_on_terminal([] { return ask_length(); }, "12",
+  const Edited run = edit_on_terminal([] { return ask_length(); },
+                                      "\x05"
+                                      "12",
                                       [&](pid_t pid, int master, int slave, std::string& screen) {
                                         read_screen(master, screen, 100);
                                         for (int round = 0; round < 2; ++round) {
@@ -804,6 +810,7 @@ TEST(Editing, AnIgnoredSignalStaysIgnored) {
           signal(signal_number, SIG_IGN);
           return ask_length();
         },
+        "\x05"
         "12",
         [&](pid_t pid, int master, int, std::string& screen) {
           read_screen(master, screen, 100);
@@ -877,6 +884,7 @@ TEST(Editing, TheCallersOwnHandlerRunsOnTheRestoredTerminal) {
         const char* seen = terminal_seen == 1 ? " cooked" : terminal_seen == 2 ? " raw" : " not run";
         return said + seen;
       },
+      "\x05"
       "5",
       [&](pid_t pid, int master, int slave, std::string& screen) {
         read_screen(master, screen, 100);

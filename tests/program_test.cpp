@@ -1639,7 +1639,7 @@ TEST(Program, SessionOnATerminalAsksAgain) {
 #endif
 }
 
-// A session edits on a terminal: the tube's default stands pre-filled, a
+// A session edits on a terminal: the tube's default stands as a suggestion, a
 // reading is corrected with Left and an insert, Up recalls the last
 // reading, and Ctrl-C ends the session as "end" does, with status 130.
 TEST(Program, SessionEditsOnATerminal) {
@@ -1647,7 +1647,7 @@ TEST(Program, SessionEditsOnATerminal) {
   GTEST_SKIP() << kNoTerminals;
 #else
   const std::vector<Step> steps = {
-      {"Tube [1] ? 1",
+      {"Tube [1] ? \x1b[7m1\x1b[27m",
        "\x7f"
        "A\r"},
       {"A reading 1 ? ", "25\x1b[D.\r"},
@@ -1663,7 +1663,7 @@ TEST(Program, SessionEditsOnATerminal) {
 #endif
 }
 
-// The dialogue edits only with --edit: its defaults stand pre-filled, and
+// The dialogue edits only with --edit: its defaults stand as suggestions, and
 // Ctrl-C ends it with one line and status 130.
 TEST(Program, TheDialogueEditsWithEdit) {
 #if defined(_WIN32)
@@ -1676,21 +1676,21 @@ TEST(Program, TheDialogueEditsWithEdit) {
   const Case cases[] = {{"plainly", {"--edit"}}, {"strictly", {"--edit", "--strict"}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const std::vector<Step> answers = {{"Micrometer anvil diameter [0.249] ? 0.249",
+    const std::vector<Step> answers = {{"Micrometer anvil diameter [0.249] ? \x1b[7m0.249\x1b[27m",
                                         "\x7f\x7f"
                                         "5\r"},
-                                       {"Tube outside diameter [0.879] ? 0.879",
+                                       {"Tube outside diameter [0.879] ? \x1b[7m0.879\x1b[27m",
                                         "\x15"
                                         "1\r"},
-                                       {"Micrometer measurement [0.0625] ? 0.0625",
+                                       {"Micrometer measurement [0.0625] ? \x1b[7m0.0625\x1b[27m",
                                         "\x15"
                                         "0.1\r"}};
     const Conversation typed = converse_on_terminal(false, answers, k.args, true);
     EXPECT_TRUE(typed.screen.ends_with(kScreenResults)) << typed.screen;
     EXPECT_EQ(typed.status, 0);
-    const Conversation stopped =
-        converse_on_terminal(false, {{"Micrometer anvil diameter [0.249] ? 0.249", "\x03"}}, k.args, true);
-    EXPECT_TRUE(stopped.screen.ends_with("0.249\r\ntubewall: interrupted\r\n")) << stopped.screen;
+    const Conversation stopped = converse_on_terminal(
+        false, {{"Micrometer anvil diameter [0.249] ? \x1b[7m0.249\x1b[27m", "\x03"}}, k.args, true);
+    EXPECT_TRUE(stopped.screen.ends_with("0.249\x1b[K\r\x1b[41C\r\ntubewall: interrupted\r\n")) << stopped.screen;
     EXPECT_EQ(stopped.status, 130);
   }
 #endif
