@@ -136,4 +136,9 @@ void Tally::add(const TubeVerdict& verdict) noexcept {
   if (verdict.status != Status::kOk && !has(verdict.status, Status::kError)) ++tubes_failed;
 }
 
+void Tally::take_back(const TubeVerdict& verdict) noexcept {
+  --tubes;
+  if (verdict.status != Status::kOk && !has(verdict.status, Status::kError)) --tubes_failed;
+}
+
 }  // namespace tubewall

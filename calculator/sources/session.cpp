@@ -106,6 +106,12 @@ class Session {
 
   bool ask_tube_lengths();
   bool ask_tube(std::string& id);
+  // Whether `typed`, answered at the tube question, reads as a reading;
+  // if so, after the line that says so.
+  bool refused_as_reading(std::string_view typed);
+  // Opens the tube closed last again, its last reading taken back; false,
+  // after the line that says why, when there is none.
+  bool reopen_closed();
   // Whether an answer ends the session: the input's end, Ctrl-C (kept as
   // such), or a read failure (kept as the line that says why). `error` is
   // errno as the question left it.
@@ -135,6 +141,14 @@ class Session {
   std::string failure_;
   bool interrupted_ = false;   // Ctrl-C ended the session
   valueio::history readings_;  // the readings typed, for Up
+  // The tube closed last, as it stood, for an undo at the tube question.
+  struct Closed {
+    std::string id;
+    std::vector<Taken> taken;
+    long next = 1;
+    TubeVerdict verdict;
+  };
+  std::optional<Closed> closed_;
 };
 
 void Session::run() {
@@ -216,10 +230,59 @@ bool Session::ask_tube(std::string& id) {
     if (a == valueio::answer::refused) continue;
     const std::string_view typed = trimmed(answer);
     if (typed == "end") return false;
-    if (typed.empty()) continue;
+    if (typed == "undo") {
+      // The tube taken up again closes as any tube does, and the question
+      // comes back with the same default.
+      if (!reopen_closed()) continue;
+      if (!failure_.empty() || !ask_readings()) return false;
+      close();
+      continue;
+    }
+    if (typed.empty() || refused_as_reading(typed)) continue;
     id = std::string(typed);
     return true;
   }
+}
+
+// A reading has a decimal mark, of either kind, and reads as one number;
+// an ID of digits alone (12) stays an ID.
+bool Session::refused_as_reading(std::string_view typed) {
+  bool reading = false;
+  for (const char mark : {'.', ','}) {
+    valueio::options marks;
+    marks.decimal = mark;
+    double value = 0;
+    const std::size_t taken = valueio::snvin(typed.data(), typed.size(), value, marks);
+    reading |= taken == typed.size() && typed.find(mark) != std::string_view::npos;
+  }
+  if (!reading) return false;
+  std::string why(typed);
+  why += " looks like a reading";
+  if (!closed_)
+    why += ": give the tube's ID first";
+  else if (s_.readings_per_tube > 0 && closed_->next > s_.readings_per_tube)
+    why += "; tube " + closed_->id + " has its " + std::to_string(s_.readings_per_tube) +
+           " readings: give the next tube's ID, or undo";
+  else
+    why += "; tube " + closed_->id + " is closed: give the next tube's ID, or undo";
+  std::fprintf(out_, "%s\n", why.c_str());
+  std::fflush(out_);
+  return true;
+}
+
+bool Session::reopen_closed() {
+  if (!closed_) {
+    std::fprintf(out_, "no tube has a reading to take back\n");
+    std::fflush(out_);
+    return false;
+  }
+  id_ = std::move(closed_->id);
+  taken_ = std::move(closed_->taken);
+  next_ = closed_->next;
+  tally_.take_back(closed_->verdict);
+  closed_.reset();
+  take_back();
+  return true;
 }
 
 // Opens the tube `id`, going on from the readings that the record holds of
@@ -334,6 +397,7 @@ void Session::close() {
     const TubeClosed closed{id_, figures, judge_tube(figures, limits_), limits_};
     tally_.add(closed.verdict);
     both(closed, &Writer::tube);
+    closed_ = Closed{id_, taken_, next_, closed.verdict};
   }
   id_.clear();
   taken_.clear();
