@@ -328,9 +328,12 @@ bool Session::ask_readings() {
     marks.history = &readings_;
     line[0] = '\0';  // a reading has no default to edit
     errno = 0;
+    const valueio::history before = readings_;
     const valueio::answer a = valueio::ask_line(in_, out_, (q + " ? ").c_str(), line, sizeof line, marks);
     if (ends_session(a, errno)) return false;
     const std::string_view word = trimmed(line);
+    // The session's words are commands, not readings for Up to bring back.
+    if (word == "end" || word == "undo") readings_ = before;
     // An empty answer, or one of blanks, closes a tube that has a reading.
     if (word.empty()) {
       if (!taken_.empty()) return true;
