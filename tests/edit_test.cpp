@@ -76,6 +76,10 @@ bool wait_until_shown(int master, std::string& screen, const char* text, std::si
   return false;
 }
 
+// The terminal's settings before the line is read, for a test that
+// compares them with what a stop leaves.
+termios settings_before{};
+
 // What the test does once the keys are typed, with the child, the
 // terminal's two ends and the screen so far.
 using Then = std::function<void(pid_t, int master, int slave, std::string& screen)>;
@@ -92,6 +96,7 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(report) != 0) return run;
   termios before{};
   tcgetattr(slave, &before);
+  settings_before = before;
   // What the tests' own output holds back would otherwise be written a
   // second time, by the child, on its terminal, when stdout is no terminal.
   std::fflush(nullptr);
@@ -132,6 +137,23 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   close(master);
   close(slave);
   return run;
+}
+
+// An asking run in the child, the keys typed, and what it must report.
+struct Asked {
+  const char* what;
+  std::function<std::string()> asking;
+  std::string keys;
+  std::string reported;
+};
+
+void expect_asked(std::span<const Asked> cases) {
+  for (const Asked& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal(c.asking, c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
 }
 
 const char* name_of(valueio::answer a) {
@@ -295,6 +317,42 @@ TEST(Editing, KeysOnThePrefilledDefault) {
        "\x01"
        "7\x03",
        "interrupted 0.249|same"},
+      // The default stands as a suggestion: a printable key replaces it,
+      // a key that moves or deletes makes it text first.
+      {"a digit replaces the suggestion",
+       "5"
+       "\r",
+       "typed 5|same"},
+      {"Left, then a digit, inserts",
+       "\x1b[D"
+       "5\r",
+       "typed 0.2459|same"},
+      {"Backspace removes one character", "\x7f\r", "typed 0.24|same"},
+      {"Ctrl-H is Backspace", "\x08\r", "typed 0.24|same"},
+      {"Ctrl-B is Left",
+       "\x02"
+       "5\r",
+       "typed 0.2459|same"},
+      {"Delete at its end makes it text",
+       "\x1b[3~"
+       "1\r",
+       "typed 0.2491|same"},
+      {"Ctrl-D on it deletes, as Delete does",
+       "\x04"
+       "1\r",
+       "typed 0.2491|same"},
+      {"a key that edits nothing leaves it to be replaced",
+       "\x1b[15~"
+       "7\r",
+       "typed 7|same"},
+      {"Ctrl-S is a key, which edits nothing",
+       "\x13"
+       "7\r",
+       "typed 7|same"},
+      {"LF ends the line as CR does",
+       "\x05"
+       "1\n",
+       "typed 0.2491|same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,6 +394,10 @@ TEST(Editing, UpAndDownGoThroughTheHistory) {
        "\x1b[A\x7f"
        "75\r",
        "typed 2.75 +1|same"},
+      {"Ctrl-P is Up", "\x10\x10\r", "typed 1.5 +1|same"},
+      {"Ctrl-N is Down", "\x10\x0e\r", "defaulted 0.249 +0|same"},
+      {"the newest answer typed again does not join again", "2.5\r", "typed 2.5 +0|same"},
+      {"a prefix of the newest joins", "2.\r", "typed 2 +1|same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -895,6 +957,293 @@ TEST(Editing, TheCallersOwnHandlerRunsOnTheRestoredTerminal) {
       });
   EXPECT_TRUE(raw_again);
   EXPECT_EQ(run.reported, "typed 0.2495 cooked|same") << run.screen;
+#endif
+}
+
+// The suggestion is drawn in reverse video, and once a key has made it
+// typed text or replaced it, never again; a default wider than the row is
+// drawn so too, and the line taken is drawn plain from its start.
+TEST(Editing, TheSuggestionIsDrawnApart) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    std::string start;
+    const char* keys;
+    std::string suggested;  // what stands in reverse video first
+    std::string row;        // what the row shows after
+  };
+  const std::string wide(50, 'x');
+  const Case cases[] = {
+      {"a letter replaces it", "0.249", "5\r", "0.249", "Name ? 5"},
+      {"Left makes it text", "0.249", "\x1b[D\r", "0.249", "Name ? 0.249"},
+      {"a wide one shows its end", wide, "\r", std::string(32, 'x'), "Name ? " + std::string(32, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal([&] { return ask_text(c.start.c_str()); }, c.keys);
+    const std::string on = "\x1b[7m" + c.suggested + "\x1b[27m";
+    const std::size_t at = run.screen.find(on);
+    EXPECT_NE(at, std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("\x1b[7m", at + 1), std::string::npos) << run.screen;
+    ASSERT_TRUE(run.screen.ends_with("\r\n")) << run.screen;
+    const Rows shown(std::string_view(run.screen).substr(0, run.screen.size() - 2), 40);
+    EXPECT_EQ(shown.shown.back(), c.row) << run.screen;
+  }
+#endif
+}
+
+// The bounds of the line and of the caller's buffer: nothing is written
+// past either, and the terminal is given back whatever the sizes.
+TEST(Editing, TheLineAndTheBufferKeepTheirBounds) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const auto line_of = [](std::string start, char* buffer, std::size_t size) {
+    valueio::options o;
+    o.edit = true;
+    if (buffer != nullptr) std::strcpy(buffer, start.c_str());
+    const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", buffer, size, o);
+    return std::string(name_of(a)) + " " + (buffer != nullptr ? buffer : "(none)");
+  };
+  const Asked cases[] = {
+      {"a two-byte letter after 254 bytes does not fit",
+       [&] {
+         char line[512];
+         return line_of(std::string(254, 'x'), line, sizeof line);
+       },
+       "\x05\xC3\xA9\r", "defaulted " + std::string(254, 'x') + "|same"},
+      {"a buffer of 4 takes 3 of 6 letters",
+       [&] {
+         char line[4];
+         return line_of("", line, sizeof line);
+       },
+       "abcdef\r", "typed abc|same"},
+      {"no buffer at all", [&] { return line_of("", nullptr, 0); }, "ab\r", "typed (none)|same"},
+      {"a default wider than an answer stands cut, and is the default",
+       [] {
+         valueio::options o;
+         o.edit = true;
+         double value = 0;
+         const valueio::answer a = valueio::ask(stdin, stdout, "Wide", &value, "%300.2lf", 1.5, "", o);
+         char shown[16];
+         valueio::snvpr(shown, sizeof shown, nullptr, value);
+         return std::string(name_of(a)) + " " + shown;
+       },
+       "\r", "defaulted 1.5|same"},
+  };
+  expect_asked(cases);
+#endif
+}
+
+// An answer of 255 bytes, an answer's longest, joins the history whole and
+// comes back whole at the next question; the same answer does not join again.
+TEST(Editing, TheLongestAnswerIsRecalledWhole) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::string longest(255, 'y');
+  const Edited run = edit_on_terminal(
+      [] {
+        valueio::history h{};
+        valueio::options o;
+        o.edit = true;
+        o.history = &h;
+        char first[512] = "", second[512] = "";
+        valueio::ask_line(stdin, stdout, "One ? ", first, sizeof first, o);
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Two ? ", second, sizeof second, o);
+        return std::string(name_of(a)) + " " + std::to_string(std::strlen(second)) + " " +
+               std::to_string(std::strlen(h.answers[0])) + " " + std::to_string(h.count) + " " +
+               (std::strcmp(first, second) == 0 ? "same" : "other");
+      },
+      longest + "\r",
+      [&](pid_t pid, int master, int slave, std::string& screen) {
+        const bool asked = wait_until_shown(master, screen, "Two ? ", 0) && wait_until_raw(slave, master, screen);
+        if (!asked || write(master, "\x1b[A\r", 4) != 4) kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(run.reported, "typed 255 255 1 same|same") << run.screen;
+#endif
+}
+
+// What stands pre-filled: a text's blanks, not its control characters; a
+// number without the units that its conversion prints after it; and a
+// default that Enter takes is stored as given, not as it was shown.
+TEST(Editing, WhatStandsPrefilled) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const auto ask_word = [] {
+    valueio::options o;
+    o.edit = true;
+    char word[40] = "a b\tc";
+    const valueio::answer a = valueio::ask(stdin, stdout, "Word", word, "s", 0, "", o);
+    return std::string(name_of(a)) + " " + word;
+  };
+  const auto ask_with = [](const char* conversion, double fallback) {
+    return [=] {
+      valueio::options o;
+      o.edit = true;
+      double value = 0;
+      const valueio::answer a = valueio::ask(stdin, stdout, "Length", &value, conversion, fallback, "", o);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%.17g", value);
+      return std::string(name_of(a)) + " " + shown;
+    };
+  };
+  const Asked cases[] = {
+      {"a text's blanks stand, its tab does not", ask_word,
+       "\x05"
+       "d\r",
+       "typed a bcd|same"},
+      {"a text taken by Enter keeps its tab", ask_word, "\r", "defaulted a b\tc|same"},
+      {"0.1 + 0.2 taken by Enter is stored exactly", ask_with("lf", 0.1 + 0.2), "\r",
+       "defaulted 0.30000000000000004|same"},
+      {"a number with units after it is edited as a number", ask_with("lf mm", 1.5),
+       "\x7f"
+       "7\r",
+       "typed 1.7|same"},
+  };
+  expect_asked(cases);
+#endif
+}
+
+// The C forms edit with the C history, and valueio_ask asks again while
+// attempts remain; only the answer taken joins.
+TEST(Editing, TheCFormsEditWithTheCHistory) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  // The history holds "1.5"; the report is the value, the count and the
+  // newest answer.
+  const auto with_history = [](bool asking) {
+    return [=] {
+      valueio_history h = {};
+      std::strcpy(h.answers[0], "1.5");
+      h.count = 1;
+      h.next = 1;
+      valueio_options o = valueio_default_options();
+      o.edit = 1;
+      o.history = &h;
+      o.attempts = 2;
+      double value = 0;
+      if (asking)
+        valueio_ask(stdin, stdout, "Anvil", &value, "lf", 0.249, "mm", &o);
+      else
+        valueio_fvin_with(stdin, stdout, "Anvil", &value, "lf", 0.249, "mm", &o);
+      char shown[64];
+      valueio::snvpr(shown, sizeof shown, nullptr, value);
+      return std::string(shown) + " " + std::to_string(h.count) + " " + h.answers[(h.next + 31) % 32];
+    };
+  };
+  const Asked cases[] = {
+      {"valueio_fvin_with recalls and joins", with_history(false),
+       "\x1b[A"
+       "5\r",
+       "1.55 2 1.55|same"},
+      {"valueio_ask recalls and joins", with_history(true),
+       "\x1b[A"
+       "5\r",
+       "1.55 2 1.55|same"},
+      {"valueio_ask's second attempt, the refused one left out", with_history(true),
+       "x\r"
+       "2.5\r",
+       "2.5 2 2.5|same"},
+  };
+  expect_asked(cases);
+#endif
+}
+
+#if !defined(_WIN32)
+// The signal that a caller's handler of the tests saw last.
+volatile sig_atomic_t signal_noted = 0;
+extern "C" void note_signal(int signal_number) { signal_noted = signal_number; }
+#endif
+
+// Ctrl-Z stops the program as SIGTSTP does: the terminal is as it was
+// before the line while stopped, raw again after the continue, and the
+// line drawn anew and edited on.
+TEST(Editing, CtrlZStopsAndAContinueRedraws) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  bool stopped = false, as_before = false, raw_again = false, redrawn = false;
+  const Edited run = edit_on_terminal([] { return ask_length(); },
+                                      "\x05"
+                                      "12\x1a",
+                                      [&](pid_t pid, int master, int slave, std::string& screen) {
+                                        int status = 0;
+                                        stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+                                        termios now{};
+                                        tcgetattr(slave, &now);
+                                        as_before = same_settings(now, settings_before);
+                                        read_screen(master, screen, 50);
+                                        const std::size_t shown_before_continuing = screen.size();
+                                        kill(pid, SIGCONT);
+                                        raw_again = wait_until_raw(slave, master, screen);
+                                        redrawn = wait_until_shown(master, screen, "0.24912", shown_before_continuing);
+                                        if (write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
+                                      });
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(as_before);
+  EXPECT_TRUE(raw_again);
+  EXPECT_TRUE(redrawn) << run.screen;
+  EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
+  EXPECT_TRUE(run.restored);
+#endif
+}
+
+// Each signal takes the caller's action for it, and no other signal's: a
+// SIGHUP ends the program though SIGTERM has a handler, and a handler of
+// SIGTSTP runs, for Ctrl-Z too, in place of the stop.
+TEST(Editing, EachSignalTakesItsOwnAction) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    int handled;  // the signal the caller has a handler for
+    int sent;     // 0: Ctrl-Z is typed
+    int ended_by;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"SIGHUP with a handler of SIGTERM", SIGTERM, SIGHUP, SIGHUP, ""},
+      {"SIGTSTP with a handler of it", SIGTSTP, SIGTSTP, 0, "typed 0.249123 noted|same"},
+      {"Ctrl-Z with a handler of SIGTSTP", SIGTSTP, 0, 0, "typed 0.249123 noted|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool went_on = true;
+    const Edited run = edit_on_terminal(
+        [&] {
+          signal(c.handled, note_signal);
+          const std::string said = ask_length();
+          return said + (signal_noted == SIGTSTP ? " noted" : " not noted");
+        },
+        c.sent == 0 ? "\x05"
+                      "12\x1a"
+                    : "\x05"
+                      "12",
+        [&](pid_t pid, int master, int slave, std::string& screen) {
+          read_screen(master, screen, 100);
+          if (c.sent != 0) kill(pid, c.sent);
+          read_screen(master, screen, 100);
+          if (c.ended_by != 0) return;  // reaped after, with the signal that ended it
+          int status = 0;
+          if (waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
+            went_on = false;
+            kill(pid, SIGCONT);
+          }
+          if (!wait_until_raw(slave, master, screen) || write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
+        });
+    EXPECT_TRUE(went_on);
+    if (c.ended_by != 0) {
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ended_by) << run.status;
+    }
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
 #endif
 }
 

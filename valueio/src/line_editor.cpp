@@ -429,7 +429,7 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
   // The row is left as a terminal's own line discipline leaves it: the
   // line from its start, in plain text, whatever part of it was shown.
   // The cursor goes after the part that fits, on the row's free column.
-  if (line.first != 0 || line.suggested) {
+  if (line.first != 0 || line.suggested || line.cursor != line.length) {
     const std::size_t room = room_of(terminal, prompt_width);
     line.suggested = false;
     line.first = 0;
