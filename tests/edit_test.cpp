@@ -684,6 +684,7 @@ TEST(Editing, TheRowHoldsTheLineAfterThePrompt) {
        {wide.substr(0, 40), wide.substr(40) + typed.substr(0, 29)},
        39},
       {"a line after a prompt that fills its row", filling, "ab\r", {filling, "ab"}, 2},
+      {"Home, then Enter, on a long line", "Name ? ", typed + "\x01\r", {"Name ? " + typed.substr(0, 32)}, 39},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -718,6 +719,8 @@ TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
       {"a lead cut short joined by a deletion", "\xC3x\xA9", "\x1b[D\x7f\x1b[Dy\r", "typed y\xC3\xA9|same"},
       {"a letter typed after such a join goes after the letter joined", "\xC3x\xA9", "\x1b[D\x7fy\r",
        "typed \xC3\xA9y|same"},
+      {"F8 leads nothing", "", "\xF8\x80\x80\x80\x1b[Dx\r", "typed \xF8\x80\x80x\x80|same"},
+      {"FF leads nothing", "", "\xFF\x80\x1b[Dx\r", "typed \xFFx\x80|same"},
   };
   expect_text_edits(cases);
 #endif
