@@ -1697,3 +1697,86 @@ TEST(Program, TheDialogueEditsWithEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The session's words and refusals at the tube question, on a terminal
+// with the editor and on a pipe: the same keys make the same session, seen
+// in the day's summary that ends both, and in the line of what was said.
+TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    std::vector<const char*> extra;
+    std::vector<Step> steps;  // on the terminal
+    std::string piped;        // the same answers on a pipe
+    std::string said;         // a line that both show
+  };
+  const Case cases[] = {
+      {"A1 typed over the suggested 1",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A1\r"},
+        {"A1 reading 1 ? ", "2.22\r"},
+        {"A1 reading 2 ? ", "\r"},
+        {"Tube [A2] ? \x1b[7mA2\x1b[27m", "end\r"}},
+       "A1\n2.22\n\nend\n",
+       "Tubes ok = A1\n"},
+      {"end typed over a suggested ID that takes it in",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "-lK1\r"},
+        {"-lK1 reading 1 ? ", "2.22\r"},
+        {"-lK1 reading 2 ? ", "\r"},
+        {"Tube [-lK2] ? \x1b[7m-lK2\x1b[27m", "end\r"}},
+       "-lK1\n2.22\n\nend\n",
+       "Tubes = 1\n"},
+      {"a reading at the tube question, then undo over the suggestion",
+       {"--readings", "2"},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A7\r"},
+        {"A7 reading 1 of 2 (0\xC2\xB0) ? ", "2.22\r"},
+        {"A7 reading 2 of 2 (180\xC2\xB0) ? ", "2.25\r"},
+        {"Tube [A8] ? \x1b[7mA8\x1b[27m", "2.24\r"},
+        {"Tube [A8] ? \x1b[7mA8\x1b[27m", "undo\r"},
+        {"A7 reading 2 of 2 (180\xC2\xB0) ? ", "2.4\r"},
+        {"Tube [A8] ? \x1b[7mA8\x1b[27m", "12\r"},
+        {"12 reading 1 of 2 (0\xC2\xB0) ? ", "end\r"}},
+       "A7\n2.22\n2.25\n2.24\nundo\n2.4\n12\nend\n",
+       "2.24 looks like a reading; tube A7 has its 2 readings: give the next tube's ID, or undo\n"},
+      {"Up after an undo recalls the reading, not the undo",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A\r"},
+        {"A reading 1 ? ", "2.22\r"},
+        {"A reading 2 ? ", "2.5\r"},
+        {"A reading 3 ? ", "undo\r"},
+        {"A reading 2 ? ", "\x1b[A\r"},
+        {"A reading 3 ? ", "end\r"}},
+       "A\n2.22\n2.5\nundo\n2.5\nend\n",
+       "Readings taken back = 1\n"},
+  };
+  const auto plain = [](const std::string& text) {
+    std::string lines;
+    for (const char c : text)
+      if (c != '\r') lines += c;
+    return lines;
+  };
+  const auto summary = [&](const std::string& text) {
+    const std::string lines = plain(text);
+    const std::size_t at = lines.rfind("\nTubes = ");
+    return at == std::string::npos ? std::string("(no summary)") : lines.substr(at);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<const char*> args = {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Conversation typed = converse_on_terminal(false, c.steps, args, true);
+    const Finished piped = run_piped(&c.piped, args);
+    EXPECT_EQ(summary(typed.screen), summary(piped.out)) << typed.screen << "\n----\n" << piped.out;
+    EXPECT_NE(piped.out.find(c.said), std::string::npos) << piped.out;
+    EXPECT_NE(plain(typed.screen).find(c.said), std::string::npos) << typed.screen;
+    EXPECT_EQ(typed.status, piped.status) << typed.screen;
+  }
+#endif
+}
+
+}  // namespace
