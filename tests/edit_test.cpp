@@ -1165,28 +1165,31 @@ extern "C" void note_signal(int signal_number) { signal_noted = signal_number; }
 
 // Ctrl-Z stops the program as SIGTSTP does: the terminal is as it was
 // before the line while stopped, raw again after the continue, and the
-// line drawn anew and edited on.
+// prompt and the line drawn anew and edited on.
 TEST(Editing, CtrlZStopsAndAContinueRedraws) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
   bool stopped = false, as_before = false, raw_again = false, redrawn = false;
-  const Edited run = edit_on_terminal([] { return ask_length(); },
-                                      "\x05"
-                                      "12\x1a",
-                                      [&](pid_t pid, int master, int slave, std::string& screen) {
-                                        int status = 0;
-                                        stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
-                                        termios now{};
-                                        tcgetattr(slave, &now);
-                                        as_before = same_settings(now, settings_before);
-                                        read_screen(master, screen, 50);
-                                        const std::size_t shown_before_continuing = screen.size();
-                                        kill(pid, SIGCONT);
-                                        raw_again = wait_until_raw(slave, master, screen);
-                                        redrawn = wait_until_shown(master, screen, "0.24912", shown_before_continuing);
-                                        if (write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
-                                      });
+  const Edited run = edit_on_terminal(
+      [] { return ask_length(); },
+      "\x05"
+      "12\x1a",
+      [&](pid_t pid, int master, int slave, std::string& screen) {
+        int status = 0;
+        stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+        termios now{};
+        tcgetattr(slave, &now);
+        as_before = same_settings(now, settings_before);
+        read_screen(master, screen, 50);
+        const std::size_t shown_before_continuing = screen.size();
+        kill(pid, SIGCONT);
+        raw_again = wait_until_raw(slave, master, screen);
+        // The shell has written its lines meanwhile: the
+        // prompt is drawn again too, before the line.
+        redrawn = wait_until_shown(master, screen, "\rAnvil [0.249 mm] ? \r\x1b[19C0.24912", shown_before_continuing);
+        if (write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
+      });
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(as_before);
   EXPECT_TRUE(raw_again);

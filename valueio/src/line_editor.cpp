@@ -162,6 +162,18 @@ void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcep
   terminal.write(row, static_cast<std::size_t>(at - row));
 }
 
+// Writes again the part of the prompt in the cursor's row, from its start:
+// after a stop the shell has written its own lines, and the row holds
+// nothing of the prompt. Nothing where the prompt is not known whole.
+void redraw_prompt(RawTerminal& terminal, const PromptRow& prompt) noexcept {
+  std::string_view rest = prompt.text;
+  if (rest.empty() || columns_of(rest) != prompt.width) return;
+  const std::size_t in_row = prompt.width % static_cast<std::size_t>(terminal.columns());
+  while (columns_of(rest) > in_row) rest.remove_prefix(code_point_end(rest.data(), rest.size(), 0));
+  terminal.write("\r", 1);
+  terminal.write(rest.data(), rest.size());
+}
+
 // ---------------------------------------------------------------- keys
 
 // The bytes typed, with room to put one back: the byte that ends a code
@@ -359,8 +371,9 @@ void remember(history* h, std::string_view answer) noexcept {
   if (h->count < history::kAnswers) ++h->count;
 }
 
-Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std::size_t& length,
+Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length,
                const history* recalled) noexcept {
+  const std::size_t prompt_width = prompt.width;
   Line line{text, length, length};
   text[length] = '\0';
   line.suggested = length > 0;
@@ -390,7 +403,7 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
         how = terminal.failed() ? Edit::kFailed : Edit::kEnded;
         editing = false;
         break;
-      case RawTerminal::kResumed: break;
+      case RawTerminal::kResumed: redraw_prompt(terminal, prompt); break;
       case '\r':
       case '\n': editing = false; break;
       case 3:
