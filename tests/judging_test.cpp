@@ -249,6 +249,17 @@ TEST(Judging, CountsOfTheDay) {
   EXPECT_TRUE(varying.outside());
   EXPECT_EQ(varying.tubes, 2);
   EXPECT_EQ(varying.tubes_failed, 1);
+
+  // A tube opened again leaves the counts as they were before it closed,
+  // whatever its status.
+  for (const Status status : {Status::kOk, Status::kVariation, Status::kError}) {
+    SCOPED_TRACE(static_cast<int>(status));
+    Tally reopened = varying;
+    reopened.add(TubeVerdict{status, ""});
+    reopened.take_back(TubeVerdict{status, ""});
+    EXPECT_EQ(reopened.tubes, varying.tubes);
+    EXPECT_EQ(reopened.tubes_failed, varying.tubes_failed);
+  }
 }
 
 }  // namespace

@@ -1710,9 +1710,9 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
   struct Case {
     const char* what;
     std::vector<const char*> extra;
-    std::vector<Step> steps;  // on the terminal
-    std::string piped;        // the same answers on a pipe
-    std::string said;         // a line that both show
+    std::vector<Step> steps;        // on the terminal
+    std::string piped;              // the same answers on a pipe
+    std::vector<std::string> said;  // lines that both show
   };
   const Case cases[] = {
       {"A1 typed over the suggested 1",
@@ -1722,7 +1722,7 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
         {"A1 reading 2 ? ", "\r"},
         {"Tube [A2] ? \x1b[7mA2\x1b[27m", "end\r"}},
        "A1\n2.22\n\nend\n",
-       "Tubes ok = A1\n"},
+       {"Tubes ok = A1\n"}},
       {"end typed over a suggested ID that takes it in",
        {},
        {{"Tube [1] ? \x1b[7m1\x1b[27m", "-lK1\r"},
@@ -1730,7 +1730,7 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
         {"-lK1 reading 2 ? ", "\r"},
         {"Tube [-lK2] ? \x1b[7m-lK2\x1b[27m", "end\r"}},
        "-lK1\n2.22\n\nend\n",
-       "Tubes = 1\n"},
+       {"Tubes = 1\n"}},
       {"a reading at the tube question, then undo over the suggestion",
        {"--readings", "2"},
        {{"Tube [1] ? \x1b[7m1\x1b[27m", "A7\r"},
@@ -1742,7 +1742,8 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
         {"Tube [A8] ? \x1b[7mA8\x1b[27m", "12\r"},
         {"12 reading 1 of 2 (0\xC2\xB0) ? ", "end\r"}},
        "A7\n2.22\n2.25\n2.24\nundo\n2.4\n12\nend\n",
-       "2.24 looks like a reading; tube A7 has its 2 readings: give the next tube's ID, or undo\n"},
+       {"2.24 looks like a reading; tube A7 has its 2 readings: give the next tube's ID, or undo\n",
+        "\nTubes = 1\nReadings = 2\nReadings taken back = 1\n"}},
       {"Up after an undo recalls the reading, not the undo",
        {},
        {{"Tube [1] ? \x1b[7m1\x1b[27m", "A\r"},
@@ -1752,7 +1753,21 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
         {"A reading 2 ? ", "\x1b[A\r"},
         {"A reading 3 ? ", "end\r"}},
        "A\n2.22\n2.5\nundo\n2.5\nend\n",
-       "Readings taken back = 1\n"},
+       {"Readings taken back = 1\n"}},
+      {"a reading before any tube, one after a tube closed early, and IDs with digits",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "2.24\r"},
+        {"Tube [1] ? \x1b[7m1\x1b[27m", "12\r"},
+        {"12 reading 1 ? ", "2.22\r"},
+        {"12 reading 2 ? ", "\r"},
+        {"Tube [13] ? \x1b[7m13\x1b[27m", "1.5\r"},
+        {"Tube [13] ? \x1b[7m13\x1b[27m", "1.5A\r"},
+        {"1.5A reading 1 ? ", "2.22\r"},
+        {"1.5A reading 2 ? ", "\r"},
+        {"Tube [1.5A2] ? \x1b[7m1.5A2\x1b[27m", "end\r"}},
+       "2.24\n12\n2.22\n\n1.5\n1.5A\n2.22\n\nend\n",
+       {"2.24 looks like a reading: give the tube's ID first\n",
+        "1.5 looks like a reading; tube 12 is closed: give the next tube's ID, or undo\n", "Tubes ok = 12 1.5A\n"}},
   };
   const auto plain = [](const std::string& text) {
     std::string lines;
@@ -1772,8 +1787,10 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
     const Conversation typed = converse_on_terminal(false, c.steps, args, true);
     const Finished piped = run_piped(&c.piped, args);
     EXPECT_EQ(summary(typed.screen), summary(piped.out)) << typed.screen << "\n----\n" << piped.out;
-    EXPECT_NE(piped.out.find(c.said), std::string::npos) << piped.out;
-    EXPECT_NE(plain(typed.screen).find(c.said), std::string::npos) << typed.screen;
+    for (const std::string& line : c.said) {
+      EXPECT_NE(piped.out.find(line), std::string::npos) << line << piped.out;
+      EXPECT_NE(plain(typed.screen).find(line), std::string::npos) << line << typed.screen;
+    }
     EXPECT_EQ(typed.status, piped.status) << typed.screen;
   }
 #endif
