@@ -1743,16 +1743,16 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
         {"12 reading 1 of 2 (0\xC2\xB0) ? ", "end\r"}},
        "A7\n2.22\n2.25\n2.24\nundo\n2.4\n12\nend\n",
        {"2.24 looks like a reading; tube A7 has its 2 readings: give the next tube's ID, or undo\n",
-        "\nTubes = 1\nReadings = 2\nReadings taken back = 1\n"}},
+        "\nTubes = 1\nReadings = 2\nReadings taken back = 1\n", "Largest wall = 2.1781\n"}},
       {"Up after an undo recalls the reading, not the undo",
        {},
        {{"Tube [1] ? \x1b[7m1\x1b[27m", "A\r"},
         {"A reading 1 ? ", "2.22\r"},
-        {"A reading 2 ? ", "2.5\r"},
+        {"A reading 2 ? ", "2.25\r"},
         {"A reading 3 ? ", "undo\r"},
         {"A reading 2 ? ", "\x1b[A\r"},
         {"A reading 3 ? ", "end\r"}},
-       "A\n2.22\n2.5\nundo\n2.5\nend\n",
+       "A\n2.22\n2.25\nundo\n2.25\nend\n",
        {"Readings taken back = 1\n"}},
       {"a reading before any tube, one after a tube closed early, and IDs with digits",
        {},
@@ -1768,6 +1768,20 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
        "2.24\n12\n2.22\n\n1.5\n1.5A\n2.22\n\nend\n",
        {"2.24 looks like a reading: give the tube's ID first\n",
         "1.5 looks like a reading; tube 12 is closed: give the next tube's ID, or undo\n", "Tubes ok = 12 1.5A\n"}},
+      {"a tube closed before its readings, a decimal comma, and a tube above its limit opened again",
+       {"--readings", "2"},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A\r"},
+        {"A reading 1 of 2 (0\xC2\xB0) ? ", "2.22\r"},
+        {"A reading 2 of 2 (180\xC2\xB0) ? ", "\r"},
+        {"Tube [A2] ? \x1b[7mA2\x1b[27m", "1,5\r"},
+        {"Tube [A2] ? \x1b[7mA2\x1b[27m", "B\r"},
+        {"B reading 1 of 2 (0\xC2\xB0) ? ", "2.22\r"},
+        {"B reading 2 of 2 (180\xC2\xB0) ? ", "2.5\r"},
+        {"Tube [B2] ? \x1b[7mB2\x1b[27m", "undo\r"},
+        {"B reading 2 of 2 (180\xC2\xB0) ? ", "2.25\r"},
+        {"Tube [B2] ? \x1b[7mB2\x1b[27m", "end\r"}},
+       "A\n2.22\n\n1,5\nB\n2.22\n2.5\nundo\n2.25\nend\n",
+       {"1,5 looks like a reading; tube A is closed: give the next tube's ID, or undo\n", "Tubes ok = A B\n"}},
   };
   const auto plain = [](const std::string& text) {
     std::string lines;
@@ -1791,6 +1805,9 @@ TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
       EXPECT_NE(piped.out.find(line), std::string::npos) << line << piped.out;
       EXPECT_NE(plain(typed.screen).find(line), std::string::npos) << line << typed.screen;
     }
+    // Every wall that stands is within the limits: a tube opened again
+    // leaves no count of it outside them.
+    EXPECT_EQ(piped.status, 0) << piped.out;
     EXPECT_EQ(typed.status, piped.status) << typed.screen;
   }
 #endif
