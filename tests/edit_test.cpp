@@ -1024,12 +1024,13 @@ TEST(Editing, TheLineAndTheBufferKeepTheirBounds) {
        },
        "abcdef\r", "typed abc|same"},
       {"no buffer at all", [&] { return line_of("", nullptr, 0); }, "ab\r", "typed (none)|same"},
-      {"a default wider than an answer stands cut, and is the default",
+      {"a default printed wider than an answer, its text after the number 300 bytes, is the default",
        [] {
          valueio::options o;
          o.edit = true;
          double value = 0;
-         const valueio::answer a = valueio::ask(stdin, stdout, "Wide", &value, "%300.2lf", 1.5, "", o);
+         const std::string conversion = "lf " + std::string(300, 'm');
+         const valueio::answer a = valueio::ask(stdin, stdout, "Wide", &value, conversion.c_str(), 1.5, "", o);
          char shown[16];
          valueio::snvpr(shown, sizeof shown, nullptr, value);
          return std::string(name_of(a)) + " " + shown;
