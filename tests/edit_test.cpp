@@ -1171,32 +1171,47 @@ TEST(Editing, CtrlZStopsAndAContinueRedraws) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  bool stopped = false, as_before = false, raw_again = false, redrawn = false;
-  const Edited run = edit_on_terminal(
-      [] { return ask_length(); },
-      "\x05"
-      "12\x1a",
-      [&](pid_t pid, int master, int slave, std::string& screen) {
-        int status = 0;
-        stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
-        termios now{};
-        tcgetattr(slave, &now);
-        as_before = same_settings(now, settings_before);
-        read_screen(master, screen, 50);
-        const std::size_t shown_before_continuing = screen.size();
-        kill(pid, SIGCONT);
-        raw_again = wait_until_raw(slave, master, screen);
-        // The shell has written its lines meanwhile: the
-        // prompt is drawn again too, before the line.
-        redrawn = wait_until_shown(master, screen, "\rAnvil [0.249 mm] ? \r\x1b[19C0.24912", shown_before_continuing);
-        if (write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
-      });
-  EXPECT_TRUE(stopped);
-  EXPECT_TRUE(as_before);
-  EXPECT_TRUE(raw_again);
-  EXPECT_TRUE(redrawn) << run.screen;
-  EXPECT_EQ(run.reported, "typed 0.249123|same") << run.screen;
-  EXPECT_TRUE(run.restored);
+  const std::string wide = std::string(48, '-') + "? ";  // ends in the second of the 40 columns' rows
+  struct Case {
+    const char* what;
+    std::function<std::string()> asking;
+    const char* keys;
+    std::string redrawn;  // what the continue draws: the prompt's last row, then the line
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a prompt of one row", [] { return ask_length(); },
+       "\x05"
+       "12\x1a",
+       "\rAnvil [0.249 mm] ? \r\x1b[19C0.24912", "typed 0.249123|same"},
+      {"a prompt of two rows, of which only the last is drawn", [&] { return ask_text("", wide.c_str()); }, "12\x1a",
+       "\r--------? \r\x1b[10C12", "typed 123|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool stopped = false, as_before = false, raw_again = false, redrawn = false;
+    const Edited run = edit_on_terminal(c.asking, c.keys, [&](pid_t pid, int master, int slave, std::string& screen) {
+      int status = 0;
+      stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+      termios now{};
+      tcgetattr(slave, &now);
+      as_before = same_settings(now, settings_before);
+      read_screen(master, screen, 50);
+      const std::size_t shown_before_continuing = screen.size();
+      kill(pid, SIGCONT);
+      raw_again = wait_until_raw(slave, master, screen);
+      // The shell has written its lines meanwhile: the prompt is drawn
+      // again too, before the line.
+      redrawn = wait_until_shown(master, screen, c.redrawn.c_str(), shown_before_continuing);
+      if (write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(as_before);
+    EXPECT_TRUE(raw_again);
+    EXPECT_TRUE(redrawn) << run.screen;
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
 #endif
 }
 

@@ -418,8 +418,10 @@ Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::
           changed = apply(Key::kDelete, line, browsing);
         }
         break;
-      case 8:
-      case 127: changed = apply(Key::kBackspace, line, browsing); break;
+      case 8:    // Ctrl-H, which some terminals send for Backspace
+      case 127:  // Backspace
+        changed = apply(Key::kBackspace, line, browsing);
+        break;
       case 11: changed = apply(Key::kKillEnd, line, browsing); break;    // Ctrl-K
       case 21: changed = apply(Key::kKillStart, line, browsing); break;  // Ctrl-U
       case 23: changed = apply(Key::kKillWord, line, browsing); break;   // Ctrl-W
