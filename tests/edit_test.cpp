@@ -345,10 +345,6 @@ TEST(Editing, KeysOnThePrefilledDefault) {
        "\x1b[15~"
        "7\r",
        "typed 7|same"},
-      {"Ctrl-S is a key, which edits nothing",
-       "\x13"
-       "7\r",
-       "typed 7|same"},
       {"LF ends the line as CR does",
        "\x05"
        "1\n",
@@ -1212,6 +1208,30 @@ TEST(Editing, CtrlZStopsAndAContinueRedraws) {
     EXPECT_EQ(run.reported, c.reported) << run.screen;
     EXPECT_TRUE(run.restored);
   }
+#endif
+}
+
+// Ctrl-S is a key, which edits nothing, and not the terminal's stop of the
+// output: with that stop the editor's next write would wait for a Ctrl-Q.
+TEST(Editing, CtrlSIsAKeyNotAStopOfTheOutput) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  bool stalled = false;
+  const Edited run = edit_on_terminal([] { return ask_length(); },
+                                      "\x13"
+                                      "7\r",
+                                      [&](pid_t pid, int master, int, std::string& screen) {
+                                        int status = 0;
+                                        for (int i = 0; i < 300; ++i) {
+                                          if (waitpid(pid, &status, WNOHANG) == pid) return;
+                                          read_screen(master, screen, 10);
+                                        }
+                                        stalled = true;
+                                        if (write(master, "\x11", 1) != 1) kill(pid, SIGKILL);
+                                      });
+  EXPECT_FALSE(stalled) << run.screen;
+  EXPECT_EQ(run.reported, "typed 7|same") << run.screen;
 #endif
 }
 
