@@ -318,8 +318,9 @@ VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* 
 // and answers; a null `buffer` counts as `size` 0. Of the options only
 // edit and history apply to a line of text (see Editing): on a terminal the
 // buffer's text, up to its first NUL and at most `size` - 1 bytes (and
-// history::kLength, cut between code points), stands pre-filled; kept
-// unchanged it answers defaulted, and Ctrl-C answers interrupted, both
+// history::kLength, cut between code points), stands as the suggestion
+// that Editing describes; kept unchanged it answers defaulted (as does a
+// line typed over it that equals it), and Ctrl-C answers interrupted, both
 // leaving the buffer as it was. Like ask, it keeps no state, allocates
 // nothing, and reads a line of any length in bounded memory.
 VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
