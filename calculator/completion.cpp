@@ -189,10 +189,11 @@ std::string bash_script(std::span<const OptionEntry> table, const std::vector<st
          "      fi\n"
          "      ;;\n"
          "  esac\n"
-         "  # A value goes onto the line quoted, so that ';' stays one word.\n"
+         "  # A value goes onto the line quoted, so that ';' stays one word; it\n"
+         "  # completes from any case, as the program reads a standard's name.\n"
          "  for word in \"${values[@]}\"; do\n"
          "    printf -v quoted %q \"$word\"\n"
-         "    if [[ $word == \"$cur\"* || $quoted == \"$cur\"* ]]; then\n"
+         "    if [[ ${word,,} == \"${cur,,}\"* || ${quoted,,} == \"${cur,,}\"* ]]; then\n"
          "      COMPREPLY+=(\"$quoted\")\n"
          "    fi\n"
          "  done\n"
@@ -224,7 +225,12 @@ std::string zsh_action(const OptionEntry& entry, const std::vector<std::string>&
   const std::string message = std::string(":") + entry.value + ":";
   if (entry.kind == ValueKind::kFile) return message + "_files";
   const std::vector<std::string> list = value_words(entry, standards);
-  if (!list.empty()) return message + "(" + escaped_list(list) + ")";
+  // The matcher lets a word typed in any case complete, as the program
+  // reads a standard's name in any case; its colon is escaped, as
+  // _arguments splits a spec at colons.
+  if (!list.empty())
+    return message + "{_wanted values expl " + entry.value + " compadd -M 'm\\:{a-zA-Z}={A-Za-z}' -- " +
+           escaped_list(list) + "}";
   return message + " ";
 }
 

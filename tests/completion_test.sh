@@ -34,6 +34,8 @@ cases=(
   'tubewall --standard I|ISO1127-T1|ISO1127-T2|ISO1127-T3|ISO1127-T4'
   'tubewall --standard=I|ISO1127-T1|ISO1127-T2|ISO1127-T3|ISO1127-T4'
   'tubewall --standard=AST|ASTM-A213|ASTM-A249|ASTM-A269|ASTM-A312'
+  'tubewall --standard iso|ISO1127-T1|ISO1127-T2|ISO1127-T3|ISO1127-T4'
+  'tubewall --standard=astm-a2|ASTM-A213|ASTM-A249|ASTM-A269'
   'tubewall --input |day.csv|my rules.csv'
   'tubewall --input=m|my rules.csv'
   'tubewall --standards-file d|day.csv'

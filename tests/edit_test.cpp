@@ -76,6 +76,10 @@ bool wait_until_shown(int master, std::string& screen, const char* text, std::si
   return false;
 }
 
+// The terminal's settings before the line is read, for a test that
+// compares them with what a stop leaves.
+termios settings_before{};
+
 // What the test does once the keys are typed, with the child, the
 // terminal's two ends and the screen so far.
 using Then = std::function<void(pid_t, int master, int slave, std::string& screen)>;
@@ -92,6 +96,7 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(report) != 0) return run;
   termios before{};
   tcgetattr(slave, &before);
+  settings_before = before;
   // What the tests' own output holds back would otherwise be written a
   // second time, by the child, on its terminal, when stdout is no terminal.
   std::fflush(nullptr);
@@ -132,6 +137,23 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   close(master);
   close(slave);
   return run;
+}
+
+// An asking run in the child, the keys typed, and what it must report.
+struct Asked {
+  const char* what;
+  std::function<std::string()> asking;
+  std::string keys;
+  std::string reported;
+};
+
+void expect_asked(std::span<const Asked> cases) {
+  for (const Asked& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal(c.asking, c.keys);
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
 }
 
 const char* name_of(valueio::answer a) {
@@ -280,7 +302,7 @@ TEST(Editing, KeysOnThePrefilledDefault) {
        "1\r",
        "typed 10.249|same"},
       {"F6 moves nothing: a digit after it goes at the end",
-       "\x1b[17~"
+       "\x05\x1b[17~"
        "1\r",
        "typed 0.2491|same"},
       {"the Home keys of other terminals, each with a Delete after it",
@@ -295,6 +317,38 @@ TEST(Editing, KeysOnThePrefilledDefault) {
        "\x01"
        "7\x03",
        "interrupted 0.249|same"},
+      // The default stands as a suggestion: a printable key replaces it,
+      // a key that moves or deletes makes it text first.
+      {"a digit replaces the suggestion",
+       "5"
+       "\r",
+       "typed 5|same"},
+      {"Left, then a digit, inserts",
+       "\x1b[D"
+       "5\r",
+       "typed 0.2459|same"},
+      {"Backspace removes one character", "\x7f\r", "typed 0.24|same"},
+      {"Ctrl-H is Backspace", "\x08\r", "typed 0.24|same"},
+      {"Ctrl-B is Left",
+       "\x02"
+       "5\r",
+       "typed 0.2459|same"},
+      {"Delete at its end makes it text",
+       "\x1b[3~"
+       "1\r",
+       "typed 0.2491|same"},
+      {"Ctrl-D on it deletes, as Delete does",
+       "\x04"
+       "1\r",
+       "typed 0.2491|same"},
+      {"a key that edits nothing leaves it to be replaced",
+       "\x1b[15~"
+       "7\r",
+       "typed 7|same"},
+      {"LF ends the line as CR does",
+       "\x05"
+       "1\n",
+       "typed 0.2491|same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,13 +359,14 @@ TEST(Editing, KeysOnThePrefilledDefault) {
 #endif
 }
 
-// The prompt is written as ever, the default after it, and Enter ends the line.
+// The prompt is written as ever, the default after it in reverse video, a
+// suggestion, and Enter ends the line with the default drawn plain.
 TEST(Editing, TheDefaultStandsAfterThePrompt) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
   const Edited run = edit_on_terminal([] { return ask_length(); }, "\r");
-  EXPECT_EQ(run.screen, "Anvil [0.249 mm] ? 0.249\r\n");
+  EXPECT_EQ(run.screen, "Anvil [0.249 mm] ? \x1b[7m0.249\x1b[27m\r\x1b[19C0.249\x1b[K\r\x1b[24C\r\n");
 #endif
 }
 
@@ -335,6 +390,10 @@ TEST(Editing, UpAndDownGoThroughTheHistory) {
        "\x1b[A\x7f"
        "75\r",
        "typed 2.75 +1|same"},
+      {"Ctrl-P is Up", "\x10\x10\r", "typed 1.5 +1|same"},
+      {"Ctrl-N is Down", "\x10\x0e\r", "defaulted 0.249 +0|same"},
+      {"the newest answer typed again does not join again", "2.5\r", "typed 2.5 +0|same"},
+      {"a prefix of the newest joins", "2.\r", "typed 2 +1|same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -461,7 +520,7 @@ TEST(Editing, AUtf8TextIsEditedByCodePoint) {
       {"Left twice, Delete the o umlaut, an o", grosse, "\x1b[D\x1b[D\x1b[D\x1b[3~o\r",
        "typed Gro\xC3\x9F"
        "e|same"},
-      {"a four-byte letter put in is one step of Left", grosse, "\xF0\x9F\x94\xA7\x1b[Dx\r",
+      {"a four-byte letter put in is one step of Left", grosse, "\x05\xF0\x9F\x94\xA7\x1b[Dx\r",
        "typed Gr\xC3\xB6\xC3\x9F"
        "ex\xF0\x9F\x94\xA7|same"},
       {"a Greek letter put in at the start", grosse, "\x01\xCE\xB1-\r",
@@ -481,7 +540,7 @@ TEST(Editing, KeysOnTheBuffersText) {
   const TextEdit cases[] = {
       {"Ctrl-W takes the blanks before the cursor and the word before them", "one two  ", "\x17\r", "typed one |same"},
       {"Ctrl-W in the first word takes it to the start", "ab cd", "\x01\x06\x06\x17\r", "typed  cd|same"},
-      {"a blank typed goes in", "ab", " c\r", "typed ab c|same"},
+      {"a blank typed goes in", "ab", "\x05 c\r", "typed ab c|same"},
       {"a text erased is the default, and leaves the buffer empty", "kept", "\x15\r", "defaulted |same"},
       {"Ctrl-D on a line emptied is the end, and leaves the buffer empty", "ab", "\x15\x04", "ended |same"},
   };
@@ -543,7 +602,9 @@ TEST(Editing, TheLineHoldsTheBytesOfAnAnswer) {
     std::string reported;
   };
   const Case cases[] = {
-      {"the last byte takes a letter, and none goes past it", std::string(254, 'x'), "ab\r",
+      {"the last byte takes a letter, and none goes past it", std::string(254, 'x'),
+       "\x05"
+       "ab\r",
        "typed " + std::string(254, 'x') + "a|same"},
       {"a two-byte letter that ends on the last byte is kept", "x" + letters, "\x01\x1b[3~\r",
        "typed " + letters.substr(0, 127 * 2) + "|same"},
@@ -592,8 +653,9 @@ TEST(Editing, ALongLineScrollsSideways) {
 }
 
 // What the 40 columns show once the line is read: the prompt as written,
-// the line's end after it in the prompt's last row, and the cursor on a
-// free column after the line, wherever the prompt ends.
+// the line's start after it in the prompt's last row, as the terminal's
+// own line discipline leaves a line taken, and the cursor on a free column
+// after it, wherever the prompt ends.
 TEST(Editing, TheRowHoldsTheLineAfterThePrompt) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
@@ -611,13 +673,14 @@ TEST(Editing, TheRowHoldsTheLineAfterThePrompt) {
     std::size_t column;
   };
   const Case cases[] = {
-      {"a long line after a short prompt", "Name ? ", typed + "\r", {"Name ? " + typed.substr(18)}, 39},
+      {"a long line after a short prompt", "Name ? ", typed + "\r", {"Name ? " + typed.substr(0, 32)}, 39},
       {"a long line after a prompt of two rows",
        wide,
        typed + "\r",
-       {wide.substr(0, 40), wide.substr(40) + typed.substr(21)},
+       {wide.substr(0, 40), wide.substr(40) + typed.substr(0, 29)},
        39},
       {"a line after a prompt that fills its row", filling, "ab\r", {filling, "ab"}, 2},
+      {"Home, then Enter, on a long line", "Name ? ", typed + "\x01\r", {"Name ? " + typed.substr(0, 32)}, 39},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -652,6 +715,8 @@ TEST(Editing, BytesOfNoCodePointAreOneColumnEach) {
       {"a lead cut short joined by a deletion", "\xC3x\xA9", "\x1b[D\x7f\x1b[Dy\r", "typed y\xC3\xA9|same"},
       {"a letter typed after such a join goes after the letter joined", "\xC3x\xA9", "\x1b[D\x7fy\r",
        "typed \xC3\xA9y|same"},
+      {"F8 leads nothing", "", "\xF8\x80\x80\x80\x1b[Dx\r", "typed \xF8\x80\x80x\x80|same"},
+      {"FF leads nothing", "", "\xFF\x80\x1b[Dx\r", "typed \xFFx\x80|same"},
   };
   expect_text_edits(cases);
 #endif
@@ -759,7 +824,9 @@ TEST(Editing, AStopRestoresTheTerminalAndAContinueRedraws) {
 #else
   // Twice, as a second stop must find the editor's handler back in place.
   bool stopped = true, restored_while_stopped = true, raw_again = true, redrawn = true;
-  const Edited run = edit_on_terminal([] { return ask_length(); }, "12",
+  const Edited run = edit_on_terminal([] { return ask_length(); },
+                                      "\x05"
+                                      "12",
                                       [&](pid_t pid, int master, int slave, std::string& screen) {
                                         read_screen(master, screen, 100);
                                         for (int round = 0; round < 2; ++round) {
@@ -804,6 +871,7 @@ TEST(Editing, AnIgnoredSignalStaysIgnored) {
           signal(signal_number, SIG_IGN);
           return ask_length();
         },
+        "\x05"
         "12",
         [&](pid_t pid, int master, int, std::string& screen) {
           read_screen(master, screen, 100);
@@ -877,6 +945,7 @@ TEST(Editing, TheCallersOwnHandlerRunsOnTheRestoredTerminal) {
         const char* seen = terminal_seen == 1 ? " cooked" : terminal_seen == 2 ? " raw" : " not run";
         return said + seen;
       },
+      "\x05"
       "5",
       [&](pid_t pid, int master, int slave, std::string& screen) {
         read_screen(master, screen, 100);
@@ -887,6 +956,336 @@ TEST(Editing, TheCallersOwnHandlerRunsOnTheRestoredTerminal) {
       });
   EXPECT_TRUE(raw_again);
   EXPECT_EQ(run.reported, "typed 0.2495 cooked|same") << run.screen;
+#endif
+}
+
+// The suggestion is drawn in reverse video, and once a key has made it
+// typed text or replaced it, never again; a default wider than the row is
+// drawn so too, and the line taken is drawn plain from its start.
+TEST(Editing, TheSuggestionIsDrawnApart) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    std::string start;
+    const char* keys;
+    std::string suggested;  // what stands in reverse video first
+    std::string row;        // what the row shows after
+  };
+  const std::string wide(50, 'x');
+  const Case cases[] = {
+      {"a letter replaces it", "0.249", "5\r", "0.249", "Name ? 5"},
+      {"Left makes it text", "0.249", "\x1b[D\r", "0.249", "Name ? 0.249"},
+      {"a wide one shows its end", wide, "\r", std::string(32, 'x'), "Name ? " + std::string(32, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Edited run = edit_on_terminal([&] { return ask_text(c.start.c_str()); }, c.keys);
+    const std::string on = "\x1b[7m" + c.suggested + "\x1b[27m";
+    const std::size_t at = run.screen.find(on);
+    EXPECT_NE(at, std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("\x1b[7m", at + 1), std::string::npos) << run.screen;
+    ASSERT_TRUE(run.screen.ends_with("\r\n")) << run.screen;
+    const Rows shown(std::string_view(run.screen).substr(0, run.screen.size() - 2), 40);
+    EXPECT_EQ(shown.shown.back(), c.row) << run.screen;
+  }
+#endif
+}
+
+// The bounds of the line and of the caller's buffer: nothing is written
+// past either, and the terminal is given back whatever the sizes.
+TEST(Editing, TheLineAndTheBufferKeepTheirBounds) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const auto line_of = [](std::string start, char* buffer, std::size_t size) {
+    valueio::options o;
+    o.edit = true;
+    if (buffer != nullptr) std::strcpy(buffer, start.c_str());
+    const valueio::answer a = valueio::ask_line(stdin, stdout, "Name ? ", buffer, size, o);
+    return std::string(name_of(a)) + " " + (buffer != nullptr ? buffer : "(none)");
+  };
+  const Asked cases[] = {
+      {"a two-byte letter after 254 bytes does not fit",
+       [&] {
+         char line[512];
+         return line_of(std::string(254, 'x'), line, sizeof line);
+       },
+       "\x05\xC3\xA9\r", "defaulted " + std::string(254, 'x') + "|same"},
+      {"a buffer of 4 takes 3 of 6 letters",
+       [&] {
+         char line[4];
+         return line_of("", line, sizeof line);
+       },
+       "abcdef\r", "typed abc|same"},
+      {"no buffer at all", [&] { return line_of("", nullptr, 0); }, "ab\r", "typed (none)|same"},
+      {"a default printed wider than an answer, its text after the number 300 bytes, is the default",
+       [] {
+         valueio::options o;
+         o.edit = true;
+         double value = 0;
+         const std::string conversion = "lf " + std::string(300, 'm');
+         const valueio::answer a = valueio::ask(stdin, stdout, "Wide", &value, conversion.c_str(), 1.5, "", o);
+         char shown[16];
+         valueio::snvpr(shown, sizeof shown, nullptr, value);
+         return std::string(name_of(a)) + " " + shown;
+       },
+       "\r", "defaulted 1.5|same"},
+  };
+  expect_asked(cases);
+#endif
+}
+
+// An answer of 255 bytes, an answer's longest, joins the history whole and
+// comes back whole at the next question; the same answer does not join again.
+TEST(Editing, TheLongestAnswerIsRecalledWhole) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::string longest(255, 'y');
+  const Edited run = edit_on_terminal(
+      [] {
+        valueio::history h{};
+        valueio::options o;
+        o.edit = true;
+        o.history = &h;
+        char first[512] = "", second[512] = "";
+        valueio::ask_line(stdin, stdout, "One ? ", first, sizeof first, o);
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Two ? ", second, sizeof second, o);
+        return std::string(name_of(a)) + " " + std::to_string(std::strlen(second)) + " " +
+               std::to_string(std::strlen(h.answers[0])) + " " + std::to_string(h.count) + " " +
+               (std::strcmp(first, second) == 0 ? "same" : "other");
+      },
+      longest + "\r",
+      [&](pid_t pid, int master, int slave, std::string& screen) {
+        const bool asked = wait_until_shown(master, screen, "Two ? ", 0) && wait_until_raw(slave, master, screen);
+        if (!asked || write(master, "\x1b[A\r", 4) != 4) kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(run.reported, "typed 255 255 1 same|same") << run.screen;
+#endif
+}
+
+// What stands pre-filled: a text's blanks, not its control characters; a
+// number without the units that its conversion prints after it; and a
+// default that Enter takes is stored as given, not as it was shown.
+TEST(Editing, WhatStandsPrefilled) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const auto ask_word = [] {
+    valueio::options o;
+    o.edit = true;
+    char word[40] = "a b\tc";
+    const valueio::answer a = valueio::ask(stdin, stdout, "Word", word, "s", 0, "", o);
+    return std::string(name_of(a)) + " " + word;
+  };
+  const auto ask_with = [](const char* conversion, double fallback) {
+    return [=] {
+      valueio::options o;
+      o.edit = true;
+      double value = 0;
+      const valueio::answer a = valueio::ask(stdin, stdout, "Length", &value, conversion, fallback, "", o);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%.17g", value);
+      return std::string(name_of(a)) + " " + shown;
+    };
+  };
+  const Asked cases[] = {
+      {"a text's blanks stand, its tab does not", ask_word,
+       "\x05"
+       "d\r",
+       "typed a bcd|same"},
+      {"a text taken by Enter keeps its tab", ask_word, "\r", "defaulted a b\tc|same"},
+      {"0.1 + 0.2 taken by Enter is stored exactly", ask_with("lf", 0.1 + 0.2), "\r",
+       "defaulted 0.30000000000000004|same"},
+      {"a number with units after it is edited as a number", ask_with("lf mm", 1.5),
+       "\x7f"
+       "7\r",
+       "typed 1.7|same"},
+  };
+  expect_asked(cases);
+#endif
+}
+
+// The C forms edit with the C history, and valueio_ask asks again while
+// attempts remain; only the answer taken joins.
+TEST(Editing, TheCFormsEditWithTheCHistory) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  // The history holds "1.5"; the report is the value, the count and the
+  // newest answer.
+  const auto with_history = [](bool asking) {
+    return [=] {
+      valueio_history h = {};
+      std::strcpy(h.answers[0], "1.5");
+      h.count = 1;
+      h.next = 1;
+      valueio_options o = valueio_default_options();
+      o.edit = 1;
+      o.history = &h;
+      o.attempts = 2;
+      double value = 0;
+      if (asking)
+        valueio_ask(stdin, stdout, "Anvil", &value, "lf", 0.249, "mm", &o);
+      else
+        valueio_fvin_with(stdin, stdout, "Anvil", &value, "lf", 0.249, "mm", &o);
+      char shown[64];
+      valueio::snvpr(shown, sizeof shown, nullptr, value);
+      return std::string(shown) + " " + std::to_string(h.count) + " " + h.answers[(h.next + 31) % 32];
+    };
+  };
+  const Asked cases[] = {
+      {"valueio_fvin_with recalls and joins", with_history(false),
+       "\x1b[A"
+       "5\r",
+       "1.55 2 1.55|same"},
+      {"valueio_ask recalls and joins", with_history(true),
+       "\x1b[A"
+       "5\r",
+       "1.55 2 1.55|same"},
+      {"valueio_ask's second attempt, the refused one left out", with_history(true),
+       "x\r"
+       "2.5\r",
+       "2.5 2 2.5|same"},
+  };
+  expect_asked(cases);
+#endif
+}
+
+#if !defined(_WIN32)
+// The signal that a caller's handler of the tests saw last.
+volatile sig_atomic_t signal_noted = 0;
+extern "C" void note_signal(int signal_number) { signal_noted = signal_number; }
+#endif
+
+// Ctrl-Z stops the program as SIGTSTP does: the terminal is as it was
+// before the line while stopped, raw again after the continue, and the
+// prompt and the line drawn anew and edited on.
+TEST(Editing, CtrlZStopsAndAContinueRedraws) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::string wide = std::string(48, '-') + "? ";  // ends in the second of the 40 columns' rows
+  struct Case {
+    const char* what;
+    std::function<std::string()> asking;
+    const char* keys;
+    std::string redrawn;  // what the continue draws: the prompt's last row, then the line
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a prompt of one row", [] { return ask_length(); },
+       "\x05"
+       "12\x1a",
+       "\rAnvil [0.249 mm] ? \r\x1b[19C0.24912", "typed 0.249123|same"},
+      {"a prompt of two rows, of which only the last is drawn", [&] { return ask_text("", wide.c_str()); }, "12\x1a",
+       "\r--------? \r\x1b[10C12", "typed 123|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool stopped = false, as_before = false, raw_again = false, redrawn = false;
+    const Edited run = edit_on_terminal(c.asking, c.keys, [&](pid_t pid, int master, int slave, std::string& screen) {
+      int status = 0;
+      stopped = waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+      termios now{};
+      tcgetattr(slave, &now);
+      as_before = same_settings(now, settings_before);
+      read_screen(master, screen, 50);
+      const std::size_t shown_before_continuing = screen.size();
+      kill(pid, SIGCONT);
+      raw_again = wait_until_raw(slave, master, screen);
+      // The shell has written its lines meanwhile: the prompt is drawn
+      // again too, before the line.
+      redrawn = wait_until_shown(master, screen, c.redrawn.c_str(), shown_before_continuing);
+      if (write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(as_before);
+    EXPECT_TRUE(raw_again);
+    EXPECT_TRUE(redrawn) << run.screen;
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
+#endif
+}
+
+// Ctrl-S is a key, which edits nothing, and not the terminal's stop of the
+// output: with that stop the editor's next write would wait for a Ctrl-Q.
+TEST(Editing, CtrlSIsAKeyNotAStopOfTheOutput) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  bool stalled = false;
+  const Edited run = edit_on_terminal([] { return ask_length(); },
+                                      "\x13"
+                                      "7\r",
+                                      [&](pid_t pid, int master, int, std::string& screen) {
+                                        int status = 0;
+                                        for (int i = 0; i < 300; ++i) {
+                                          if (waitpid(pid, &status, WNOHANG) == pid) return;
+                                          read_screen(master, screen, 10);
+                                        }
+                                        stalled = true;
+                                        if (write(master, "\x11", 1) != 1) kill(pid, SIGKILL);
+                                      });
+  EXPECT_FALSE(stalled) << run.screen;
+  EXPECT_EQ(run.reported, "typed 7|same") << run.screen;
+#endif
+}
+
+// Each signal takes the caller's action for it, and no other signal's: a
+// SIGHUP ends the program though SIGTERM has a handler, and a handler of
+// SIGTSTP runs, for Ctrl-Z too, in place of the stop.
+TEST(Editing, EachSignalTakesItsOwnAction) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    int handled;  // the signal the caller has a handler for
+    int sent;     // 0: Ctrl-Z is typed
+    int ended_by;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"SIGHUP with a handler of SIGTERM", SIGTERM, SIGHUP, SIGHUP, ""},
+      {"SIGTSTP with a handler of it", SIGTSTP, SIGTSTP, 0, "typed 0.249123 noted|same"},
+      {"Ctrl-Z with a handler of SIGTSTP", SIGTSTP, 0, 0, "typed 0.249123 noted|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool went_on = true;
+    const Edited run = edit_on_terminal(
+        [&] {
+          signal(c.handled, note_signal);
+          const std::string said = ask_length();
+          return said + (signal_noted == SIGTSTP ? " noted" : " not noted");
+        },
+        c.sent == 0 ? "\x05"
+                      "12\x1a"
+                    : "\x05"
+                      "12",
+        [&](pid_t pid, int master, int slave, std::string& screen) {
+          read_screen(master, screen, 100);
+          if (c.sent != 0) kill(pid, c.sent);
+          read_screen(master, screen, 100);
+          if (c.ended_by != 0) return;  // reaped after, with the signal that ended it
+          int status = 0;
+          if (waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status)) {
+            went_on = false;
+            kill(pid, SIGCONT);
+          }
+          if (!wait_until_raw(slave, master, screen) || write(master, "3\r", 2) != 2) kill(pid, SIGKILL);
+        });
+    EXPECT_TRUE(went_on);
+    if (c.ended_by != 0) {
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ended_by) << run.status;
+    }
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
 #endif
 }
 

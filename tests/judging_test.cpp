@@ -274,6 +274,17 @@ TEST(Judging, CountsOfTheDay) {
   varying.add(TubeVerdict{Status::kBelow | Status::kError, "1 of 3 readings could not be computed"});
   EXPECT_EQ(varying.tubes, 3);
   EXPECT_EQ(varying.tubes_failed, 2);
+
+  // A tube opened again leaves the counts as they were before it closed,
+  // whatever its status.
+  for (const Status status : {Status::kOk, Status::kVariation, Status::kError, Status::kBelow | Status::kError}) {
+    SCOPED_TRACE(static_cast<int>(status));
+    Tally reopened = varying;
+    reopened.add(TubeVerdict{status, ""});
+    reopened.take_back(TubeVerdict{status, ""});
+    EXPECT_EQ(reopened.tubes, varying.tubes);
+    EXPECT_EQ(reopened.tubes_failed, varying.tubes_failed);
+  }
 }
 
 }  // namespace

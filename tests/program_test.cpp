@@ -1902,7 +1902,7 @@ TEST(Program, SessionKeepsEachTubesAnvilAndOd) {
 #endif
 }
 
-// A session edits on a terminal: the tube's default stands pre-filled, a
+// A session edits on a terminal: the tube's default stands as a suggestion, a
 // reading is corrected with Left and an insert, Up recalls the last
 // reading, and Ctrl-C ends the session as "end" does, with status 130.
 TEST(Program, SessionEditsOnATerminal) {
@@ -1910,7 +1910,7 @@ TEST(Program, SessionEditsOnATerminal) {
   GTEST_SKIP() << kNoTerminals;
 #else
   const std::vector<Step> steps = {
-      {"Tube [1] ? 1",
+      {"Tube [1] ? \x1b[7m1\x1b[27m",
        "\x7f"
        "A\r"},
       {"A reading 1 ? ", "25\x1b[D.\r"},
@@ -1926,7 +1926,7 @@ TEST(Program, SessionEditsOnATerminal) {
 #endif
 }
 
-// The dialogue edits only with --edit: its defaults stand pre-filled, and
+// The dialogue edits only with --edit: its defaults stand as suggestions, and
 // Ctrl-C ends it with one line and status 130.
 TEST(Program, TheDialogueEditsWithEdit) {
 #if defined(_WIN32)
@@ -1939,22 +1939,139 @@ TEST(Program, TheDialogueEditsWithEdit) {
   const Case cases[] = {{"plainly", {"--edit"}}, {"strictly", {"--edit", "--strict"}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const std::vector<Step> answers = {{"Micrometer anvil diameter [0.249] ? 0.249",
+    const std::vector<Step> answers = {{"Micrometer anvil diameter [0.249] ? \x1b[7m0.249\x1b[27m",
                                         "\x7f\x7f"
                                         "5\r"},
-                                       {"Tube outside diameter [0.879] ? 0.879",
+                                       {"Tube outside diameter [0.879] ? \x1b[7m0.879\x1b[27m",
                                         "\x15"
                                         "1\r"},
-                                       {"Micrometer measurement [0.0625] ? 0.0625",
+                                       {"Micrometer measurement [0.0625] ? \x1b[7m0.0625\x1b[27m",
                                         "\x15"
                                         "0.1\r"}};
     const Conversation typed = converse_on_terminal(false, answers, k.args, true);
     EXPECT_TRUE(typed.screen.ends_with(kScreenResults)) << typed.screen;
     EXPECT_EQ(typed.status, 0);
-    const Conversation stopped =
-        converse_on_terminal(false, {{"Micrometer anvil diameter [0.249] ? 0.249", "\x03"}}, k.args, true);
-    EXPECT_TRUE(stopped.screen.ends_with("0.249\r\ntubewall: interrupted\r\n")) << stopped.screen;
+    const Conversation stopped = converse_on_terminal(
+        false, {{"Micrometer anvil diameter [0.249] ? \x1b[7m0.249\x1b[27m", "\x03"}}, k.args, true);
+    EXPECT_TRUE(stopped.screen.ends_with("0.249\x1b[K\r\x1b[41C\r\ntubewall: interrupted\r\n")) << stopped.screen;
     EXPECT_EQ(stopped.status, 130);
+  }
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// The session's words and refusals at the tube question, on a terminal
+// with the editor and on a pipe: the same keys make the same session, seen
+// in the day's summary that ends both, and in the line of what was said.
+TEST(Program, TheSameKeysMakeTheSameSessionOnATerminalAndAPipe) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    std::vector<const char*> extra;
+    std::vector<Step> steps;        // on the terminal
+    std::string piped;              // the same answers on a pipe
+    std::vector<std::string> said;  // lines that both show
+  };
+  const Case cases[] = {
+      {"A1 typed over the suggested 1",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A1\r"},
+        {"A1 reading 1 ? ", "2.22\r"},
+        {"A1 reading 2 ? ", "\r"},
+        {"Tube [A2] ? \x1b[7mA2\x1b[27m", "end\r"}},
+       "A1\n2.22\n\nend\n",
+       {"Tubes ok = A1\n"}},
+      {"end typed over a suggested ID that takes it in",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "-lK1\r"},
+        {"-lK1 reading 1 ? ", "2.22\r"},
+        {"-lK1 reading 2 ? ", "\r"},
+        {"Tube [-lK2] ? \x1b[7m-lK2\x1b[27m", "end\r"}},
+       "-lK1\n2.22\n\nend\n",
+       {"Tubes = 1\n"}},
+      {"a reading at the tube question, then undo over the suggestion",
+       {"--readings", "2"},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A7\r"},
+        {"A7 reading 1 of 2 (0\xC2\xB0) ? ", "2.22\r"},
+        {"A7 reading 2 of 2 (180\xC2\xB0) ? ", "2.25\r"},
+        {"Tube [A8] ? \x1b[7mA8\x1b[27m", "2.24\r"},
+        {"Tube [A8] ? \x1b[7mA8\x1b[27m", "undo\r"},
+        {"A7 reading 2 of 2 (180\xC2\xB0) ? ", "2.4\r"},
+        {"Tube [A8] ? \x1b[7mA8\x1b[27m", "12\r"},
+        {"12 reading 1 of 2 (0\xC2\xB0) ? ", "end\r"}},
+       "A7\n2.22\n2.25\n2.24\nundo\n2.4\n12\nend\n",
+       {"2.24 looks like a reading; tube A7 has its 2 readings: give the next tube's ID, or undo\n",
+        "\nTubes = 1\nReadings = 2\nReadings taken back = 1\n", "Largest wall = 2.1781\n"}},
+      {"Up after an undo recalls the reading, not the undo",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A\r"},
+        {"A reading 1 ? ", "2.22\r"},
+        {"A reading 2 ? ", "2.25\r"},
+        {"A reading 3 ? ", "undo\r"},
+        {"A reading 2 ? ", "\x1b[A\r"},
+        {"A reading 3 ? ", "end\r"}},
+       "A\n2.22\n2.25\nundo\n2.25\nend\n",
+       {"Readings taken back = 1\n"}},
+      {"a reading before any tube, one after a tube closed early, and IDs with digits",
+       {},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "2.24\r"},
+        {"Tube [1] ? \x1b[7m1\x1b[27m", "12\r"},
+        {"12 reading 1 ? ", "2.22\r"},
+        {"12 reading 2 ? ", "\r"},
+        {"Tube [13] ? \x1b[7m13\x1b[27m", "1.5\r"},
+        {"Tube [13] ? \x1b[7m13\x1b[27m", "1.5A\r"},
+        {"1.5A reading 1 ? ", "2.22\r"},
+        {"1.5A reading 2 ? ", "\r"},
+        {"Tube [1.5A2] ? \x1b[7m1.5A2\x1b[27m", "end\r"}},
+       "2.24\n12\n2.22\n\n1.5\n1.5A\n2.22\n\nend\n",
+       {"2.24 looks like a reading: give the tube's ID first\n",
+        "1.5 looks like a reading; tube 12 is closed: give the next tube's ID, or undo\n", "Tubes ok = 12 1.5A\n"}},
+      {"a tube closed before its readings, a decimal comma, and a tube above its limit opened again",
+       {"--readings", "2"},
+       {{"Tube [1] ? \x1b[7m1\x1b[27m", "A\r"},
+        {"A reading 1 of 2 (0\xC2\xB0) ? ", "2.22\r"},
+        {"A reading 2 of 2 (180\xC2\xB0) ? ", "\r"},
+        {"Tube [A2] ? \x1b[7mA2\x1b[27m", "1,5\r"},
+        {"Tube [A2] ? \x1b[7mA2\x1b[27m", "B\r"},
+        {"B reading 1 of 2 (0\xC2\xB0) ? ", "2.22\r"},
+        {"B reading 2 of 2 (180\xC2\xB0) ? ", "2.5\r"},
+        {"Tube [B2] ? \x1b[7mB2\x1b[27m", "undo\r"},
+        {"B reading 2 of 2 (180\xC2\xB0) ? ", "2.25\r"},
+        {"Tube [B2] ? \x1b[7mB2\x1b[27m", "end\r"}},
+       "A\n2.22\n\n1,5\nB\n2.22\n2.5\nundo\n2.25\nend\n",
+       {"1,5 looks like a reading; tube A is closed: give the next tube's ID, or undo\n", "Tubes ok = A B\n"}},
+  };
+  const auto plain = [](const std::string& text) {
+    std::string lines;
+    for (const char c : text)
+      if (c != '\r') lines += c;
+    return lines;
+  };
+  const auto summary = [&](const std::string& text) {
+    const std::string lines = plain(text);
+    const std::size_t at = lines.rfind("\nTubes = ");
+    return at == std::string::npos ? std::string("(no summary)") : lines.substr(at);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<const char*> args = {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--session"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Conversation typed = converse_on_terminal(false, c.steps, args, true);
+    const Finished piped = run_piped(&c.piped, args);
+    EXPECT_EQ(summary(typed.screen), summary(piped.out)) << typed.screen << "\n----\n" << piped.out;
+    for (const std::string& line : c.said) {
+      EXPECT_NE(piped.out.find(line), std::string::npos) << line << piped.out;
+      EXPECT_NE(plain(typed.screen).find(line), std::string::npos) << line << typed.screen;
+    }
+    // Every wall that stands is within the limits: a tube opened again
+    // leaves no count of it outside them.
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_EQ(typed.status, piped.status) << typed.screen;
   }
 #endif
 }

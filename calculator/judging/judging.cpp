@@ -143,11 +143,24 @@ void Tally::take_back(const Verdict& verdict) noexcept {
   ++withdrawn;
 }
 
+namespace {
+
+// Whether a tube fails a limit, a wall's or its variation, errors or not.
+bool fails_a_limit(const TubeVerdict& verdict) noexcept {
+  return has(verdict.status, Status::kBelow) || has(verdict.status, Status::kAbove) ||
+         has(verdict.status, Status::kVariation);
+}
+
+}  // namespace
+
 void Tally::add(const TubeVerdict& verdict) noexcept {
   ++tubes;
-  if (has(verdict.status, Status::kBelow) || has(verdict.status, Status::kAbove) ||
-      has(verdict.status, Status::kVariation))
-    ++tubes_failed;
+  if (fails_a_limit(verdict)) ++tubes_failed;
+}
+
+void Tally::take_back(const TubeVerdict& verdict) noexcept {
+  --tubes;
+  if (fails_a_limit(verdict)) --tubes_failed;
 }
 
 }  // namespace tubewall

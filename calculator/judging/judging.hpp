@@ -148,6 +148,8 @@ struct Tally {
   // A reading taken back, which `add` had counted.
   void take_back(const Verdict& verdict) noexcept;
   void add(const TubeVerdict& verdict) noexcept;
+  // A tube opened again after it closed, which `add` had counted.
+  void take_back(const TubeVerdict& verdict) noexcept;
   // Whether some wall or tube is outside its limits.
   bool outside() const noexcept { return below + above + tubes_failed > 0; }
 };

@@ -110,6 +110,12 @@ class Session {
   std::string resume_fault(const std::string& id) const;
   void refuse(std::string failure);
   RecordCounts record_counts() const;
+  // Whether `typed`, answered at the tube question, reads as a reading;
+  // if so, after the line that says so.
+  bool refused_as_reading(std::string_view typed);
+  // Opens the tube closed last again, its last reading taken back; false,
+  // after the line that says why, when there is none.
+  bool reopen_closed();
   // Whether an answer ends the session: the input's end, Ctrl-C (kept as
   // such), or a read failure (kept as the line that says why). `error` is
   // errno as the question left it.
@@ -140,9 +146,17 @@ class Session {
   bool refused_ = false;             // the failure refuses what the session was given
   bool terminal_ = false;            // a person answers, and may be asked again
   long recorded_withdrawn_ = 0;      // readings of the record taken back in this session
-  std::vector<std::string> closed_;  // the tubes closed in this session with a reading standing
+  std::vector<std::string> closed_ids_;  // the tubes closed in this session with a reading standing
   bool interrupted_ = false;         // Ctrl-C ended the session
   valueio::history readings_;        // the readings typed, for Up
+  // The tube closed last, as it stood, for an undo at the tube question.
+  struct Closed {
+    std::string id;
+    std::vector<Taken> taken;
+    long next = 1;
+    TubeVerdict verdict;
+  };
+  std::optional<Closed> closed_;
 };
 
 void Session::run() {
@@ -252,7 +266,15 @@ bool Session::ask_tube(std::string& id) {
     if (a == valueio::answer::refused) continue;
     const std::string_view typed = trimmed(answer);
     if (typed == "end") return false;
-    if (typed.empty()) continue;
+    if (typed == "undo") {
+      // The tube taken up again closes as any tube does, and the question
+      // comes back with the same default.
+      if (!reopen_closed()) continue;
+      if (!failure_.empty() || !ask_readings()) return false;
+      close();
+      continue;
+    }
+    if (typed.empty() || refused_as_reading(typed)) continue;
     id = std::string(typed);
     if (std::string fault = resume_fault(id); !fault.empty()) {
       if (!terminal_) {
@@ -297,12 +319,53 @@ RecordCounts Session::record_counts() const {
   std::vector<std::string_view> tubes;
   for (const RecordedTube& t : s_.resumed->tubes)
     if (!t.readings.empty()) tubes.push_back(t.id);
-  for (const std::string& t : closed_)
+  for (const std::string& t : closed_ids_)
     if (std::find(tubes.begin(), tubes.end(), t) == tubes.end()) tubes.push_back(t);
   counts.tubes = static_cast<long>(tubes.size());
   counts.readings =
       s_.resumed->readings - recorded_withdrawn_ + tally_.ok + tally_.below + tally_.above + tally_.errors;
   return counts;
+}
+
+// A reading has a decimal mark, of either kind, and reads as one number;
+// an ID of digits alone (12) stays an ID.
+bool Session::refused_as_reading(std::string_view typed) {
+  bool reading = false;
+  for (const char mark : {'.', ','}) {
+    valueio::options marks;
+    marks.decimal = mark;
+    double value = 0;
+    const std::size_t taken = valueio::snvin(typed.data(), typed.size(), value, marks);
+    reading |= taken == typed.size() && typed.find(mark) != std::string_view::npos;
+  }
+  if (!reading) return false;
+  std::string why(typed);
+  why += " looks like a reading";
+  if (!closed_)
+    why += ": give the tube's ID first";
+  else if (s_.readings_per_tube > 0 && closed_->next > s_.readings_per_tube)
+    why += "; tube " + closed_->id + " has its " + std::to_string(s_.readings_per_tube) +
+           " readings: give the next tube's ID, or undo";
+  else
+    why += "; tube " + closed_->id + " is closed: give the next tube's ID, or undo";
+  std::fprintf(out_, "%s\n", why.c_str());
+  std::fflush(out_);
+  return true;
+}
+
+bool Session::reopen_closed() {
+  if (!closed_) {
+    std::fprintf(out_, "no tube has a reading to take back\n");
+    std::fflush(out_);
+    return false;
+  }
+  id_ = std::move(closed_->id);
+  taken_ = std::move(closed_->taken);
+  next_ = closed_->next;
+  tally_.take_back(closed_->verdict);
+  closed_.reset();
+  take_back();
+  return true;
 }
 
 // Opens the tube `id`, going on from the readings that the record holds of
@@ -347,9 +410,12 @@ bool Session::ask_readings() {
     marks.history = &readings_;
     line[0] = '\0';  // a reading has no default to edit
     errno = 0;
+    const valueio::history before = readings_;
     const valueio::answer a = valueio::ask_line(in_, out_, (q + " ? ").c_str(), line, sizeof line, marks);
     if (ends_session(a, errno)) return false;
     const std::string_view word = trimmed(line);
+    // The session's words are commands, not readings for Up to bring back.
+    if (word == "end" || word == "undo") readings_ = before;
     // An empty answer, or one of blanks, closes a tube that has a reading.
     if (word.empty()) {
       if (!taken_.empty()) return true;
@@ -431,7 +497,8 @@ void Session::close() {
     const TubeClosed closed{id_, figures, judge_tube(figures, limits), limits};
     tally_.add(closed.verdict);
     both(closed, &Writer::tube);
-    if (std::find(closed_.begin(), closed_.end(), id_) == closed_.end()) closed_.push_back(id_);
+    if (std::find(closed_ids_.begin(), closed_ids_.end(), id_) == closed_ids_.end()) closed_ids_.push_back(id_);
+    closed_ = Closed{id_, taken_, next_, closed.verdict};
   }
   id_.clear();
   taken_.clear();

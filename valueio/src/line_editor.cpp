@@ -38,6 +38,10 @@ struct Line {
   std::size_t length;
   std::size_t cursor;     // a byte offset, at the start of a code point
   std::size_t first = 0;  // the first byte shown in the row
+  // The default, untouched: shown apart from typed text, taken by Enter,
+  // replaced by the first printable key, and plain text once another key
+  // edits it, as a form field's selected text is.
+  bool suggested = false;
 
   // The start of the code point that ends at `at`, or holds the byte
   // before it: a byte that is no continuation always starts one, and a
@@ -103,6 +107,16 @@ char* put_number(char* out, std::size_t n) noexcept {
   return out;
 }
 
+// The suggestion in reverse video and back: a terminal without it ignores
+// the parameter, as ECMA-48 asks, and shows the text plainly.
+constexpr std::string_view kSuggestionOn = "\x1b[7m";
+constexpr std::string_view kSuggestionOff = "\x1b[27m";
+
+char* put_bytes(char* out, std::string_view bytes) noexcept {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
 // Appends "\r" and the move `columns` to the right, none for 0.
 char* put_column(char* out, std::size_t columns) noexcept {
   *out++ = '\r';
@@ -137,13 +151,27 @@ void redraw(RawTerminal& terminal, std::size_t prompt_width, Line& line) noexcep
   while (last < line.length && span(line.first, line.after(last)) <= room) last = line.after(last);
   char row[kEditLength + 96];
   char* at = put_column(row, prompt_width % static_cast<std::size_t>(terminal.columns()));
+  if (line.suggested) at = put_bytes(at, kSuggestionOn);
   std::memcpy(at, line.text + line.first, last - line.first);
   at += last - line.first;
+  if (line.suggested) at = put_bytes(at, kSuggestionOff);
   *at++ = '\x1b';
   *at++ = '[';
   *at++ = 'K';
   at = put_column(at, prompt_width % static_cast<std::size_t>(terminal.columns()) + span(line.first, line.cursor));
   terminal.write(row, static_cast<std::size_t>(at - row));
+}
+
+// Writes again the part of the prompt in the cursor's row, from its start:
+// after a stop the shell has written its own lines, and the row holds
+// nothing of the prompt. Nothing where the prompt is not known whole.
+void redraw_prompt(RawTerminal& terminal, const PromptRow& prompt) noexcept {
+  std::string_view rest = prompt.text;
+  if (rest.empty() || columns_of(rest) != prompt.width) return;
+  const std::size_t in_row = prompt.width % static_cast<std::size_t>(terminal.columns());
+  while (columns_of(rest) > in_row) rest.remove_prefix(code_point_end(rest.data(), rest.size(), 0));
+  terminal.write("\r", 1);
+  terminal.write(rest.data(), rest.size());
 }
 
 // ---------------------------------------------------------------- keys
@@ -178,6 +206,10 @@ enum class Key {
   kUp,
   kDown,
   kDelete,
+  kBackspace,
+  kKillEnd,    // the text after the cursor
+  kKillStart,  // the text before it
+  kKillWord,   // the word before it
 };
 
 // The key of an escape sequence, whose ESC has been read; kNone for one
@@ -254,8 +286,12 @@ struct Browsing {
   }
 };
 
-// Applies a key to the line; false when it changed nothing.
+// Applies a key to the line; false when it changed nothing. Any key that
+// edits makes a suggestion plain text first, so that a move or a deletion
+// works on the default as on text typed.
 bool apply(Key key, Line& line, Browsing& browsing) noexcept {
+  if (key == Key::kNone) return false;
+  line.suggested = false;
   switch (key) {
     case Key::kLeft: line.cursor = line.before(line.cursor); return true;
     case Key::kRight: line.cursor = line.after(line.cursor); return true;
@@ -266,6 +302,10 @@ bool apply(Key key, Line& line, Browsing& browsing) noexcept {
     case Key::kDelete:
       if (line.cursor < line.length) line.erase(line.cursor, line.after(line.cursor));
       return true;
+    case Key::kBackspace: line.erase(line.before(line.cursor), line.cursor); return true;
+    case Key::kKillEnd: line.erase(line.cursor, line.length); return true;
+    case Key::kKillStart: line.erase(0, line.cursor); return true;
+    case Key::kKillWord: line.erase(line.word_start(), line.cursor); return true;
     case Key::kNone: return false;
   }
   return false;
@@ -331,10 +371,12 @@ void remember(history* h, std::string_view answer) noexcept {
   if (h->count < history::kAnswers) ++h->count;
 }
 
-Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std::size_t& length,
+Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length,
                const history* recalled) noexcept {
+  const std::size_t prompt_width = prompt.width;
   Line line{text, length, length};
   text[length] = '\0';
+  line.suggested = length > 0;
   Browsing browsing{recalled};
   // A prompt that fills its row leaves most terminals' cursor on its last
   // column, waiting to wrap, where a carriage return would go back to the
@@ -344,10 +386,13 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
   if (prompt_width > 0 && prompt_width % columns == 0) terminal.write(" \r", 2);
   // The default goes after the prompt as it stands, when it fits the row;
   // only a longer one needs the row drawn to show its end.
-  if (columns_of(std::string_view(text, length)) <= room_of(terminal, prompt_width))
+  if (columns_of(std::string_view(text, length)) <= room_of(terminal, prompt_width)) {
+    if (line.suggested) terminal.write(kSuggestionOn.data(), kSuggestionOn.size());
     terminal.write(text, length);
-  else
+    if (line.suggested) terminal.write(kSuggestionOff.data(), kSuggestionOff.size());
+  } else {
     redraw(terminal, prompt_width, line);
+  }
   Keys keys{terminal};
   Edit how = Edit::kEnter;
   for (bool editing = true; editing;) {
@@ -358,7 +403,7 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
         how = terminal.failed() ? Edit::kFailed : Edit::kEnded;
         editing = false;
         break;
-      case RawTerminal::kResumed: break;
+      case RawTerminal::kResumed: redraw_prompt(terminal, prompt); break;
       case '\r':
       case '\n': editing = false; break;
       case 3:
@@ -370,29 +415,42 @@ Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std:
           how = Edit::kEnded;
           editing = false;
         } else {
-          apply(Key::kDelete, line, browsing);
+          changed = apply(Key::kDelete, line, browsing);
         }
         break;
-      case 8:
-      case 127: line.erase(line.before(line.cursor), line.cursor); break;  // Backspace
-      case 11:
-        line.erase(line.cursor, line.length);
-        line.cursor = line.length;
-        break;                                                     // Ctrl-K
-      case 21: line.erase(0, line.cursor); break;                  // Ctrl-U
-      case 23: line.erase(line.word_start(), line.cursor); break;  // Ctrl-W
+      case 8:    // Ctrl-H, which some terminals send for Backspace
+      case 127:  // Backspace
+        changed = apply(Key::kBackspace, line, browsing);
+        break;
+      case 11: changed = apply(Key::kKillEnd, line, browsing); break;    // Ctrl-K
+      case 21: changed = apply(Key::kKillStart, line, browsing); break;  // Ctrl-U
+      case 23: changed = apply(Key::kKillWord, line, browsing); break;   // Ctrl-W
+      case 26:  // Ctrl-Z: the stop comes back as kResumed, which redraws
+        terminal.suspend();
+        changed = false;
+        break;
       case 27: changed = apply(escape_key(keys), line, browsing); break;
       default:
-        if (byte < 0x20)
+        if (byte < 0x20) {
           changed = apply(control_key(byte), line, browsing);
-        else
+        } else {
+          if (line.suggested) line.erase(0, line.length);
+          line.suggested = false;
           insert_code_point(keys, line, static_cast<unsigned char>(byte));
+        }
     }
     if (changed && editing) redraw(terminal, prompt_width, line);
   }
-  // The line's end is where the next line starts from.
-  if (line.cursor != line.length) {
-    line.cursor = line.length;
+  // The row is left as a terminal's own line discipline leaves it: the
+  // line from its start, in plain text, whatever part of it was shown.
+  // The cursor goes after the part that fits, on the row's free column.
+  if (line.first != 0 || line.suggested || line.cursor != line.length) {
+    const std::size_t room = room_of(terminal, prompt_width);
+    line.suggested = false;
+    line.first = 0;
+    line.cursor = 0;
+    while (line.cursor < line.length && columns_of(std::string_view(line.text, line.after(line.cursor))) <= room)
+      line.cursor = line.after(line.cursor);
     redraw(terminal, prompt_width, line);
   }
   terminal.write("\n", 1);

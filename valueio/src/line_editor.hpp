@@ -17,12 +17,19 @@ constexpr std::size_t kEditLength = history::kLength;
 // How the editing of a line ended.
 enum class Edit { kEnter, kEnded, kInterrupted, kFailed };
 
+// The last line of the prompt that the line follows: its text as written,
+// empty where it is not known whole, and the columns it takes.
+struct PromptRow {
+  std::string_view text;
+  std::size_t width = 0;
+};
+
 // Edits the `length` bytes at `text` (room for kEditLength and a NUL) on
-// `terminal`, whose cursor stands after a prompt of `prompt_width`
-// columns, the cursor at the text's end; the history, if any, is read,
-// not changed. Returns how it ended, with the line in `text` and `length`,
-// NUL-terminated; the terminal has moved to the next line.
-Edit edit_line(RawTerminal& terminal, std::size_t prompt_width, char* text, std::size_t& length,
+// `terminal`, whose cursor stands after `prompt`, the cursor at the text's
+// end; the history, if any, is read, not changed. Returns how it ended,
+// with the line in `text` and `length`, NUL-terminated; the terminal has
+// moved to the next line.
+Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length,
                const history* recalled) noexcept;
 
 // Adds `answer` to the history unless it is empty or repeats the last.

@@ -159,17 +159,37 @@ std::size_t last_row_width(std::string_view text, std::size_t total) noexcept {
   return columns_of(last) + (total - text.size());
 }
 
-// The width of the prompt line that put_prompt makes.
-std::size_t prompt_width(std::string_view prompt, const void* variable, const Conversion& conversion, double fallback,
-                         std::string_view units, char decimal) noexcept {
-  char text[256];
-  PrintBuffer line_out(text, sizeof text);
+// The last line of the prompt that put_prompt makes, its text in `text`
+// (room for kPromptRoom bytes) when it fits whole.
+constexpr std::size_t kPromptRoom = 256;
+PromptRow prompt_row(char* text, std::string_view prompt, const void* variable, const Conversion& conversion,
+                     double fallback, std::string_view units, char decimal) noexcept {
+  PrintBuffer line_out(text, kPromptRoom);
   put_prompt(line_out, prompt, variable, conversion, fallback, units, decimal);
   const std::size_t total = line_out.finish();
-  return last_row_width(std::string_view(text, total < sizeof text ? total : sizeof text - 1), total);
+  const std::string_view kept(text, total < kPromptRoom ? total : kPromptRoom - 1);
+  const std::size_t row = kept.rfind('\n');
+  PromptRow shown{kept.substr(row == std::string_view::npos ? 0 : row + 1), last_row_width(kept, total)};
+  if (total >= kPromptRoom) shown.text = {};
+  return shown;
 }
 
-// The default as the prompt shows it, without its units, into `text` (room
+// The last line of a prompt written as given.
+PromptRow prompt_row(std::string_view prompt) noexcept {
+  const std::size_t row = prompt.rfind('\n');
+  return {prompt.substr(row == std::string_view::npos ? 0 : row + 1), last_row_width(prompt, prompt.size())};
+}
+
+// The conversion of a number without the literal text around it ("lf mm"
+// shows "1.5 mm"): a number edited must read back as one, and the prompt
+// already shows the units.
+Conversion number_alone(Conversion c) noexcept {
+  c.literal_before = c.literal_after = c.after_letter = {};
+  c.adds_newline = c.engineering_adds_newline = false;
+  return c;
+}
+
+// The default as the prompt shows it, the number alone, into `text` (room
 // for kEditLength and a NUL): the text the editor starts from. Returns its
 // length. Control characters, which the row cannot show, are left out.
 std::size_t shown_default(char* text, const void* variable, const Conversion& conversion, double fallback,
@@ -184,7 +204,7 @@ std::size_t shown_default(char* text, const void* variable, const Conversion& co
     alignas(double) unsigned char shown[sizeof(double)];
     store_default(shown, conversion.type(), fallback);
     PrintBuffer value_out(shown_text, sizeof shown_text);
-    print_value(value_out, {}, shown, conversion, decimal);
+    print_value(value_out, {}, shown, number_alone(conversion), decimal);
     total = value_out.finish();
     if (total > kEditLength) total = kEditLength;
   }
@@ -201,14 +221,14 @@ enum class Typed { kNoEditor, kChanged, kUnchanged, kEnded, kInterrupted, kFaile
 // Edits the answer from the `length` bytes at `text` when `in` and `out`
 // are a terminal that the editor may have; kNoEditor, with nothing read,
 // when they are not. The line ends in `text` and `length`.
-Typed edit_answer(std::FILE* in, std::FILE* out, std::size_t width, char* text, std::size_t& length,
+Typed edit_answer(std::FILE* in, std::FILE* out, const PromptRow& row, char* text, std::size_t& length,
                   const options& o) noexcept {
   RawTerminal terminal(in, out);
   if (!terminal.active()) return Typed::kNoEditor;
   char before[kEditLength + 1];
   const std::size_t before_length = length;
   std::memcpy(before, text, length);
-  switch (edit_line(terminal, width, text, length, o.history)) {
+  switch (edit_line(terminal, row, text, length, o.history)) {
     case Edit::kEnter: break;
     case Edit::kEnded: return Typed::kEnded;
     case Edit::kInterrupted: return Typed::kInterrupted;
@@ -320,8 +340,9 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
   if (o.edit) {
     char text[kEditLength + 1];
     std::size_t length = shown_default(text, variable, conversion, fallback, o.decimal);
-    const std::size_t width = prompt_width(prompt, variable, conversion, fallback, units, o.decimal);
-    const Typed typed = edit_answer(in, out, width, text, length, o);
+    char row_text[kPromptRoom];
+    const PromptRow row = prompt_row(row_text, prompt, variable, conversion, fallback, units, o.decimal);
+    const Typed typed = edit_answer(in, out, row, text, length, o);
     if (typed != Typed::kNoEditor) {
       TextLine line(std::string_view(text, length));
       if (typed != Typed::kChanged || !store_value(line, variable, code, marks_for(o.decimal)))
@@ -374,7 +395,7 @@ namespace {
 // it applies, else from the line. Returns the answer when the reading
 // settles it (ended, failed, interrupted, defaulted by an unchanged line),
 // with `why` and `other_mark` unset; otherwise nothing, with them set.
-std::optional<answer> read_answer(std::FILE* in, std::FILE* out, std::size_t width, const void* variable,
+std::optional<answer> read_answer(std::FILE* in, std::FILE* out, const PromptRow& row, const void* variable,
                                   const Conversion& conversion, double fallback, const options& o, void* value,
                                   Reading& why, bool& other_mark) noexcept {
   const Code code = conversion.type();
@@ -382,7 +403,7 @@ std::optional<answer> read_answer(std::FILE* in, std::FILE* out, std::size_t wid
   if (o.edit) {
     char text[kEditLength + 1];
     std::size_t length = shown_default(text, variable, conversion, fallback, o.decimal);
-    switch (edit_answer(in, out, width, text, length, o)) {
+    switch (edit_answer(in, out, row, text, length, o)) {
       case Typed::kNoEditor: break;
       case Typed::kEnded: return answer::ended;
       case Typed::kFailed: return answer::failed;
@@ -413,11 +434,13 @@ answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* v
   const auto keep_default = [&] { store_default(variable, code, fallback); };
   for (int attempt = 1;; ++attempt) {
     if (!send_prompt(out, prompt, variable, conversion, fallback, units, o.decimal)) return answer::failed;
-    const std::size_t width = o.edit ? prompt_width(prompt, variable, conversion, fallback, units, o.decimal) : 0;
+    char row_text[kPromptRoom];
+    const PromptRow row =
+        o.edit ? prompt_row(row_text, prompt, variable, conversion, fallback, units, o.decimal) : PromptRow{};
     alignas(double) unsigned char value[kTextLength + 1];
     Reading why = Reading::kEmpty;
     bool other_mark = false;
-    if (const auto settled = read_answer(in, out, width, variable, conversion, fallback, o, value, why, other_mark)) {
+    if (const auto settled = read_answer(in, out, row, variable, conversion, fallback, o, value, why, other_mark)) {
       keep_default();
       return *settled;
     }
@@ -460,7 +483,7 @@ std::optional<answer> edit_text_line(std::FILE* in, std::FILE* out, std::string_
     if (length == room && buffer[length] != '\0') length = whole_code_points(std::string_view(buffer, length));
     std::memcpy(text, buffer, length);
   }
-  const Typed typed = edit_answer(in, out, last_row_width(prompt, prompt.size()), text, length, o);
+  const Typed typed = edit_answer(in, out, prompt_row(prompt), text, length, o);
   switch (typed) {
     case Typed::kNoEditor: return std::nullopt;
     case Typed::kUnchanged: return answer::defaulted;

@@ -110,6 +110,8 @@ void RawTerminal::write(const char* text, std::size_t size) noexcept {
   WriteFile(saved_of(saved_).out, text, static_cast<DWORD>(size), &written, nullptr);
 }
 
+void RawTerminal::suspend() noexcept {}  // a console has no job control
+
 #else
 
 struct RawTerminal::Saved {
@@ -276,6 +278,10 @@ void RawTerminal::write(const char* text, std::size_t size) noexcept {
     size -= static_cast<std::size_t>(n);
   }
 }
+
+// The handler that SIGTSTP finds, the editor's, gives the terminal back
+// and takes the caller's action for it, as a stop sent from outside does.
+void RawTerminal::suspend() noexcept { raise(SIGTSTP); }
 
 #endif
 

@@ -32,6 +32,11 @@ class RawTerminal {
   int columns() const noexcept;
   // Writes straight to the terminal, past any stream buffer.
   void write(const char* text, std::size_t size) noexcept;
+  // Stops the program as the terminal's suspend key would, which raw mode
+  // reads as a byte: the terminal is given back first, and read_byte
+  // answers kResumed once the program goes on. Nothing where the platform
+  // has no stop, or the caller ignores it.
+  void suspend() noexcept;
 
   // What the signal handlers need; opaque outside terminal.cpp.
   struct Saved;

@@ -212,12 +212,17 @@ enum class answer {
 // mode (on Windows: both are the console). Everywhere else, a pipe and a
 // file among them, they read exactly as without `edit`, byte for byte.
 // The prompt line is written as ever; then:
-//   - the default stands after it, as the prompt shows it (for ask_line,
-//     the text that `buffer` holds on the call), with the cursor at its
-//     end. Enter on it unchanged stores the default: defaulted. Any other
-//     line is read as a typed line is, and is typed, defaulted (empty) or
-//     refused under the same rules; a refused answer is asked again while
-//     attempts remain, as on any terminal;
+//   - the default stands after it, as the prompt shows it without the
+//     literal text of the conversion (for ask_line, the text that `buffer`
+//     holds on the call), with the cursor at its end, as a suggestion: in
+//     reverse video (a terminal without it shows it plainly). Enter on it
+//     stores the default: defaulted. The first printable key replaces it,
+//     as typing replaces a form field's selected text; a key that moves
+//     the cursor or deletes (Left, Home, Backspace, Ctrl-A and the others)
+//     first makes it ordinary text, which that key then edits. Any line
+//     other than the default is read as a typed line is, and is typed,
+//     defaulted (empty) or refused under the same rules; a refused answer
+//     is asked again while attempts remain, as on any terminal;
 //   - printable text, UTF-8 included, goes in at the cursor, which moves a
 //     code point at a time: Left, Right, Home, End, Ctrl-B, Ctrl-F, Ctrl-A
 //     and Ctrl-E move it; Backspace and Delete remove a code point; Ctrl-K
@@ -227,7 +232,10 @@ enum class answer {
 //     deletes like Delete on any other. The escape sequences of other keys
 //     are ignored, never put into the answer. An answer holds at most
 //     history::kLength bytes;
-//   - a line wider than the terminal scrolls sideways in its one row;
+//   - a line wider than the terminal scrolls sideways in its one row, and
+//     once taken is drawn from its start, plainly;
+//   - Ctrl-Z stops the program as SIGTSTP does (below), and the line is
+//     drawn anew when it continues;
 //   - Ctrl-C stores the default and answers interrupted (vin: stores the
 //     default), after a line end. Without `edit` nothing of this applies;
 //   - a typed answer joins `history` when it is not null.
@@ -310,8 +318,9 @@ VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* 
 // and answers; a null `buffer` counts as `size` 0. Of the options only
 // edit and history apply to a line of text (see Editing): on a terminal the
 // buffer's text, up to its first NUL and at most `size` - 1 bytes (and
-// history::kLength, cut between code points), stands pre-filled; kept
-// unchanged it answers defaulted, and Ctrl-C answers interrupted, both
+// history::kLength, cut between code points), stands as the suggestion
+// that Editing describes; kept unchanged it answers defaulted (as does a
+// line typed over it that equals it), and Ctrl-C answers interrupted, both
 // leaving the buffer as it was. Like ask, it keeps no state, allocates
 // nothing, and reads a line of any length in bounded memory.
 VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
