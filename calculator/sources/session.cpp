@@ -143,12 +143,12 @@ class Session {
   std::vector<Taken> taken_;
   long next_ = 1;
   std::string failure_;
-  bool refused_ = false;             // the failure refuses what the session was given
-  bool terminal_ = false;            // a person answers, and may be asked again
-  long recorded_withdrawn_ = 0;      // readings of the record taken back in this session
+  bool refused_ = false;                 // the failure refuses what the session was given
+  bool terminal_ = false;                // a person answers, and may be asked again
+  long recorded_withdrawn_ = 0;          // readings of the record taken back in this session
   std::vector<std::string> closed_ids_;  // the tubes closed in this session with a reading standing
-  bool interrupted_ = false;         // Ctrl-C ended the session
-  valueio::history readings_;        // the readings typed, for Up
+  bool interrupted_ = false;             // Ctrl-C ended the session
+  valueio::history readings_;            // the readings typed, for Up
   // The tube closed last, as it stood, for an undo at the tube question.
   struct Closed {
     std::string id;
