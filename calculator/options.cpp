@@ -353,7 +353,7 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
-  if (o.report && !readings && !o.input) return usage("--report needs readings or --input to report on");
+  if (o.report && !readings && !o.input) return usage("--report needs readings, --input or --session to report on");
   if (o.capability && !readings && !o.input)
     return usage("--capability needs the walls of a lot: give readings, --input, or a session");
   if (o.report && o.input && *o.report == *o.input)

@@ -977,7 +977,7 @@ TEST(Program, WritesAReportBesideTheUsualOutput) {
       {{"-a", "6.35", "-o", "50", "--report=", "2.22"},
        "tubewall: --report: '' is no file name: give the file to write the report to\n"},
       {{"-a", "6.35", "-o", "50", "--max-wall=2.2", "--report", "r.html"},
-       "tubewall: --report needs readings or --input to report on\n"},
+       "tubewall: --report needs readings, --input or --session to report on\n"},
       {{"-a", "6.35", "-o", "50", "--input", "day.csv", "--report", "day.csv"},
        "tubewall: --report: 'day.csv' is the input: give another file for the report\n"},
   };
