@@ -49,6 +49,20 @@ CASES = [
       {"line": 3, "reading": 2.22, "wall": None, "inside_diameter": None, "status": "error",
        "error": "the outside diameter '5o' is not a length: give one number, such as 2,22, 1.500 or 2,5 E-3",
        "fields": {"od": "5o", "angle": "", "note": ""}}]),
+    # A record's columns read back: the computed ones and the limits are
+    # keys of their own, whatever the input held under those names, and a
+    # number that JSON cannot hold stays the text it was.
+    ("the computed columns of the input's", TUBE + ["--min-wall", "1.9", "--input", "-"],
+     b"tube,reading,status,min_wall,max_wall,angle\nA,2.22,old,1.8,2.2,inf\n", 0,
+     [{"tube": "A", "line": 2, "reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok",
+       "min_wall": 1.9, "max_wall": None, "fields": {"angle": "inf"}}]),
+    ("a summary's variation limit, as it was given",
+     TUBE + ["--wall", "2", "--tolerance", "10%", "--max-variation", "5%", "--summary", "--input", "-"],
+     b"tube,reading\nA,2.22\nA,2.3\n", 0,
+     [{"tube": "A", "readings": 2, "walls_computed": 2, "mean_wall": 2.0394, "smallest_wall": 1.9998,
+       "largest_wall": 2.079, "variation": 0.0792, "variation_percent": 3.885, "inside_diameter": 45.9212,
+       "min_wall": 1.8, "max_wall": 2.2, "max_variation": 0.1, "max_variation_given": "5% of the nominal wall",
+       "status": "ok"}]),
     ("summaries", TUBE + ["--min-wall", "2", "--summary", "--input", "-"], ROWS, 1,
      [{"tube": "A", "readings": 2, "walls_computed": 1, "mean_wall": 1.9998, "smallest_wall": 1.9998,
        "largest_wall": 1.9998, "variation": 0.0, "variation_percent": 0.0, "inside_diameter": 46.0004,

@@ -376,6 +376,11 @@ TEST(Program, JudgesReadingsAndLimits) {
        "Maximum wall = 2.4400\nMinimum reading = 2.4819\nMaximum reading = 2.9436\n",
        "",
        0},
+      {"a standard's variation limit in the window", with_tube({"--standard", "JIS-G3459-COLD", "--wall", "6"}),
+       "Rule = JIS-G3459-COLD, wall 5.6 mm and over: +/-10% of the nominal wall, variation up to 20%\n"
+       "Minimum wall = 5.4000\nMaximum wall = 6.6000\nMinimum reading = 5.6589\nMaximum reading = 6.8760\n"
+       "Maximum variation = 1.2000 (20% of the nominal wall)\n",
+       "", 0},
       {"a standard's limits on each CSV row",
        with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--csv", "2.22", "2.5"}),
        csv_text("reading,wall,inside_diameter,status,min_wall,max_wall\n2.2200,1.9998,46.0004,ok,1.8000,2.2000\n"
@@ -745,6 +750,19 @@ TEST(Program, CsvFilesAtTheirEdges) {
        "tubewall: standard input:2: 3 fields where the header has 2\n", 1},
       {"the first of two columns of one name counts", "reading,reading\n2.22,9\n", csv(),
        csv_text("reading,reading,wall,inside_diameter,status\n2.22,9,1.9998,46.0004,ok\n"), "", 0},
+      {"a computed column's name twice: the first holds the computed value, the second stands",
+       "reading,wall,wall\n2.22,9,8\n", csv(),
+       csv_text("reading,wall,wall,inside_diameter,status\n2.22,1.9998,8,46.0004,ok\n"), "", 0},
+      {"each row's limits follow where a standard gives them", "tube,reading\nA,2.22\n",
+       csv({"--standard", "ISO1127-T1", "--wall", "2"}),
+       csv_text("tube,reading,wall,inside_diameter,status,min_wall,max_wall\nA,2.22,1.9998,46.0004,ok,1.4000,2.6000\n"),
+       "", 0},
+      {"a variation limit of the minimum wall or a length, the greater", "tube,reading\nA,6.5\nA,7.9\n",
+       csv({"--standard", "ASTM-A213", "--wall", "6", "--max-variation", "10% or 0.3", "--summary"}),
+       csv_text(summary_header +
+                "A,2,2,6.9186,6.2295,7.6077,1.3782,19.9203,36.1627,6.0000,7.3200,0.6000,10% of the minimum wall or "
+                "0.3,above and variation\n"),
+       "", 3},
       {"a quoted header stays quoted", "\"reading\",\"a, b\"\n2.22,x\n", csv(),
        csv_text("\"reading\",\"a, b\",wall,inside_diameter,status\n2.22,x,1.9998,46.0004,ok\n"), "", 0},
       {"the od and anvil columns over the options", "reading,od,anvil\n2.22,,\n2.22,60,\n2.22,60,0\n", csv(),
@@ -1455,6 +1473,10 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
       run_piped(&day, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
   EXPECT_EQ(first.status, 3) << first.err;
   EXPECT_NE(first.out.find("Record = " + record + "\n"), std::string::npos) << first.out;
+  // A fresh record holds what this session took.
+  EXPECT_NE(first.out.find("Record = " + record + "\nTubes in the record = 2\nReadings in the record = 3\n"),
+            std::string::npos)
+      << first.out;
   const std::vector<std::string> rows = lines_of(file_text(record));
   ASSERT_EQ(rows.size(), 6u) << file_text(record);
   EXPECT_EQ(rows[0], kRecordHeader);
@@ -1659,6 +1681,10 @@ TEST(Program, SessionLosesNothingItShowed) {
   EXPECT_EQ(after.status, 0) << after.out;
   EXPECT_NE(after.out.find("A reading 2 ?   reading 1 of A taken back\nA reading 1 ? "), std::string::npos)
       << after.out;
+  // The reading of the record taken back counts as taken back, and no
+  // more in the record; it was never among this session's readings.
+  EXPECT_NE(after.out.find("\nTubes = 1\nReadings = 2\nReadings taken back = 1\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("\nTubes in the record = 1\nReadings in the record = 2\n"), std::string::npos) << after.out;
   rows = lines_of(file_text(torn));
   ASSERT_EQ(rows.size(), 6u) << file_text(torn);
   EXPECT_EQ(rows[2], "2026-12-25T10:00:00+01:00,A,2,,2.2\r");
@@ -1669,6 +1695,22 @@ TEST(Program, SessionLosesNothingItShowed) {
   EXPECT_EQ(read.err, notice);
   EXPECT_EQ(read.status, 0);
   EXPECT_NE(read.out.find("\nA,2,2,2.0147,"), std::string::npos) << read.out;
+
+  // A row with all its fields but no line end was cut short as well; a
+  // record of nothing but a torn row still says so as a session opens it.
+  const std::string unended = scratch.path("unended.csv");
+  std::ofstream(unended, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole;
+  const Finished cut = run_piped(&none, {"--input", unended.c_str(), "--csv"});
+  EXPECT_EQ(cut.err, "tubewall: " + unended +
+                         ":2: the row was cut short, as by a crash, before it was shown: " + "it is left out\n");
+  EXPECT_EQ(lines_of(cut.out).size(), 1u) << cut.out;
+  const std::string only_torn = scratch.path("only-torn.csv");
+  std::ofstream(only_torn, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole;
+  const Finished opened = bench(only_torn, {"end\n"});
+  EXPECT_EQ(opened.status, 0) << opened.out;
+  EXPECT_NE(opened.out.find("Going on with the record " + only_torn + ": 0 tubes, 0 readings\n"), std::string::npos)
+      << opened.out;
+  EXPECT_NE(opened.out.find("tubewall: " + only_torn + ":2: the row was cut short"), std::string::npos) << opened.out;
 #endif
 }
 
@@ -1735,6 +1777,74 @@ TEST(Program, SessionKeepsEachTubesAnvilAndOd) {
   const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
   EXPECT_NE(read.out.find("\nT1,2,2,2.0147,1.9998,2.0295,0.0297,1.4748,45.9707,"), std::string::npos) << read.out;
   EXPECT_NE(read.out.find("\nT2,1,1,2.3173,2.3173,2.3173,0.0000,0.0000,55.3654,"), std::string::npos) << read.out;
+#endif
+}
+
+// A record of the first releases, without the variation limit, is read
+// and taken up again in its own twelve columns, so that each of its rows
+// keeps the header's count.
+TEST(Program, SessionGoesOnWithARecordOfTwelveColumns) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("old.csv");
+  std::ofstream(record, std::ios::binary)
+      << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status\r\n"
+         "2026-12-25T09:59:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,1.8,2.2,ok\r\n";
+  const std::string day = "A\n2.25\nundo\n2.3\nend\n";
+  const Finished resumed =
+      run_piped(&day, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out.find("Going on with the record " + record + ": 1 tube, 1 reading, the last tube A\n"), 0u)
+      << resumed.out;
+  const std::vector<std::string> rows = lines_of(file_text(record));
+  ASSERT_EQ(rows.size(), 5u) << file_text(record);
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok\r")) << rows[2];
+  EXPECT_TRUE(rows[3].ends_with(",A,2,,,,,,,,,withdrawn\r")) << rows[3];
+  EXPECT_TRUE(rows[4].ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok\r")) << rows[4];
+  const std::string none;
+  const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_EQ(read.err, "");
+  EXPECT_NE(read.out.find("\nA,2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,1.8000,2.2000,,,ok\r\n"),
+            std::string::npos)
+      << read.out;
+#endif
+}
+
+// A tube taken up again is judged, as --input judges it, by the limits of
+// its first reading, which the record keeps with it, whatever limits the
+// session that takes it up has; a variation limit of a length stays that
+// length.
+TEST(Program, SessionJudgesATubeTakenUpAgainByItsRecordedLimits) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("day.csv");
+  std::vector<const char*> args = {
+      "-a",   "6.35",      "-o",       "50",          "--min-wall", "1.8", "--max-variation",
+      "0.05", "--no-edit", "--record", record.c_str()};
+  const std::string first = "A\n2.22\n\nend\n";
+  ASSERT_EQ(run_piped(&first, args).status, 0);
+  args[7] = "0.5";
+  const std::string more = "A\n2.30\n\nend\n";
+  const Finished resumed = run_piped(&more, args);
+  EXPECT_NE(resumed.out.find("\nAnvil 6.35, OD 50; walls from 1.8000; readings from 2.0183; variation up to 0.5000\n"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_NE(resumed.out.find("\nMaximum variation = 0.0500\nInside diameter from the mean wall (OD - 2 x mean) = "
+                             "45.9212\nStatus = variation\n"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_EQ(resumed.status, 3);
+  const std::string none;
+  const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_EQ(read.out,
+            csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                     "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                     "A,2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,1.8000,,0.0500,0.05,variation\n"));
+  EXPECT_EQ(read.status, 3);
 #endif
 }
 
