@@ -53,9 +53,9 @@ CASES = [
     # keys of their own, whatever the input held under those names, and a
     # number that JSON cannot hold stays the text it was.
     ("the computed columns of the input's", TUBE + ["--min-wall", "1.9", "--input", "-"],
-     b"tube,reading,status,min_wall,max_wall,angle\nA,2.22,old,1.8,2.2,inf\n", 0,
+     b"tube,reading,status,min_wall,max_wall,angle\nA,2.22,old,1.8,2.2,1e999\n", 0,
      [{"tube": "A", "line": 2, "reading": 2.22, "wall": 1.9998, "inside_diameter": 46.0004, "status": "ok",
-       "min_wall": 1.9, "max_wall": None, "fields": {"angle": "inf"}}]),
+       "min_wall": 1.9, "max_wall": None, "fields": {"angle": "1e999"}}]),
     ("a summary's variation limit, as it was given",
      TUBE + ["--wall", "2", "--tolerance", "10%", "--max-variation", "5%", "--summary", "--input", "-"],
      b"tube,reading\nA,2.22\nA,2.3\n", 0,
