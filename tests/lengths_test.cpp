@@ -59,14 +59,15 @@ TEST(Remarked, GivesANumberInTheOtherFilesForm) {
       {"2.220", '.', ',', "2,220"},  // the last zero stays: it tells the gauge's resolution
       {"2,220", ',', '.', "2.220"},
       {" -0.5 ", '.', ',', "-0,5"},
+      {" 2.220 ", '.', ',', "2,220"},  // blanks around the field are no part of its digits
       {"+6", '.', ',', "+6"},
       {".5", '.', ',', ",5"},
       {"2.22", '.', '.', "2.22"},
-      {"1,500", '.', ',', "1500"},   // grouped: the value, which no reader of either mark misreads
+      {"1,500", '.', ',', "1500"},  // grouped: the value, which no reader of either mark misreads
       {"1.500", ',', '.', "1500"},
       {"2.5 E-3", '.', ',', "0,0025"},
       {"2.2x", '.', ',', std::nullopt},
-      {"0,25", '.', ',', std::nullopt},  // no number where ',' separates the fields
+      {"0,25", '.', ',', std::nullopt},   // no number where ',' separates the fields
       {"1e999", '.', ',', std::nullopt},  // no finite number to write
       {"", '.', ',', std::nullopt},
   };

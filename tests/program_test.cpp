@@ -376,6 +376,12 @@ TEST(Program, JudgesReadingsAndLimits) {
        "Maximum wall = 2.4400\nMinimum reading = 2.4819\nMaximum reading = 2.9436\n",
        "",
        0},
+      {"a share written as a length, with a decimal comma",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--wall", "0,4", "--tolerance", "0,5"},
+       "",
+       "tubewall: the tolerance 0,5 is a length, 0,5, which leaves a minimum wall of -0,1; for a share of the wall, "
+       "write 0,5%\n",
+       2},
       {"a standard's variation limit in the window", with_tube({"--standard", "JIS-G3459-COLD", "--wall", "6"}),
        "Rule = JIS-G3459-COLD, wall 5.6 mm and over: +/-10% of the nominal wall, variation up to 20%\n"
        "Minimum wall = 5.4000\nMaximum wall = 6.6000\nMinimum reading = 5.6589\nMaximum reading = 6.8760\n"
@@ -763,6 +769,16 @@ TEST(Program, CsvFilesAtTheirEdges) {
                 "A,2,2,6.9186,6.2295,7.6077,1.3782,19.9203,36.1627,6.0000,7.3200,0.6000,10% of the minimum wall or "
                 "0.3,above and variation\n"),
        "", 3},
+      {"a variation limit in words with the file's decimal mark",
+       "tube;reading\nA;6,5\nA;7,9\n",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--standard", "ASTM-A213", "--wall", "6", "--max-variation",
+        "10% or 0,3", "--summary", "--csv", "--input=-"},
+       csv_text("tube;readings;walls_computed;mean_wall;smallest_wall;largest_wall;variation;variation_percent;"
+                "inside_diameter;min_wall;max_wall;max_variation;max_variation_given;status\n"
+                "A;2;2;6,9186;6,2295;7,6077;1,3782;19,9203;36,1627;6,0000;7,3200;0,6000;10% of the minimum wall or "
+                "0,3;above and variation\n"),
+       "",
+       3},
       {"a quoted header stays quoted", "\"reading\",\"a, b\"\n2.22,x\n", csv(),
        csv_text("\"reading\",\"a, b\",wall,inside_diameter,status\n2.22,x,1.9998,46.0004,ok\n"), "", 0},
       {"the od and anvil columns over the options", "reading,od,anvil\n2.22,,\n2.22,60,\n2.22,60,0\n", csv(),
@@ -902,6 +918,27 @@ TEST(Program, WritesAReportBesideTheUsualOutput) {
   EXPECT_TRUE(html.ends_with("</html>\n"));
   EXPECT_NE(html.find("<h2>Tube C</h2>"), std::string::npos);
   std::remove(report.c_str());
+
+  // A tube's section counts its readings and gives its variation limit,
+  // with the words it was given in where it was a share of the wall.
+  struct Variation {
+    const char* given;
+    const char* row;
+  };
+  const Variation variations[] = {
+      {"5%", "<tr><th>Maximum variation</th><td>0.1000 (5% of the nominal wall)</td></tr>"},
+      {"0.05", "<tr><th>Maximum variation</th><td>0.0500</td></tr>"},
+  };
+  const std::string tube = "tube,reading\nA,2.22\nA,2.3\n";
+  for (const Variation& v : variations) {
+    SCOPED_TRACE(v.given);
+    run_piped(&tube, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--max-variation", v.given,
+                      "--input", "-", "--report", report.c_str()});
+    const std::string page = file_text(report);
+    EXPECT_NE(page.find("<tr><th>Readings</th><td>2</td></tr>"), std::string::npos) << page;
+    EXPECT_NE(page.find(v.row), std::string::npos) << page;
+    std::remove(report.c_str());
+  }
 
   // Where the report cannot go, the run goes on without it.
   std::vector<const char*> nowhere = day;
@@ -1526,6 +1563,23 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   EXPECT_EQ(resumed.status, 0);
   const Finished again = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
   EXPECT_NE(again.out.find("A7,3,3,2.0559,1.9998,2.0889,0.0891,4.3355"), std::string::npos) << again.out;
+
+  // A tube whose every reading was taken back holds none: it is no tube of
+  // the record, though the next session goes on after it.
+  const std::string withdrawn = "C1\n2.22\nundo\nend\n";
+  ASSERT_EQ(run_piped(&withdrawn, {"-a", "6.35", "-o", "50", "--record", record.c_str()}).status, 0);
+  const std::string end = "end\n";
+  const Finished after_undo = run_piped(&end, {"-a", "6.35", "-o", "50", "--record", record.c_str()});
+  EXPECT_EQ(after_undo.out.find("Going on with the record " + record + ": 2 tubes, 4 readings, the last tube C1\n"), 0u)
+      << after_undo.out;
+
+  // A reading typed with a decimal comma is kept with its digits as typed.
+  const std::string comma = scratch.path("comma.csv");
+  const std::string typed = "A\n2,50\nend\n";
+  ASSERT_EQ(run_piped(&typed, {"-a", "6,35", "-o", "50", "--decimal-comma", "--record", comma.c_str()}).status, 0);
+  const std::vector<std::string> comma_rows = lines_of(file_text(comma));
+  ASSERT_EQ(comma_rows.size(), 2u) << file_text(comma);
+  EXPECT_NE(comma_rows[1].find(",A,1,,2.50,6.35,50,"), std::string::npos) << comma_rows[1];
 #endif
 }
 
@@ -1731,6 +1785,26 @@ TEST(Program, SessionOnATerminalAsksAgain) {
   EXPECT_NE(c.screen.find("Tube = A\r\nReadings = 1\r\n"), std::string::npos) << c.screen;
   EXPECT_NE(c.screen.find("Tubes above = A\r\n"), std::string::npos) << c.screen;
   EXPECT_EQ(c.status, 3) << c.screen;
+#endif
+}
+
+// On a terminal, lengths that the limits cannot judge are asked again
+// with the reason, though the anvil was given; the session then starts.
+TEST(Program, SessionAsksOtherLengthsOnATerminal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::vector<Step> steps = {
+      {"Tube outside diameter [0.879] ? ", "3\n"},
+      {"the minimum wall 1.8 must be from 0 to 1, where the bore is as wide as the anvil: give other lengths\r\n"
+       "Tube outside diameter [0.879] ? ",
+       "50\n"},
+      {"Tube [1] ? ", "end\n"},
+  };
+  const Conversation c =
+      converse_on_terminal(false, steps, {"-a", "1", "--wall", "2", "--tolerance", "10%", "--session", "--no-edit"});
+  EXPECT_NE(c.screen.find("Anvil 1, OD 50; walls 1.8000 to 2.2000"), std::string::npos) << c.screen;
+  EXPECT_EQ(c.status, 0) << c.screen;
 #endif
 }
 
