@@ -1765,6 +1765,15 @@ TEST(Program, SessionLosesNothingItShowed) {
   EXPECT_NE(opened.out.find("Going on with the record " + only_torn + ": 0 tubes, 0 readings\n"), std::string::npos)
       << opened.out;
   EXPECT_NE(opened.out.find("tubewall: " + only_torn + ":2: the row was cut short"), std::string::npos) << opened.out;
+
+  // A malformed row, whole but unreadable, is no tube to go on after.
+  const std::string malformed = scratch.path("malformed.csv");
+  std::ofstream(malformed, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + "\r\n" +
+                                                    "2026-12-25T10:00\"00+01:00,B,1,,2.22,6.35,50,,,,,ok,\r\n";
+  const Finished resumed = bench(malformed, {"end\n"});
+  EXPECT_NE(resumed.out.find("Going on with the record " + malformed + ": 2 tubes, 2 readings, the last tube A\n"),
+            std::string::npos)
+      << resumed.out;
 #endif
 }
 
