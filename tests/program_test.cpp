@@ -1375,6 +1375,21 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "Inside diameter from the mean wall (OD - 2 x mean) = 45.9014 mm\nStatus = ok\n"
        "Tube [P2] ? \nTubes = 1\nReadings = 4\nReadings taken back = 0\nTubes ok = P1\n",
        0},
+      {"a variation limit of a share, with units",
+       {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--max-variation", "5%", "--session", "--units",
+        "mm"},
+       "A\n2.22\n2.3\n\nend\n",
+       "Anvil 6.35 mm, OD 50 mm; walls 1.8000 to 2.2000 mm; readings 2.0183 to 2.4221 mm; variation up to 0.1000 mm "
+       "(5% "
+       "of the nominal wall)\n"
+       "Tube [1] ? A reading 1 ?   wall 1.9998 mm ok\n"
+       "A reading 2 ?   wall 2.0790 mm ok\n"
+       "A reading 3 ? \nTube = A\nReadings = 2\nWalls computed = 2\nMean wall = 2.0394 mm\nSmallest wall = 1.9998 mm\n"
+       "Largest wall = 2.0790 mm\nVariation (largest - smallest) = 0.0792 mm\n"
+       "Variation as a percentage of the mean = 3.8850 %\nMaximum variation = 0.1000 mm (5% of the nominal wall)\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212 mm\nStatus = ok\n"
+       "Tube [A2] ? \nTubes = 1\nReadings = 2\nReadings taken back = 0\nTubes ok = A\n",
+       0},
       {"the lengths asked, with decimal commas, and undo with nothing to take back",
        {"--session", "--decimal-comma", "--max-wall", "2,1", "--decimals", "2"},
        "6,35\n50\nA\n2,22\nundo\nundo\n2,22\n\nend\n",
@@ -1765,6 +1780,13 @@ TEST(Program, SessionLosesNothingItShowed) {
   EXPECT_NE(opened.out.find("Going on with the record " + only_torn + ": 0 tubes, 0 readings\n"), std::string::npos)
       << opened.out;
   EXPECT_NE(opened.out.find("tubewall: " + only_torn + ":2: the row was cut short"), std::string::npos) << opened.out;
+
+  // A row of more fields than the header is read, and judged an error.
+  const std::string longer = scratch.path("longer.csv");
+  std::ofstream(longer, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + ",x\r\n";
+  const Finished judged = run_piped(&none, {"--input", longer.c_str(), "--csv"});
+  EXPECT_EQ(judged.err, "tubewall: " + longer + ":2: 14 fields where the record has 13\n");
+  EXPECT_EQ(judged.status, 1);
 
   // A malformed row, whole but unreadable, is no tube to go on after.
   const std::string malformed = scratch.path("malformed.csv");
