@@ -59,6 +59,7 @@ TEST(Remarked, GivesANumberInTheOtherFilesForm) {
       {"2.220", '.', ',', "2,220"},  // the last zero stays: it tells the gauge's resolution
       {"2,220", ',', '.', "2.220"},
       {" -0.5 ", '.', ',', "-0,5"},
+      {" 2.220 ", '.', ',', "2,220"},  // blanks around the field are no part of its digits
       {"+6", '.', ',', "+6"},
       {".5", '.', ',', ",5"},
       {"2.22", '.', '.', "2.22"},

@@ -376,6 +376,17 @@ TEST(Program, JudgesReadingsAndLimits) {
        "Maximum wall = 2.4400\nMinimum reading = 2.4819\nMaximum reading = 2.9436\n",
        "",
        0},
+      {"a share written as a length, with a decimal comma",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--wall", "0,4", "--tolerance", "0,5"},
+       "",
+       "tubewall: the tolerance 0,5 is a length, 0,5, which leaves a minimum wall of -0,1; for a share of the wall, "
+       "write 0,5%\n",
+       2},
+      {"a standard's variation limit in the window", with_tube({"--standard", "JIS-G3459-COLD", "--wall", "6"}),
+       "Rule = JIS-G3459-COLD, wall 5.6 mm and over: +/-10% of the nominal wall, variation up to 20%\n"
+       "Minimum wall = 5.4000\nMaximum wall = 6.6000\nMinimum reading = 5.6589\nMaximum reading = 6.8760\n"
+       "Maximum variation = 1.2000 (20% of the nominal wall)\n",
+       "", 0},
       {"a standard's limits on each CSV row",
        with_tube({"--standard", "ISO1127-T3", "--wall", "2", "--csv", "2.22", "2.5"}),
        csv_text("reading,wall,inside_diameter,status,min_wall,max_wall\n2.2200,1.9998,46.0004,ok,1.8000,2.2000\n"
@@ -805,6 +816,29 @@ TEST(Program, CsvFilesAtTheirEdges) {
        "tubewall: standard input:2: 3 fields where the header has 2\n", 1},
       {"the first of two columns of one name counts", "reading,reading\n2.22,9\n", csv(),
        csv_text("reading,reading,wall,inside_diameter,status\n2.22,9,1.9998,46.0004,ok\n"), "", 0},
+      {"a computed column's name twice: the first holds the computed value, the second stands",
+       "reading,wall,wall\n2.22,9,8\n", csv(),
+       csv_text("reading,wall,wall,inside_diameter,status\n2.22,1.9998,8,46.0004,ok\n"), "", 0},
+      {"each row's limits follow where a standard gives them", "tube,reading\nA,2.22\n",
+       csv({"--standard", "ISO1127-T1", "--wall", "2"}),
+       csv_text("tube,reading,wall,inside_diameter,status,min_wall,max_wall\nA,2.22,1.9998,46.0004,ok,1.4000,2.6000\n"),
+       "", 0},
+      {"a variation limit of the minimum wall or a length, the greater", "tube,reading\nA,6.5\nA,7.9\n",
+       csv({"--standard", "ASTM-A213", "--wall", "6", "--max-variation", "10% or 0.3", "--summary"}),
+       csv_text(summary_header +
+                "A,2,2,6.9186,6.2295,7.6077,1.3782,19.9203,36.1627,6.0000,7.3200,0.6000,10% of the minimum wall or "
+                "0.3,above and variation\n"),
+       "", 3},
+      {"a variation limit in words with the file's decimal mark",
+       "tube;reading\nA;6,5\nA;7,9\n",
+       {"-a", "6,35", "-o", "50", "--decimal-comma", "--standard", "ASTM-A213", "--wall", "6", "--max-variation",
+        "10% or 0,3", "--summary", "--csv", "--input=-"},
+       csv_text("tube;readings;walls_computed;mean_wall;smallest_wall;largest_wall;variation;variation_percent;"
+                "inside_diameter;min_wall;max_wall;max_variation;max_variation_given;status\n"
+                "A;2;2;6,9186;6,2295;7,6077;1,3782;19,9203;36,1627;6,0000;7,3200;0,6000;10% of the minimum wall or "
+                "0,3;above and variation\n"),
+       "",
+       3},
       {"a quoted header stays quoted", "\"reading\",\"a, b\"\n2.22,x\n", csv(),
        csv_text("\"reading\",\"a, b\",wall,inside_diameter,status\n2.22,x,1.9998,46.0004,ok\n"), "", 0},
       {"the od and anvil columns over the options", "reading,od,anvil\n2.22,,\n2.22,60,\n2.22,60,0\n", csv(),
@@ -944,6 +978,27 @@ TEST(Program, WritesAReportBesideTheUsualOutput) {
   EXPECT_TRUE(html.ends_with("</html>\n"));
   EXPECT_NE(html.find("<h2>Tube C</h2>"), std::string::npos);
   std::remove(report.c_str());
+
+  // A tube's section counts its readings and gives its variation limit,
+  // with the words it was given in where it was a share of the wall.
+  struct Variation {
+    const char* given;
+    const char* row;
+  };
+  const Variation variations[] = {
+      {"5%", "<tr><th>Maximum variation</th><td>0.1000 (5% of the nominal wall)</td></tr>"},
+      {"0.05", "<tr><th>Maximum variation</th><td>0.0500</td></tr>"},
+  };
+  const std::string tube = "tube,reading\nA,2.22\nA,2.3\n";
+  for (const Variation& v : variations) {
+    SCOPED_TRACE(v.given);
+    run_piped(&tube, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--max-variation", v.given,
+                      "--input", "-", "--report", report.c_str()});
+    const std::string page = file_text(report);
+    EXPECT_NE(page.find("<tr><th>Readings</th><td>2</td></tr>"), std::string::npos) << page;
+    EXPECT_NE(page.find(v.row), std::string::npos) << page;
+    std::remove(report.c_str());
+  }
 
   // Where the report cannot go, the run goes on without it.
   std::vector<const char*> nowhere = day;
@@ -1380,6 +1435,21 @@ TEST(Program, SessionAtTheBenchOnAPipe) {
        "Inside diameter from the mean wall (OD - 2 x mean) = 45.9014 mm\nStatus = ok\n"
        "Tube [P2] ? \nTubes = 1\nReadings = 4\nReadings taken back = 0\nTubes ok = P1\n",
        0},
+      {"a variation limit of a share, with units",
+       {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--max-variation", "5%", "--session", "--units",
+        "mm"},
+       "A\n2.22\n2.3\n\nend\n",
+       "Anvil 6.35 mm, OD 50 mm; walls 1.8000 to 2.2000 mm; readings 2.0183 to 2.4221 mm; variation up to 0.1000 mm "
+       "(5% "
+       "of the nominal wall)\n"
+       "Tube [1] ? A reading 1 ?   wall 1.9998 mm ok\n"
+       "A reading 2 ?   wall 2.0790 mm ok\n"
+       "A reading 3 ? \nTube = A\nReadings = 2\nWalls computed = 2\nMean wall = 2.0394 mm\nSmallest wall = 1.9998 mm\n"
+       "Largest wall = 2.0790 mm\nVariation (largest - smallest) = 0.0792 mm\n"
+       "Variation as a percentage of the mean = 3.8850 %\nMaximum variation = 0.1000 mm (5% of the nominal wall)\n"
+       "Inside diameter from the mean wall (OD - 2 x mean) = 45.9212 mm\nStatus = ok\n"
+       "Tube [A2] ? \nTubes = 1\nReadings = 2\nReadings taken back = 0\nTubes ok = A\n",
+       0},
       {"the lengths asked, with decimal commas, and undo with nothing to take back",
        {"--session", "--decimal-comma", "--max-wall", "2,1", "--decimals", "2"},
        "6,35\n50\nA\n2,22\nundo\nundo\n2,22\n\nend\n",
@@ -1553,6 +1623,10 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
       run_piped(&day, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
   EXPECT_EQ(first.status, 3) << first.err;
   EXPECT_NE(first.out.find("Record = " + record + "\n"), std::string::npos) << first.out;
+  // A fresh record holds what this session took.
+  EXPECT_NE(first.out.find("Record = " + record + "\nTubes in the record = 2\nReadings in the record = 3\n"),
+            std::string::npos)
+      << first.out;
   const std::vector<std::string> rows = lines_of(file_text(record));
   ASSERT_EQ(rows.size(), 6u) << file_text(record);
   EXPECT_EQ(rows[0], kRecordHeader);
@@ -1602,6 +1676,23 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   EXPECT_EQ(resumed.status, 0);
   const Finished again = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
   EXPECT_NE(again.out.find("A7,3,3,2.0559,1.9998,2.0889,0.0891,4.3355"), std::string::npos) << again.out;
+
+  // A tube whose every reading was taken back holds none: it is no tube of
+  // the record, though the next session goes on after it.
+  const std::string withdrawn = "C1\n2.22\nundo\nend\n";
+  ASSERT_EQ(run_piped(&withdrawn, {"-a", "6.35", "-o", "50", "--record", record.c_str()}).status, 0);
+  const std::string end = "end\n";
+  const Finished after_undo = run_piped(&end, {"-a", "6.35", "-o", "50", "--record", record.c_str()});
+  EXPECT_EQ(after_undo.out.find("Going on with the record " + record + ": 2 tubes, 4 readings, the last tube C1\n"), 0u)
+      << after_undo.out;
+
+  // A reading typed with a decimal comma is kept with its digits as typed.
+  const std::string comma = scratch.path("comma.csv");
+  const std::string typed = "A\n2,50\nend\n";
+  ASSERT_EQ(run_piped(&typed, {"-a", "6,35", "-o", "50", "--decimal-comma", "--record", comma.c_str()}).status, 0);
+  const std::vector<std::string> comma_rows = lines_of(file_text(comma));
+  ASSERT_EQ(comma_rows.size(), 2u) << file_text(comma);
+  EXPECT_NE(comma_rows[1].find(",A,1,,2.50,6.35,50,"), std::string::npos) << comma_rows[1];
 #endif
 }
 
@@ -1757,6 +1848,10 @@ TEST(Program, SessionLosesNothingItShowed) {
   EXPECT_EQ(after.status, 0) << after.out;
   EXPECT_NE(after.out.find("A reading 2 ?   reading 1 of A taken back\nA reading 1 ? "), std::string::npos)
       << after.out;
+  // The reading of the record taken back counts as taken back, and no
+  // more in the record; it was never among this session's readings.
+  EXPECT_NE(after.out.find("\nTubes = 1\nReadings = 2\nReadings taken back = 1\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("\nTubes in the record = 1\nReadings in the record = 2\n"), std::string::npos) << after.out;
   rows = lines_of(file_text(torn));
   ASSERT_EQ(rows.size(), 6u) << file_text(torn);
   EXPECT_EQ(rows[2], "2026-12-25T10:00:00+01:00,A,2,,2.2\r");
@@ -1767,6 +1862,38 @@ TEST(Program, SessionLosesNothingItShowed) {
   EXPECT_EQ(read.err, notice);
   EXPECT_EQ(read.status, 0);
   EXPECT_NE(read.out.find("\nA,2,2,2.0147,"), std::string::npos) << read.out;
+
+  // A row with all its fields but no line end was cut short as well; a
+  // record of nothing but a torn row still says so as a session opens it.
+  const std::string unended = scratch.path("unended.csv");
+  std::ofstream(unended, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole;
+  const Finished cut = run_piped(&none, {"--input", unended.c_str(), "--csv"});
+  EXPECT_EQ(cut.err, "tubewall: " + unended +
+                         ":2: the row was cut short, as by a crash, before it was shown: " + "it is left out\n");
+  EXPECT_EQ(lines_of(cut.out).size(), 1u) << cut.out;
+  const std::string only_torn = scratch.path("only-torn.csv");
+  std::ofstream(only_torn, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole;
+  const Finished opened = bench(only_torn, {"end\n"});
+  EXPECT_EQ(opened.status, 0) << opened.out;
+  EXPECT_NE(opened.out.find("Going on with the record " + only_torn + ": 0 tubes, 0 readings\n"), std::string::npos)
+      << opened.out;
+  EXPECT_NE(opened.out.find("tubewall: " + only_torn + ":2: the row was cut short"), std::string::npos) << opened.out;
+
+  // A row of more fields than the header is read, and judged an error.
+  const std::string longer = scratch.path("longer.csv");
+  std::ofstream(longer, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + ",x\r\n";
+  const Finished judged = run_piped(&none, {"--input", longer.c_str(), "--csv"});
+  EXPECT_EQ(judged.err, "tubewall: " + longer + ":2: 14 fields where the record has 13\n");
+  EXPECT_EQ(judged.status, 1);
+
+  // A malformed row, whole but unreadable, is no tube to go on after.
+  const std::string malformed = scratch.path("malformed.csv");
+  std::ofstream(malformed, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + "\r\n" +
+                                                    "2026-12-25T10:00\"00+01:00,B,1,,2.22,6.35,50,,,,,ok,\r\n";
+  const Finished resumed = bench(malformed, {"end\n"});
+  EXPECT_NE(resumed.out.find("Going on with the record " + malformed + ": 2 tubes, 2 readings, the last tube A\n"),
+            std::string::npos)
+      << resumed.out;
 #endif
 }
 
@@ -1856,6 +1983,27 @@ TEST(Program, SessionOnATerminalAsksAgain) {
 #endif
 }
 
+// On a terminal, lengths that the limits cannot judge are asked again
+// with the reason, though the anvil was given; the session then starts.
+TEST(Program, SessionAsksOtherLengthsOnATerminal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  const std::vector<Step> steps = {
+      {"Tube outside diameter [0.879] ? ", "3\n"},
+      {"the minimum wall 1.8 must be from 0.0000 to 1.0000, where the bore is as wide as the anvil: give other "
+       "lengths\r\n"
+       "Tube outside diameter [0.879] ? ",
+       "50\n"},
+      {"Tube [1] ? ", "end\n"},
+  };
+  const Conversation c =
+      converse_on_terminal(false, steps, {"-a", "1", "--wall", "2", "--tolerance", "10%", "--session", "--no-edit"});
+  EXPECT_NE(c.screen.find("Anvil 1, OD 50; walls 1.8000 to 2.2000"), std::string::npos) << c.screen;
+  EXPECT_EQ(c.status, 0) << c.screen;
+#endif
+}
+
 // A tube keeps the anvil and OD it was measured with: a session with
 // another OD refuses to take a tube of the record up again, on a pipe with
 // status 2 and nothing written for it, on a terminal by asking for
@@ -1899,6 +2047,74 @@ TEST(Program, SessionKeepsEachTubesAnvilAndOd) {
   const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
   EXPECT_NE(read.out.find("\nT1,2,2,2.0147,1.9998,2.0295,0.0297,1.4748,45.9707,"), std::string::npos) << read.out;
   EXPECT_NE(read.out.find("\nT2,1,1,2.3173,2.3173,2.3173,0.0000,0.0000,55.3654,"), std::string::npos) << read.out;
+#endif
+}
+
+// A record of the first releases, without the variation limit, is read
+// and taken up again in its own twelve columns, so that each of its rows
+// keeps the header's count.
+TEST(Program, SessionGoesOnWithARecordOfTwelveColumns) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("old.csv");
+  std::ofstream(record, std::ios::binary)
+      << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status\r\n"
+         "2026-12-25T09:59:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,1.8,2.2,ok\r\n";
+  const std::string day = "A\n2.25\nundo\n2.3\nend\n";
+  const Finished resumed =
+      run_piped(&day, {"-a", "6.35", "-o", "50", "--wall", "2", "--tolerance", "10%", "--record", record.c_str()});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out.find("Going on with the record " + record + ": 1 tube, 1 reading, the last tube A\n"), 0u)
+      << resumed.out;
+  const std::vector<std::string> rows = lines_of(file_text(record));
+  ASSERT_EQ(rows.size(), 5u) << file_text(record);
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok\r")) << rows[2];
+  EXPECT_TRUE(rows[3].ends_with(",A,2,,,,,,,,,withdrawn\r")) << rows[3];
+  EXPECT_TRUE(rows[4].ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok\r")) << rows[4];
+  const std::string none;
+  const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_EQ(read.err, "");
+  EXPECT_NE(read.out.find("\nA,2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,1.8000,2.2000,,,ok\r\n"),
+            std::string::npos)
+      << read.out;
+#endif
+}
+
+// A tube taken up again is judged, as --input judges it, by the limits of
+// its first reading, which the record keeps with it, whatever limits the
+// session that takes it up has; a variation limit of a length stays that
+// length.
+TEST(Program, SessionJudgesATubeTakenUpAgainByItsRecordedLimits) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("day.csv");
+  std::vector<const char*> args = {
+      "-a",   "6.35",      "-o",       "50",          "--min-wall", "1.8", "--max-variation",
+      "0.05", "--no-edit", "--record", record.c_str()};
+  const std::string first = "A\n2.22\n\nend\n";
+  ASSERT_EQ(run_piped(&first, args).status, 0);
+  args[7] = "0.5";
+  const std::string more = "A\n2.30\n\nend\n";
+  const Finished resumed = run_piped(&more, args);
+  EXPECT_NE(resumed.out.find("\nAnvil 6.35, OD 50; walls from 1.8000; readings from 2.0183; variation up to 0.5000\n"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_NE(resumed.out.find("\nMaximum variation = 0.0500\nInside diameter from the mean wall (OD - 2 x mean) = "
+                             "45.9212\nStatus = variation\n"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_EQ(resumed.status, 3);
+  const std::string none;
+  const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary", "--csv"});
+  EXPECT_EQ(read.out,
+            csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,variation,variation_percent,"
+                     "inside_diameter,min_wall,max_wall,max_variation,max_variation_given,status\n"
+                     "A,2,2,2.0394,1.9998,2.0790,0.0792,3.8850,45.9212,1.8000,,0.0500,0.05,variation\n"));
+  EXPECT_EQ(read.status, 3);
 #endif
 }
 
