@@ -2001,6 +2001,18 @@ TEST(Program, SessionAsksOtherLengthsOnATerminal) {
       converse_on_terminal(false, steps, {"-a", "1", "--wall", "2", "--tolerance", "10%", "--session", "--no-edit"});
   EXPECT_NE(c.screen.find("Anvil 1, OD 50; walls 1.8000 to 2.2000"), std::string::npos) << c.screen;
   EXPECT_EQ(c.status, 0) << c.screen;
+
+  // The end of the input answers every question with its default again:
+  // the session is refused, not asked forever.
+  const std::vector<Step> ended = {
+      {"Micrometer anvil diameter [0.249] ? ", "1\n"},
+      {"Tube outside diameter [0.879] ? ", "3\n"},
+      {"give other lengths\r\nMicrometer anvil diameter [0.249] ? ", "\x04"},
+  };
+  const Conversation e =
+      converse_on_terminal(false, ended, {"--wall", "2", "--tolerance", "10%", "--session", "--no-edit"});
+  EXPECT_EQ(e.status, 2) << e.screen;
+  EXPECT_EQ(e.screen.find("Tubes ="), std::string::npos) << e.screen;
 #endif
 }
 

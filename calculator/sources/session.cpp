@@ -207,9 +207,10 @@ bool Session::settle() {
       limits_ = *limits;
       return true;
     }
-    // Lengths that were asked are asked again of a person; given ones, or
-    // answers on a pipe, are a command line that cannot be run.
-    if (!terminal_ || (s_.anvil && s_.outside)) {
+    // Lengths that were asked are asked again of a person; given ones,
+    // answers on a pipe, or the end of the input, which answers every
+    // question again with its default, are a command line that cannot run.
+    if (!terminal_ || (s_.anvil && s_.outside) || std::feof(in_)) {
       failure_ = std::move(fault);
       refused_ = true;
       return false;
