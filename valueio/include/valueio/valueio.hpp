@@ -377,7 +377,10 @@ class conversion_for {
         matches_(description_.code < 0 || description_.code == detail::kCodeOf<T>) {}
 
   // The variable's own conversion text, which names it by construction.
-  static constexpr conversion_for own() noexcept {
+  // consteval, so that every compiler describes it while compiling at
+  // every level: a constexpr call outside a constant context may be left
+  // to run time, which costs an own-text form a whole description a call.
+  static consteval conversion_for own() noexcept {
     return conversion_for(detail::describe(detail::kTypeFacts[detail::kCodeOf<T>].conversion));
   }
 
