@@ -127,6 +127,19 @@ bool eight_digits(const char* at) noexcept {
   return ((bytes & kHigh) | (((bytes + kSix) & kHigh) >> 4)) == 0x3333333333333333u;
 }
 
+// The eight digits at `at` (eight_digits holds) as a whole number, the
+// first the most significant, in three multiplications instead of eight:
+// each joins neighbouring lanes, the first of a pair times the power of ten
+// that the second spans, into lanes twice as wide, where the sum fits.
+std::uint64_t eight_digits_value(const char* at) noexcept {
+  std::uint64_t v = 0;  // the first byte lowest on any machine: one load where that is its order
+  for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  v -= 0x3030303030303030u;                         // eight lanes of 0 to 9
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;    // four of 0 to 99
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;  // two of 0 to 9999
+  return (v & 0xFFFFFFFFu) * 10000 + (v >> 32);     // one of 0 to 99999999
+}
+
 // Passes the run of digits where `in` stands and returns its length. The
 // run may lie in more than one stretch of memory: `take` gets each from its
 // first byte to its end, takes the digits that lead it, and returns how many.
@@ -474,24 +487,82 @@ std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
   return std::bit_cast<T>(static_cast<Bits>((biased << (kDigits - 1)) | fraction));
 }
 
+// The `figures` digits of [first, at) less the zeros that lead them
+// ("0.000123" has three figures), which add nothing to the whole number.
+std::ptrdiff_t significant_figures(const char* first, const char* at, std::ptrdiff_t figures) noexcept {
+  for (; first < at && (*first == '0' || *first == '.'); ++first)
+    if (*first == '0') --figures;
+  return figures;
+}
+
+template <class T>
+inline constexpr int kExactPowers = std::is_same_v<T, float> ? 10 : 22;  // the powers of ten exact in T
+template <class T>
+inline constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
+inline constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits fits in 64 bits
+
 // Most answers are a few digits with a point and no exponent ("0.249",
 // "1500.5"), whose digits as a whole number and whose power of ten T both
 // holds exactly: then one division, which IEEE arithmetic rounds
 // correctly, is the number rounded once, as Decimal::exact_value has it
 // (and only where T's arithmetic is done in T). Up to 19 significant
 // digits that T does not hold, or more decimals than T's exact powers of
-// ten, go through the cut product above. Returns where the digits end,
-// with the number in `value`, or null, with `value` untouched, where no
-// digit begins [first, last), an exponent follows, or the number is longer
-// or its rounding in doubt; from_chars then reads the number.
+// ten, go through the cut product above.
+//
+// Each returns where the digits end, with the number in `value`, or null,
+// with `value` untouched, where no digit begins [first, last), an exponent
+// follows, or the number is longer or its rounding in doubt; from_chars
+// then reads the number. The long forms are kept out of line, so that the
+// short numbers' path saves no more registers than its division needs.
+
+// The number whose digits [first, at) have been read into `digits`.
+template <class T>
+const char* long_plain_decimal(const char* first, const char* at, const char* last, std::uint64_t digits,
+                               std::ptrdiff_t figures, std::ptrdiff_t decimals, T& value) noexcept {
+  if (figures == 0 || (at < last && (*at == 'e' || *at == 'E'))) return nullptr;
+  if (figures > kMostFigures) figures = significant_figures(first, at, figures);
+  if (figures > kMostFigures) return nullptr;
+  std::optional<T> rounded;
+  if (digits <= kExactDigits<T> && decimals <= kExactPowers<T>)
+    rounded = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
+  else if (digits == 0)
+    rounded = T(0);  // zeros to more decimals than T's exact powers
+  else if (decimals == 0)
+    rounded = static_cast<T>(digits);  // a whole number, converted with one rounding
+  else if (decimals <= kMostProductDecimals)
+    rounded = product_over_pow10<T>(digits, static_cast<int>(decimals));
+  if (!rounded) return nullptr;
+  value = *rounded;
+  return at;
+}
+
+// The same, out of line, for the short numbers' path.
+template <class T>
+[[gnu::noinline]] const char* long_plain_decimal_apart(const char* first, const char* at, const char* last,
+                                                       std::uint64_t digits, std::ptrdiff_t figures,
+                                                       std::ptrdiff_t decimals, T& value) noexcept {
+  return long_plain_decimal(first, at, last, digits, figures, decimals, value);
+}
+
+// A number with at least eight decimals after the point at `point`: they
+// are taken eight at a time, and the number's integer digits were `digits`.
+template <class T>
+[[gnu::noinline]] const char* long_decimals(const char* first, const char* point, const char* last,
+                                            std::uint64_t digits, T& value) noexcept {
+  const char* at = point + 1;
+  for (; last - at >= 8 && eight_digits(at); at += 8) digits = digits * 100000000u + eight_digits_value(at);
+  for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+  const std::ptrdiff_t decimals = at - point - 1;
+  return long_plain_decimal(first, at, last, digits, (point - first) + decimals, decimals, value);
+}
+
 template <class T>
 const char* exact_plain_decimal(const char* first, const char* last, T& value) noexcept {
   if constexpr (FLT_EVAL_METHOD != 0) {
     return nullptr;
   } else {
-    constexpr int kPowers = std::is_same_v<T, float> ? 10 : 22;  // exact in T
-    constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
-    constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits fits in 64 bits
+    // Unsigned arithmetic wraps: a number of more figures than fit is
+    // refused, whatever its digits made.
     std::uint64_t digits = 0;
     const char* at = first;
     for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
@@ -499,26 +570,15 @@ const char* exact_plain_decimal(const char* first, const char* last, T& value) n
     std::ptrdiff_t decimals = 0;
     if (at < last && *at == '.') {
       const char* const point = at++;
+      if (last - at >= 8 && eight_digits(at)) return long_decimals(first, point, last, digits, value);
       for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
       decimals = at - point - 1;
       figures += decimals;
     }
-    if (figures == 0 || (at < last && (*at == 'e' || *at == 'E'))) return nullptr;
-    // Leading zeros ("0.000123") add nothing to the digits.
-    for (const char* lead = first; figures > kMostFigures && lead < at && (*lead == '0' || *lead == '.'); ++lead)
-      if (*lead == '0') --figures;
-    if (figures > kMostFigures || decimals > kMostProductDecimals) return nullptr;
-    if (digits == 0) {
-      value = 0;
-    } else if (digits <= kExactDigits && decimals <= kPowers) {
-      value = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
-    } else if (decimals == 0) {
-      value = static_cast<T>(digits);  // a whole number, converted with one rounding
-    } else if (const std::optional<T> rounded = product_over_pow10<T>(digits, static_cast<int>(decimals))) {
-      value = *rounded;
-    } else {
-      return nullptr;
-    }
+    if (figures == 0 || figures > kMostFigures || decimals > kExactPowers<T> || digits > kExactDigits<T>)
+      return long_plain_decimal_apart(first, at, last, digits, figures, decimals, value);
+    if (at < last && (*at == 'e' || *at == 'E')) return nullptr;
+    value = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
     return at;
   }
 }
