@@ -381,7 +381,7 @@ class conversion_for {
   // every level: a constexpr call outside a constant context may be left
   // to run time, which costs an own-text form a whole description a call.
   static consteval conversion_for own() noexcept {
-    return conversion_for(detail::describe(detail::kTypeFacts[detail::kCodeOf<T>].conversion));
+    return conversion_for(detail::describe(detail::kOwnTexts[detail::kCodeOf<T>]));
   }
 
   constexpr const detail::Conversion& description() const noexcept { return description_; }
