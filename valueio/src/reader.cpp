@@ -377,10 +377,11 @@ T Decimal::value() noexcept {
 // A plain decimal of up to 19 significant digits is a whole number w of 64
 // bits over 10^n. When w or 10^n is not exact in T, w / 10^n is w * 5^-n *
 // 2^-n: the product of w with 5^-n cut to 128 bits, in 64-bit whole-number
-// arithmetic, gives T's bits and the rounding bit after them, and an error
-// below two units of the product's 64th bit. Only where that error could
-// carry into the rounding bit is the answer in doubt; the reader then
-// leaves the text to from_chars, as it does everything else it does not read.
+// arithmetic, gives T's bits and the rounding bit after them, with an
+// error below two units in the last place of the product's top 128 bits.
+// Only where that error could carry into the rounding bit is the answer in
+// doubt; the reader then leaves the text to from_chars, as it does
+// everything else it does not read.
 
 // A 128-bit whole number, high half first.
 struct Wide {
@@ -455,10 +456,9 @@ std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
   const int leading = std::countl_zero(w);
   const std::uint64_t normal = w << leading;  // top bit set
 
-  // The top 128 bits of the 192-bit product, which lies in [2^190, 2^192):
-  // the true product lies in
-  // [top, top + 2) units of its last bit, since both the cut multiplier and
-  // the dropped low 64 bits err by less than one unit each.
+  // The top 128 bits of the 192-bit product, which lies in [2^190, 2^192).
+  // The true product lies in [top, top + 2) units of their last bit: the
+  // cut multiplier and the dropped low 64 bits each err by less than one.
   const Wide high = product(normal, five.multiplier.high);
   const Wide low = product(normal, five.multiplier.low);
   const std::uint64_t top_low = high.low + low.high;

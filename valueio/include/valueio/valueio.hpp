@@ -334,6 +334,10 @@ namespace valueio {
 
 namespace detail {
 
+// The options of the typed forms without options, as constant data, so
+// that a call hands over its address instead of building them anew.
+inline constexpr options kDefaultOptions{};
+
 // The operations on a conversion text already described, which the typed
 // forms call, so that a literal text is described once, by the compiler,
 // and never scanned when the call runs. What each does is the C-style form
@@ -413,7 +417,7 @@ class conversion_for {
 
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion) noexcept {
-  detail::vpr_described(out, name, conversion.reaching(variable), conversion.description(), options());
+  detail::vpr_described(out, name, conversion.reaching(variable), conversion.description(), detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -435,7 +439,7 @@ template <detail::typed_value T>
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
   return detail::snvpr_described(buffer, size, name, conversion.reaching(variable), conversion.description(),
-                                 options());
+                                 detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -447,7 +451,8 @@ template <detail::typed_value T>
 std::size_t snvin(const char* text, std::size_t length, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
-  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(), options());
+  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(),
+                                 detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -460,7 +465,7 @@ void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
          conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
   detail::vin_described(in, out, prompt, conversion.reaching(variable), conversion.description(), fallback, units,
-                        options());
+                        detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
