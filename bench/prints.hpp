@@ -41,6 +41,9 @@ inline void vpr_le(std::FILE* out, double v) { valueio::vpr(out, nullptr, &v, "l
 inline void vpr_lf_typed(std::FILE* out, double v) { valueio::vpr(out, nullptr, v, "lf"); }
 inline void vpr_le_typed(std::FILE* out, double v) { valueio::vpr(out, nullptr, v, "le"); }
 
+// The typed form without a text: the variable's own, "lf".
+inline void vpr_own(std::FILE* out, double v) { valueio::vpr(out, nullptr, v); }
+
 // The fastest standard way: the shortest digits that read back, then one
 // write, as vpr assembles its text and writes it once.
 inline void to_chars(std::FILE* out, double v) {
@@ -67,6 +70,7 @@ struct way {
 
 // The yardsticks first, then vpr; the plain forms lf and {} each before
 // the exponent forms le and {:e} that they are read against.
+// clang-format off
 inline constexpr way kWays[] = {
     {"printf_17g", printf_17g},
     {"to_chars", to_chars},
@@ -77,8 +81,10 @@ inline constexpr way kWays[] = {
 #endif
     {"vpr_lf", vpr_lf},
     {"vpr_lf_typed", vpr_lf_typed},
+    {"vpr_own", vpr_own},
     {"vpr_le", vpr_le},
     {"vpr_le_typed", vpr_le_typed},
 };
+// clang-format on
 
 }  // namespace prints

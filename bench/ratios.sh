@@ -86,13 +86,18 @@ awk -v runs="$runs" '
            "vpr lf / printf %.17g|BM_vpr_lf/%s|BM_printf_17g/%s;" \
            "vpr lf typed / to_chars|BM_vpr_lf_typed/%s|BM_to_chars/%s;" \
            "vpr lf typed / fmt {}|BM_vpr_lf_typed/%s|BM_fmt_print/%s;" \
+           "vpr own text / to_chars|BM_vpr_own/%s|BM_to_chars/%s;" \
+           "vpr own text / fmt {}|BM_vpr_own/%s|BM_fmt_print/%s;" \
+           "vpr own text / vpr lf typed|BM_vpr_own/%s|BM_vpr_lf_typed/%s;" \
            "vpr le / to_chars scientific|BM_vpr_le/%s|BM_to_chars_scientific/%s;" \
            "vpr le / fmt {:e}|BM_vpr_le/%s|BM_fmt_print_e/%s;" \
            "vpr le typed / to_chars scientific|BM_vpr_le_typed/%s|BM_to_chars_scientific/%s;" \
            "vpr le typed / fmt {:e}|BM_vpr_le_typed/%s|BM_fmt_print_e/%s")
-    ratios("ratio, reads", "readings;long",
+    ratios("ratio, reads", "readings;long;shortest",
            "snvin / from_chars, memory|BM_snvin/%s / memory|BM_from_chars/%s / memory;" \
            "snvin typed / from_chars, memory|BM_snvin_typed/%s / memory|BM_from_chars/%s / memory;" \
+           "snvin own text / from_chars, memory|BM_snvin_own/%s / memory|BM_from_chars/%s / memory;" \
+           "snvin own text / snvin typed, memory|BM_snvin_own/%s / memory|BM_snvin_typed/%s / memory;" \
            "fgets+snvin / fgets+from_chars, file|BM_fgets_snvin/%s / file|BM_fgets_from_chars/%s / file;" \
            "snvin, memory / fgets+from_chars, file|BM_snvin/%s / memory|BM_fgets_from_chars/%s / file")
   }

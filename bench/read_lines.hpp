@@ -4,6 +4,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -47,6 +48,27 @@ inline std::string long_decimal(std::mt19937_64& random) {
   return line;
 }
 
+// A double in its shortest form that reads back, written without an
+// exponent, as a record or another program writes a computed value
+// ("1.9998038051846194"): magnitudes from 1e-3 to 1e4, and only those
+// whose shortest form has 16 or 17 significant digits, as most have.
+inline std::string shortest(std::mt19937_64& random) {
+  std::uniform_real_distribution<double> exponent(-3, 4);
+  for (;;) {
+    char text[64];
+    const double v = std::pow(10.0, exponent(random));
+    char* end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+    int significant = 0;
+    bool leading = true;
+    for (const char* at = text; at < end; ++at) {
+      if (*at == '.' || (leading && *at == '0')) continue;
+      leading = false;
+      ++significant;
+    }
+    if (significant >= 16) return std::string(text, end);
+  }
+}
+
 // Each reads one line of `length` bytes into `v` and answers the bytes it
 // took, so that a benchmark can see that every line read whole.
 inline std::size_t snvin_c(const char* line, std::size_t length, double& v) {
@@ -54,6 +76,10 @@ inline std::size_t snvin_c(const char* line, std::size_t length, double& v) {
 }
 inline std::size_t snvin_typed(const char* line, std::size_t length, double& v) {
   return valueio::snvin(line, length, v, "lf");
+}
+// The typed form without a text: the variable's own, "lf".
+inline std::size_t snvin_own(const char* line, std::size_t length, double& v) {
+  return valueio::snvin(line, length, v);
 }
 inline std::size_t from_chars(const char* line, std::size_t length, double& v) {
   const auto [end, error] = std::from_chars(line, line + length, v);
@@ -67,6 +93,7 @@ struct way {
   Parse parse;
 };
 
-inline constexpr way kWays[] = {{"from_chars", from_chars}, {"snvin", snvin_c}, {"snvin_typed", snvin_typed}};
+inline constexpr way kWays[] = {
+    {"from_chars", from_chars}, {"snvin", snvin_c}, {"snvin_typed", snvin_typed}, {"snvin_own", snvin_own}};
 
 }  // namespace read_lines

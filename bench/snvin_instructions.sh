@@ -4,9 +4,9 @@
 # the read benchmarks in memory. Each way runs twice, with 1,000 and
 # 101,000 lines; the difference over 100,000 is the cost of a line, since
 # start-up, making the lines and exit are the same in both runs and cancel.
-#   bench/snvin_instructions.sh path/to/snvin_count [readings|long]
+#   bench/snvin_instructions.sh path/to/snvin_count [readings|long|shortest]
 set -euo pipefail
-program=${1:?usage: bench/snvin_instructions.sh path/to/snvin_count [readings|long]}
+program=${1:?usage: bench/snvin_instructions.sh path/to/snvin_count [readings|long|shortest]}
 set_name=${2:-readings}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +26,7 @@ for way in $("$program" --list); do
   printf '  %-14s %8s\n' "$way" "${per_line[$way]}"
 done
 echo 'ratios'
-for ours in snvin snvin_typed; do
+for ours in snvin snvin_typed snvin_own; do
   printf '  %-26s %6s\n' "$ours / from_chars" \
     "$(awk -v a="${per_line[$ours]}" -v b="${per_line[from_chars]}" 'BEGIN { printf "%.2f", a / b }')"
 done

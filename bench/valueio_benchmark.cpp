@@ -151,6 +151,10 @@ const Lines& long_decimals() {
   static const Lines lines = make_lines(read_lines::long_decimal);
   return lines;
 }
+const Lines& shortest_doubles() {
+  static const Lines lines = make_lines(read_lines::shortest);
+  return lines;
+}
 
 using read_lines::Parse;
 
@@ -205,7 +209,7 @@ void register_reads() {
   const struct {
     const char* name;
     const Lines& (*lines)();
-  } sets[] = {{"readings", readings}, {"long", long_decimals}};
+  } sets[] = {{"readings", readings}, {"long", long_decimals}, {"shortest", shortest_doubles}};
   const struct {
     const char* name;
     void (*run)(benchmark::State&, const Lines& (*)());
@@ -213,6 +217,7 @@ void register_reads() {
                {"BM_fgets_from_chars", BM_read_file<read_lines::from_chars>},
                {"BM_snvin", BM_read_memory<read_lines::snvin_c>},
                {"BM_snvin_typed", BM_read_memory<read_lines::snvin_typed>},
+               {"BM_snvin_own", BM_read_memory<read_lines::snvin_own>},
                {"BM_fgets_snvin", BM_read_file<read_lines::snvin_c>}};
   for (const auto& set : sets)
     for (const auto& read : reads) {

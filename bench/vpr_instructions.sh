@@ -31,6 +31,7 @@ done
 # found) has no ratio.
 echo 'ratios'
 for pair in vpr_lf/to_chars vpr_lf/fmt_print vpr_lf/printf_17g vpr_lf_typed/to_chars vpr_lf_typed/fmt_print \
+  vpr_own/to_chars vpr_own/fmt_print \
   vpr_le/to_chars_scientific vpr_le/fmt_print_e vpr_le_typed/to_chars_scientific vpr_le_typed/fmt_print_e; do
   ours=${per_value[${pair%/*}]:-}
   theirs=${per_value[${pair#*/}]:-}

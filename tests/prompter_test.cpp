@@ -11,8 +11,16 @@
 #include <thread>
 
 #include "streams.hpp"
+#include "valueio/valueio.h"
 #include "valueio/valueio.hpp"
 #include "variables.hpp"
+
+#if !defined(_WIN32)
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -122,6 +130,9 @@ TEST(Snvin, TakesTheValueAndNothingAfterIt) {
       {"lf", "1,5 E3", 1, Variable::of(1.0)},
       {"lf", "0.5x", 3, Variable::of(0.5)},
       {"lf", "12\n34", 2, Variable::of(12.0)},  // a newline ends the text, as it ends a line
+      {"lf", "\n1.5", 0, Variable()},           // so a text that starts with one is an empty line
+      {"lf", "\r\n1.5", 0, Variable()},
+      {"f", "\n1.5", 0, Variable()},
       {"lf", "", 0, Variable()},
       {"lf", ",500", 0, Variable()},
       {"lf", ".", 0, Variable()},
@@ -329,6 +340,91 @@ TEST(Ask, TextsAndDefaultsOutsideTheRange) {
     EXPECT_EQ(out.text(), "P [cf ERROR\nVIN ERROR\n");
     EXPECT_EQ(v, 0.0);
   }
+}
+
+#if !defined(_WIN32)
+// Runs `asking` in a child whose input and output are a pseudo-terminal,
+// types `typed` into it, and returns what the child wrote to its pipe, or
+// "" when it wrote nothing.
+std::string asked_on_terminal(std::string (*asking)(int attempts), int attempts, const char* typed) {
+  int master = -1, slave = -1, result[2] = {-1, -1};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(result) != 0) return "no terminal";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    close(result[0]);
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    const std::string said = asking(attempts);
+    _exit(write(result[1], said.data(), said.size()) < 0 ? 1 : 0);
+  }
+  close(result[1]);
+  if (write(master, typed, std::strlen(typed)) < 0) kill(pid, SIGKILL);
+  // The echo and the prompts are drained, so that the child never waits on them.
+  char screen[4096];
+  pollfd p{master, POLLIN, 0};
+  int status = 0;
+  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    if (poll(&p, 1, 20) > 0 && read(master, screen, sizeof screen) < 0) break;
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::string said;
+  for (ssize_t n; (n = read(result[0], screen, sizeof screen)) > 0;) said.append(screen, static_cast<std::size_t>(n));
+  close(result[0]);
+  close(master);
+  close(slave);
+  return said;
+}
+
+std::string asked_in_c(int attempts) {
+  valueio_options o = valueio_default_options();
+  o.attempts = attempts;
+  double v = 0;
+  const valueio_answer a = valueio_ask(stdin, stdout, "P", &v, "lf", 0.25, "", &o);
+  char said[64];
+  std::snprintf(said, sizeof said, "%d %g", static_cast<int>(a), v);
+  return said;
+}
+
+std::string asked_in_cpp(int attempts) {
+  valueio::options o;
+  o.attempts = attempts;
+  double v = 0;
+  const valueio::answer a = valueio::ask(stdin, stdout, "P", v, 0.25, "", o);
+  char said[64];
+  std::snprintf(said, sizeof said, "%d %g", static_cast<int>(a), v);
+  return said;
+}
+#endif
+
+// On a terminal a refused answer is asked for again while attempts are
+// left, from the C form as from the C++ one: the C options carry theirs.
+TEST(Ask, ATerminalAsksAgainWhileAttemptsAreLeft) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs a pseudo-terminal";
+#else
+  struct AttemptsCase {
+    const char* what;
+    std::string (*asking)(int attempts);
+    int attempts;
+    const char* typed;
+    std::string said;  // the answer as a number, and the value stored
+  };
+  const std::string typed = std::to_string(VALUEIO_TYPED), refused = std::to_string(VALUEIO_REFUSED);
+  const AttemptsCase cases[] = {
+      {"C, taken at the second attempt", asked_in_c, 2, "x\n1.5\n", typed + " 1.5"},
+      {"C, refused at the last attempt", asked_in_c, 2, "x\ny\n1.5\n", refused + " 0.25"},
+      {"C, one attempt", asked_in_c, 1, "x\n1.5\n", refused + " 0.25"},
+      {"C++, taken at the third attempt", asked_in_cpp, 3, "x\ny\n1.5\n", typed + " 1.5"},
+  };
+  for (const AttemptsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(asked_on_terminal(c.asking, c.attempts, c.typed), c.said);
+  }
+#endif
 }
 
 // A read that fails, as on a directory, is not the end of input.

@@ -200,6 +200,32 @@ void add_midpoints(std::vector<Sample>& samples, std::mt19937_64& random, int co
   }
 }
 
+// Halfway points written as plain decimals of up to 19 significant
+// digits, with a few binary places ("4503599627370496.5"), which the reader
+// takes from the digits' whole number without from_chars: each rounds to
+// the even neighbour, and a last digit one up or one down rounds away from
+// halfway, as the C library reads it.
+template <class T>
+void add_plain_midpoints(std::vector<Sample>& samples, std::mt19937_64& random, int count) {
+  constexpr int kDigits = std::numeric_limits<T>::digits;
+  for (int i = 0; i < count; ++i) {
+    const int places = static_cast<int>(random() % 4);  // binary places of the value
+    const std::uint64_t m =
+        (std::uint64_t{1} << (kDigits - 1)) | (random() & ((std::uint64_t{1} << (kDigits - 1)) - 1));
+    const Exact mid = exact_midpoint(m, -places);
+    const auto point = static_cast<std::size_t>(static_cast<int>(mid.digits.size()) + mid.power);
+    const std::string text = mid.digits.substr(0, point) + "." + mid.digits.substr(point);
+    const T value = std::ldexp(static_cast<T>(m), -places);
+    const T up = std::nextafter(value, std::numeric_limits<T>::infinity());
+    samples.push_back(with_answer(text, m % 2 == 0 ? value : up));
+    std::string above = text, below = text;
+    above.back() = static_cast<char>(above.back() + 1);  // a halfway point ends in 5
+    below.back() = static_cast<char>(below.back() - 1);
+    samples.push_back(as_c_reads(above));
+    samples.push_back(as_c_reads(below));
+  }
+}
+
 // Decimals of many kinds: short, long, near the subnormals and near
 // overflow for either type, with hundreds of digits, and around halfway.
 std::vector<Sample> decimal_corpus() {
@@ -236,6 +262,15 @@ std::vector<Sample> decimal_corpus() {
     samples.push_back(
         as_c_reads((below(4) == 0 ? "-" : "") + d.substr(0, point) + (below(8) ? "." : "") + d.substr(point)));
   }
+  // Plain decimals of 16 to 19 significant digits, as a double in its
+  // shortest form is written, with up to three zeros after the point.
+  for (int i = 0; i < 20000; ++i) {
+    std::string d = digits(16 + below(4));
+    d[0] = static_cast<char>('1' + below(9));
+    const auto point = static_cast<std::size_t>(below(static_cast<int>(d.size())));
+    samples.push_back(as_c_reads(point == 0 ? "0." + std::string(static_cast<std::size_t>(below(4)), '0') + d
+                                            : d.substr(0, point) + "." + d.substr(point)));
+  }
   for (const char* fixed :
        {"17976931348623157e292", "17976931348623158e292", "1797693134862315807e290", "34028235e31",
         "340282356779733661637539395458142568448", "2e-324", "3e-324", "7e-46", "1e-45", "1e0000000000000000000000005",
@@ -244,10 +279,21 @@ std::vector<Sample> decimal_corpus() {
         // exact in a double or a float.
         "9007199254740992", "9007199254740993", "900719925474099.3", "9.007199254740993", "16777216", "16777217",
         "1677721.7", "0.16777217", "9999999999999999999", "18446744073709551615", "18446744073709551616",
-        "0.0000000000000000000001", "0.0000000001", "0.00000000001", "1.0000000000000000000000", "5.", ".5", "-0.0"})
+        "0.0000000000000000000001", "0.0000000001", "0.00000000001", "1.0000000000000000000000", "5.", ".5", "-0.0",
+        // Past a float's exact powers of ten (10^10): digits that a float
+        // holds, over a power that it does not.
+        "0.00005563110", "-.00000061399", "0.000000000678851",
+        // Plain decimals of 19 significant digits, the most that 64 bits
+        // hold, and zeros that lead them.
+        "1844674407.370955161", "0.0000009999999999999999999", "0.00000000000000000000000000", "9.999999999999999999",
+        "0.00000000000000000000012",  // one decimal past a double's exact powers of ten
+        // Rounding up to the next power of two, which carries into its exponent.
+        "0.99999999999999999", "9007199254740991.9", "0.999999999", "16777215.9"})
     samples.push_back(as_c_reads(fixed));
   add_midpoints<double>(samples, random, 60);
   add_midpoints<float>(samples, random, 60);
+  add_plain_midpoints<double>(samples, random, 200);
+  add_plain_midpoints<float>(samples, random, 200);
   return samples;
 }
 

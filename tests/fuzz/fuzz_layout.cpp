@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The letter that the value is printed with: its own, when it suits.
   const bool floating = code >= 8;
-  const bool suits = floating || kTypeFacts[code].letters.find(letter) != std::string_view::npos;
+  const bool suits = floating || std::string_view(kTypeFacts[code].letters).find(letter) != std::string_view::npos;
   const char used = suits ? letter : kTypeFacts[code].letter;
   std::string kept;
   for (char f : flags)

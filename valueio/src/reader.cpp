@@ -3,6 +3,7 @@
 #include "reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstring>
@@ -124,6 +125,19 @@ bool eight_digits(const char* at) noexcept {
   constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
   constexpr std::uint64_t kSix = 0x0606060606060606u;
   return ((bytes & kHigh) | (((bytes + kSix) & kHigh) >> 4)) == 0x3333333333333333u;
+}
+
+// The eight digits at `at` (eight_digits holds) as a whole number, the
+// first the most significant, in three multiplications instead of eight:
+// each joins neighbouring lanes, the first of a pair times the power of ten
+// that the second spans, into lanes twice as wide, where the sum fits.
+std::uint64_t eight_digits_value(const char* at) noexcept {
+  std::uint64_t v = 0;  // the first byte lowest on any machine: one load where that is its order
+  for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  v -= 0x3030303030303030u;                         // eight lanes of 0 to 9
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;    // four of 0 to 99
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;  // two of 0 to 9999
+  return (v & 0xFFFFFFFFu) * 10000 + (v >> 32);     // one of 0 to 99999999
 }
 
 // Passes the run of digits where `in` stands and returns its length. The
@@ -358,22 +372,197 @@ T Decimal::value() noexcept {
     return sign * nearest_double(text_, text_ + n);
 }
 
+// ---------------------------------------------------------------- long plain decimals
+//
+// A plain decimal of up to 19 significant digits is a whole number w of 64
+// bits over 10^n. When w or 10^n is not exact in T, w / 10^n is w * 5^-n *
+// 2^-n: the product of w with 5^-n cut to 128 bits, in 64-bit whole-number
+// arithmetic, gives T's bits and the rounding bit after them, with an
+// error below two units in the last place of the product's top 128 bits.
+// Only where that error could carry into the rounding bit is the answer in
+// doubt; the reader then leaves the text to from_chars, as it does
+// everything else it does not read.
+
+// A 128-bit whole number, high half first.
+struct Wide {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+Wide product(std::uint64_t a, std::uint64_t b) noexcept {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Whole128 = unsigned __int128;
+  const Whole128 p = static_cast<Whole128>(a) * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+  // Four products of 32-bit halves, each of which fits in 64 bits.
+  const std::uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32, b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
+  const std::uint64_t low_low = a_low * b_low, low_high = a_low * b_high, high_low = a_high * b_low;
+  const std::uint64_t middle = (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
+  return {a_high * b_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
+          (middle << 32) | (low_low & 0xFFFFFFFFu)};
+#endif
+}
+
+// 5^-n as floor(2^shift / 5^n), a 128-bit whole number with its top bit set.
+struct PowerOfFive {
+  Wide multiplier;
+  int shift;
+};
+
+// The most decimals that the product takes: 5^27 is the last power of five
+// below 2^63, so the long division below never overflows.
+inline constexpr int kMostProductDecimals = 27;
+
+// The binary digits of 1 / 5^n by long division, from the first 1 on.
+constexpr PowerOfFive power_of_five(int n) noexcept {
+  std::uint64_t divisor = 1;
+  for (int i = 0; i < n; ++i) divisor *= 5;
+  PowerOfFive p{{0, 0}, 0};
+  std::uint64_t remainder = 1;
+  int taken = 0;
+  while (taken < 128) {
+    remainder *= 2;
+    ++p.shift;
+    const bool bit = remainder >= divisor;
+    if (bit) remainder -= divisor;
+    if (taken == 0 && !bit) continue;
+    p.multiplier.high = (p.multiplier.high << 1) | (p.multiplier.low >> 63);
+    p.multiplier.low = (p.multiplier.low << 1) | (bit ? 1u : 0u);
+    ++taken;
+  }
+  return p;
+}
+
+struct PowersOfFive {
+  PowerOfFive of[kMostProductDecimals + 1];
+};
+constexpr PowersOfFive powers_of_five() noexcept {
+  PowersOfFive table{};
+  for (int n = 1; n <= kMostProductDecimals; ++n) table.of[n] = power_of_five(n);
+  return table;
+}
+inline constexpr PowersOfFive kPowersOfFive = powers_of_five();
+static_assert(kPowersOfFive.of[1].multiplier.high == 0xCCCCCCCCCCCCCCCCu && kPowersOfFive.of[1].shift == 130);
+
+// w / 10^n rounded once to T, for w > 0 and 1 <= n <= kMostProductDecimals,
+// or nothing where the cut product cannot tell which way it rounds.
+template <class T>
+std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
+  using Bits = std::conditional_t<std::is_same_v<T, float>, std::uint32_t, std::uint64_t>;
+  constexpr int kDigits = std::numeric_limits<T>::digits;  // 24 or 53, the leading bit included
+  constexpr int kBias = std::numeric_limits<T>::max_exponent - 1;
+  const PowerOfFive& five = kPowersOfFive.of[n];
+  const int leading = std::countl_zero(w);
+  const std::uint64_t normal = w << leading;  // top bit set
+
+  // The top 128 bits of the 192-bit product, which lies in [2^190, 2^192).
+  // The true product lies in [top, top + 2) units of their last bit: the
+  // cut multiplier and the dropped low 64 bits each err by less than one.
+  const Wide high = product(normal, five.multiplier.high);
+  const Wide low = product(normal, five.multiplier.low);
+  const std::uint64_t top_low = high.low + low.high;
+  const std::uint64_t top_high = high.high + (top_low < high.low ? 1u : 0u);
+
+  // top_high's top bit is bit 62 or 63; keep kDigits + 1 bits from it.
+  const int upper = static_cast<int>(top_high >> 63);
+  const int dropped = 62 - kDigits + upper;
+  const std::uint64_t rest_mask = (std::uint64_t{1} << dropped) - 1;
+  // The error could carry into the kept bits: a rounding boundary lies
+  // within it. (The true product is never a tie it cannot see: it would
+  // show here as a rest of all ones.)
+  if ((top_high & rest_mask) == rest_mask && top_low >= ~std::uint64_t{0} - 1) return std::nullopt;
+  const std::uint64_t kept = top_high >> dropped;
+  // The true product lies above the cut one, so a rounding bit of 1 means
+  // above halfway: round up. A carry past the top makes one more bit.
+  std::uint64_t mantissa = (kept >> 1) + (kept & 1);
+  int exponent = 129 + dropped - leading - five.shift - n;
+  if (mantissa >> kDigits) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  // mantissa * 2^exponent, which for these w and n is always a normal T.
+  const auto biased = static_cast<Bits>(exponent + kDigits - 1 + kBias);
+  const Bits fraction = static_cast<Bits>(mantissa) & ((Bits{1} << (kDigits - 1)) - 1);
+  return std::bit_cast<T>(static_cast<Bits>((biased << (kDigits - 1)) | fraction));
+}
+
+// The `figures` digits of [first, at) less the zeros that lead them
+// ("0.000123" has three figures), which add nothing to the whole number.
+std::ptrdiff_t significant_figures(const char* first, const char* at, std::ptrdiff_t figures) noexcept {
+  for (; first < at && (*first == '0' || *first == '.'); ++first)
+    if (*first == '0') --figures;
+  return figures;
+}
+
+template <class T>
+inline constexpr int kExactPowers = std::is_same_v<T, float> ? 10 : 22;  // the powers of ten exact in T
+template <class T>
+inline constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
+inline constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits fits in 64 bits
+
 // Most answers are a few digits with a point and no exponent ("0.249",
 // "1500.5"), whose digits as a whole number and whose power of ten T both
 // holds exactly: then one division, which IEEE arithmetic rounds
 // correctly, is the number rounded once, as Decimal::exact_value has it
-// (and only where T's arithmetic is done in T). Returns where the digits
-// end, with the number in `value`, or null, with `value` untouched, where
-// no digit begins [first, last), an exponent follows, or the digits or the
-// power are not exact in T; from_chars then reads the number.
+// (and only where T's arithmetic is done in T). Up to 19 significant
+// digits that T does not hold, or more decimals than T's exact powers of
+// ten, go through the cut product above.
+//
+// Each returns where the digits end, with the number in `value`, or null,
+// with `value` untouched, where no digit begins [first, last), an exponent
+// follows, or the number is longer or its rounding in doubt; from_chars
+// then reads the number. The long forms are kept out of line, so that the
+// short numbers' path saves no more registers than its division needs.
+
+// The number whose digits [first, at) have been read into `digits`.
+template <class T>
+const char* long_plain_decimal(const char* first, const char* at, const char* last, std::uint64_t digits,
+                               std::ptrdiff_t figures, std::ptrdiff_t decimals, T& value) noexcept {
+  if (figures == 0 || (at < last && (*at == 'e' || *at == 'E'))) return nullptr;
+  if (figures > kMostFigures) figures = significant_figures(first, at, figures);
+  if (figures > kMostFigures) return nullptr;
+  std::optional<T> rounded;
+  if (digits <= kExactDigits<T> && decimals <= kExactPowers<T>)
+    rounded = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
+  else if (digits == 0)
+    rounded = T(0);  // zeros to more decimals than T's exact powers
+  else if (decimals == 0)
+    rounded = static_cast<T>(digits);  // a whole number, converted with one rounding
+  else if (decimals <= kMostProductDecimals)
+    rounded = product_over_pow10<T>(digits, static_cast<int>(decimals));
+  if (!rounded) return nullptr;
+  value = *rounded;
+  return at;
+}
+
+// The same, out of line, for the short numbers' path.
+template <class T>
+[[gnu::noinline]] const char* long_plain_decimal_apart(const char* first, const char* at, const char* last,
+                                                       std::uint64_t digits, std::ptrdiff_t figures,
+                                                       std::ptrdiff_t decimals, T& value) noexcept {
+  return long_plain_decimal(first, at, last, digits, figures, decimals, value);
+}
+
+// A number with at least eight decimals after the point at `point`: they
+// are taken eight at a time, and the number's integer digits were `digits`.
+template <class T>
+[[gnu::noinline]] const char* long_decimals(const char* first, const char* point, const char* last,
+                                            std::uint64_t digits, T& value) noexcept {
+  const char* at = point + 1;
+  for (; last - at >= 8 && eight_digits(at); at += 8) digits = digits * 100000000u + eight_digits_value(at);
+  for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+  const std::ptrdiff_t decimals = at - point - 1;
+  return long_plain_decimal(first, at, last, digits, (point - first) + decimals, decimals, value);
+}
+
 template <class T>
 const char* exact_plain_decimal(const char* first, const char* last, T& value) noexcept {
   if constexpr (FLT_EVAL_METHOD != 0) {
     return nullptr;
   } else {
-    constexpr int kPowers = std::is_same_v<T, float> ? 10 : 22;  // exact in T
-    constexpr std::uint64_t kExactDigits = std::uint64_t{1} << std::numeric_limits<T>::digits;
-    constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits fits in 64 bits
+    // Unsigned arithmetic wraps: a number of more figures than fit is
+    // refused, whatever its digits made.
     std::uint64_t digits = 0;
     const char* at = first;
     for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
@@ -381,11 +570,13 @@ const char* exact_plain_decimal(const char* first, const char* last, T& value) n
     std::ptrdiff_t decimals = 0;
     if (at < last && *at == '.') {
       const char* const point = at++;
+      if (last - at >= 8 && eight_digits(at)) return long_decimals(first, point, last, digits, value);
       for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
       decimals = at - point - 1;
       figures += decimals;
     }
-    if (figures == 0 || figures > kMostFigures || decimals > kPowers || digits > kExactDigits) return nullptr;
+    if (figures == 0 || figures > kMostFigures || decimals > kExactPowers<T> || digits > kExactDigits<T>)
+      return long_plain_decimal_apart(first, at, last, digits, figures, decimals, value);
     if (at < last && (*at == 'e' || *at == 'E')) return nullptr;
     value = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
     return at;

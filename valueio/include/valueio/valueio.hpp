@@ -343,6 +343,10 @@ namespace valueio {
 
 namespace detail {
 
+// The options of the typed forms without options, as constant data, so
+// that a call hands over its address instead of building them anew.
+inline constexpr options kDefaultOptions{};
+
 // The operations on a conversion text already described, which the typed
 // forms call, so that a literal text is described once, by the compiler,
 // and never scanned when the call runs. What each does is the C-style form
@@ -386,8 +390,11 @@ class conversion_for {
         matches_(description_.code < 0 || description_.code == detail::kCodeOf<T>) {}
 
   // The variable's own conversion text, which names it by construction.
-  static constexpr conversion_for own() noexcept {
-    return conversion_for(detail::describe(detail::kTypeFacts[detail::kCodeOf<T>].conversion));
+  // consteval, so that every compiler describes it while compiling at
+  // every level: a constexpr call outside a constant context may be left
+  // to run time, which costs an own-text form a whole description a call.
+  static consteval conversion_for own() noexcept {
+    return conversion_for(detail::describe(detail::kOwnTexts[detail::kCodeOf<T>]));
   }
 
   constexpr const detail::Conversion& description() const noexcept { return description_; }
@@ -419,7 +426,7 @@ class conversion_for {
 
 template <detail::typed_value T>
 void vpr(std::FILE* out, const char* name, T& variable, conversion_for<detail::variable_type<T>> conversion) noexcept {
-  detail::vpr_described(out, name, conversion.reaching(variable), conversion.description(), options());
+  detail::vpr_described(out, name, conversion.reaching(variable), conversion.description(), detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -441,7 +448,7 @@ template <detail::typed_value T>
 std::size_t snvpr(char* buffer, std::size_t size, const char* name, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
   return detail::snvpr_described(buffer, size, name, conversion.reaching(variable), conversion.description(),
-                                 options());
+                                 detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -453,7 +460,8 @@ template <detail::typed_value T>
 std::size_t snvin(const char* text, std::size_t length, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
-  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(), options());
+  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(),
+                                 detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -466,7 +474,7 @@ void vin(std::FILE* in, std::FILE* out, const char* prompt, T& variable,
          conversion_for<detail::variable_type<T>> conversion, double fallback, const char* units) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: vin stores its answer, so the variable cannot be const");
   detail::vin_described(in, out, prompt, conversion.reaching(variable), conversion.description(), fallback, units,
-                        options());
+                        detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>

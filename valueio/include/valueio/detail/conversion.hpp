@@ -24,24 +24,29 @@ enum Code : signed char {
 };
 inline constexpr int kCodes = 10;
 
-// The facts of each type code, in one place.
+// The facts of each type code, in one place. They hold no pointer, so
+// that a program's copy of them is constant data, which the dynamic loader
+// need not relocate when the program starts.
 struct TypeFacts {
-  std::size_t size;          // bytes of the variable (a text: its whole buffer)
-  char letter;               // its own conversion letter; 0: the text's first of e E f F g G
-  std::string_view letters;  // the conversion letters that suit it
-  bool grouped;              // its decimal digits are grouped in threes
-  const char* conversion;    // the variable's own conversion text
+  std::size_t size;  // bytes of the variable (a text: its whole buffer)
+  char letter;       // its own conversion letter; 0: the text's first of e E f F g G
+  char letters[8];   // the conversion letters that suit it, up to a NUL
+  bool grouped;      // its decimal digits are grouped in threes
 };
 
 // clang-format off
 inline constexpr TypeFacts kTypeFacts[kCodes] = {
-    {1,  'c', "cdiouxX", false, "c"},  {40, 's', "s",       false, "s"},
-    {1,  'd', "cdiouxX", false, "hd"}, {1,  'u', "cdiouxX", false, "hu"},
-    {2,  'd', "cdiouxX", true,  "d"},  {2,  'u', "cdiouxX", true,  "u"},
-    {4,  'd', "cdiouxX", true,  "ld"}, {4,  'u', "cdiouxX", true,  "lu"},
-    {4,  0,   "eEfFgG",  true,  "f"},  {8,  0,   "eEfFgG",  true,  "lf"},
+    {1,  'c', "cdiouxX", false}, {40, 's', "s",       false},
+    {1,  'd', "cdiouxX", false}, {1,  'u', "cdiouxX", false},
+    {2,  'd', "cdiouxX", true},  {2,  'u', "cdiouxX", true},
+    {4,  'd', "cdiouxX", true},  {4,  'u', "cdiouxX", true},
+    {4,  0,   "eEfFgG",  true},  {8,  0,   "eEfFgG",  true},
 };
 // clang-format on
+
+// The variable's own conversion text of each type code, which the
+// compiler describes (conversion_for::own) and a program never reads.
+inline constexpr const char* kOwnTexts[kCodes] = {"c", "s", "hd", "hu", "d", "u", "ld", "lu", "f", "lf"};
 
 // Whether `ch` is one of `set`: a plain loop, since the sets are a few
 // letters and the texts short, where the library's version calls memchr.
