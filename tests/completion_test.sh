@@ -44,7 +44,7 @@ cases=(
   'tubewall --anvil |'
   'tubewall -a 6.35 -o 50 --csv --sum|--summary'
   'tubewall --wall 2 -- --st|'
-  'tubewall -|-a|-o|--anvil|--completion|--csv|--decimal-comma|--decimals|--edit|--help|--input|--json|--max-variation|--max-wall|--min-wall|--no-edit|--od|--readings|--record|--report|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
+  'tubewall -|-a|-o|--anvil|--anvil-tolerance|--budget|--completion|--coverage|--csv|--decimal-comma|--decimals|--decision-rule|--edit|--help|--input|--json|--max-variation|--max-wall|--min-wall|--mpe|--no-edit|--od|--od-tolerance|--readings|--record|--repeatability|--report|--resolution|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
   'tubewall --record d|day.csv'
 )
 

@@ -592,6 +592,85 @@ TEST(Program, JudgesReadingsAndLimits) {
   }
 }
 
+// The inputs of the uncertainty and the decision rule: each wrong one is
+// one line and status 2, and an older option's abbreviation keeps meaning
+// that option.
+TEST(Program, RefusesWrongInputsOfTheUncertainty) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+    std::string err;
+  };
+  const std::string inputs = "give --resolution, --mpe, --repeatability, --anvil-tolerance or --od-tolerance";
+  const Case cases[] = {
+      {"a negative input",
+       {"--mpe", "-0.002"},
+       "tubewall: --mpe: '-0.002' is no uncertainty: give a finite length of 0 or more\n"},
+      {"an input too large to be finite",
+       {"--od-tolerance", "1e999"},
+       "tubewall: --od-tolerance: '1e999' is no uncertainty: give a finite length of 0 or more\n"},
+      {"a coverage factor below 1",
+       {"--mpe", "0.002", "--coverage", "0.95"},
+       "tubewall: --coverage: '0.95' is not a coverage factor: give a number of at least 1, such as 2\n"},
+      {"a rule mistyped",
+       {"--mpe", "0.002", "--decision-rule", "conformence"},
+       "tubewall: --decision-rule: 'conformence' is no decision rule; the closest is 'conformance': give simple, "
+       "conformance or non-conformance\n"},
+      {"a rule begun",
+       {"--mpe", "0.002", "--decision-rule", "non"},
+       "tubewall: --decision-rule: 'non' is no decision rule; the closest is 'non-conformance': give simple, "
+       "conformance or non-conformance\n"},
+      {"a rule that needs U without one",
+       {"--decision-rule", "non-conformance"},
+       "tubewall: --decision-rule non-conformance judges a wall with its U: " + inputs + "\n"},
+      {"a budget of nothing", {"--budget"}, "tubewall: --budget needs the inputs of the uncertainty: " + inputs + "\n"},
+      {"--m stays ambiguous among the limits",
+       {"--m=2"},
+       "tubewall: option '--m' is ambiguous; possibilities: '--min-wall' '--max-wall' '--max-variation'\n"},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<const char*> args = {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("2.5");
+    const Finished run = run_piped(&none, args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, 2);
+  }
+  // Abbreviations that the older options had to themselves still mean them.
+  const Finished rep = run_piped(&none, {"-a", "6.35", "-o", "25", "--rep", "/dev/null", "--co", "bash"});
+  EXPECT_EQ(rep.status, 0) << rep.err;
+}
+
+// The exit status follows the rule: an inconclusive wall fails where
+// conformance is to be proven, and not where non-conformance is.
+TEST(Program, TheExitStatusFollowsTheDecisionRule) {
+  struct Case {
+    const char* rule;
+    const char* reading;
+    int status;
+  };
+  const Case cases[] = {
+      {"simple", "2.283", 0},
+      {"conformance", "2.283", 3},
+      {"non-conformance", "2.283", 0},
+      {"conformance", "2.500", 0},
+      {"non-conformance", "2.250", 3},
+      {"simple", "2.281", 3},  // 1.7990: below the limit, inconclusive under the other two
+      {"non-conformance", "2.281", 0},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " " + c.reading);
+    const Finished run =
+        run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001",
+                          "--mpe", "0.002", "--decision-rule", c.rule, c.reading});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+  }
+}
+
 // The rule table as the program holds it: every built-in standard, in text
 // and as CSV that reads back as a table of one's own. A user's table adds
 // and replaces rules; a malformed one is a wrong command line that names
