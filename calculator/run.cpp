@@ -147,7 +147,7 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
     if (o.summary)
       writers.push_back(std::make_unique<JsonSummaryWriter>(out, std::move(what), o.decimals));
     else
-      writers.push_back(std::make_unique<JsonWriter>(out, std::move(what), o.decimals));
+      writers.push_back(std::make_unique<JsonWriter>(out, std::move(what), o.decimals, o.budget));
   } else if (o.csv && o.summary) {
     writers.push_back(std::make_unique<CsvSummaryWriter>(out, std::move(what), csv_form(o)));
   } else if (o.csv) {
@@ -157,7 +157,7 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
     if (o.summary)
       writers.push_back(std::make_unique<TextSummaryWriter>(out, std::move(what), std::move(numbers)));
     else
-      writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers)));
+      writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers), o.budget));
   }
   if (report != nullptr) writers.push_back(std::make_unique<ReportWriter>(report, report_what(o), report_settings(o)));
   return writers;

@@ -151,6 +151,8 @@ void TubeFigures::add(const Verdict& verdict, double outside) noexcept {
   one_outside_ = one_outside_ && outside == *outside_;
   smallest_ = std::fmin(smallest_, verdict.wall.thickness);
   largest_ = std::fmax(largest_, verdict.wall.thickness);
+  if (verdict.assessment)
+    largest_expanded_ = std::fmax(largest_expanded_.value_or(0), verdict.assessment->budget.expanded);
 }
 
 std::optional<double> TubeFigures::variation_percent() const noexcept {

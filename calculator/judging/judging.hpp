@@ -151,6 +151,9 @@ class TubeFigures {
   // The OD its walls were computed with; none where they were computed with
   // more than one.
   std::optional<double> outside() const noexcept;
+  // The largest U of its walls, the one a summary gives; none without an
+  // uncertainty.
+  std::optional<double> largest_expanded() const noexcept { return largest_expanded_; }
 
  private:
   long walls_ = 0;
@@ -161,6 +164,7 @@ class TubeFigures {
   double smallest_ = std::numeric_limits<double>::infinity();
   double largest_ = -std::numeric_limits<double>::infinity();
   Status failed_ = Status::kOk;
+  std::optional<double> largest_expanded_;
 };
 
 // How a whole tube stands: the limits its readings failed, kVariation when

@@ -15,6 +15,17 @@ Sensitivities sensitivities(const Tube& tube, double reading) noexcept {
   return Sensitivities{gap / s, (1 - gap / s) / 2, -a / (2 * s)};
 }
 
+const char* input_name(Input input) noexcept {
+  switch (input) {
+    case Input::kResolution: return "resolution";
+    case Input::kMpe: return "mpe";
+    case Input::kRepeatability: return "repeatability";
+    case Input::kAnvil: return "anvil_tolerance";
+    case Input::kOutside: return "od_tolerance";
+  }
+  return "";
+}
+
 double Budget::reading_contribution() const noexcept {
   double sum = 0;
   double c = 0;
@@ -35,6 +46,7 @@ std::optional<Budget> budget_of(const UncertaintyInputs& inputs, const Tube& tub
   const double root3 = std::sqrt(3.0);
   const double root12 = std::sqrt(12.0);
   Budget b;
+  b.reading = reading;
   b.coverage = inputs.coverage;
   const auto add = [&](Input input, const std::optional<double>& value, double divisor, double sensitivity) {
     if (!value) return;

@@ -42,6 +42,10 @@ Sensitivities sensitivities(const Tube& tube, double reading) noexcept;
 // The inputs, in the order a budget lists them.
 enum class Input : unsigned char { kResolution, kMpe, kRepeatability, kAnvil, kOutside };
 
+// "resolution", "mpe", "repeatability", "anvil_tolerance", "od_tolerance":
+// the input's name as the outputs give it, its option's without "--".
+const char* input_name(Input input) noexcept;
+
 // One line of a budget: the input as given, its standard uncertainty, the
 // sensitivity of the wall to the quantity it is of, and |c u|.
 struct Contribution {
@@ -55,6 +59,7 @@ struct Contribution {
 // The uncertainty budget of one wall, after JCGM 100 (the GUM) 5.1.2 for
 // uncorrelated inputs: u_c^2 = sum (c_i u_i)^2, and U = k u_c.
 struct Budget {
+  double reading = 0;  // the reading whose wall it is of
   std::array<Contribution, 5> lines{};
   std::size_t count = 0;  // the inputs given, in `lines` from the first
   double combined = 0;    // u_c

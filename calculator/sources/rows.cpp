@@ -180,7 +180,8 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
   for (const long line : record.torn) start.notices.push_back(torn_notice(name, line));
   start.tube_column = true;
   start.by_rule = s.limits.by_rule();
-  if (!s.limits.by_rule()) start.limits = s.limits.fixed();
+  // By rule, the fixed limits are none, but for the uncertainty's inputs.
+  start.limits = s.limits.fixed();
   emit.start(start);
   Reading r;
   for (const RecordedTube& tube : record.tubes) {
@@ -239,7 +240,8 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   Start start;
   start.origin = Origin::kRows;
   start.name = name;
-  if (!s.limits.by_rule()) start.limits = s.limits.fixed();
+  // By rule, the fixed limits are none, but for the uncertainty's inputs.
+  start.limits = s.limits.fixed();
   start.by_rule = s.limits.by_rule();
   start.header = &header;
   start.input_mark = marks.decimal;

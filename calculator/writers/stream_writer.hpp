@@ -40,4 +40,12 @@ inline std::string status_text(Status status, const std::string& fault) {
   return has(status, Status::kError) ? status_word(status) + ": " + fault : status_word(status);
 }
 
+// A reading's status as text writes it, an inconclusive wall with the limit
+// it is near: "inconclusive (near the minimum)".
+inline std::string verdict_text(const Verdict& v) {
+  std::string text = status_text(v.status, v.fault);
+  if (v.assessment && has(v.status, Status::kInconclusive)) (text += ' ') += near_words(*v.assessment);
+  return text;
+}
+
 }  // namespace tubewall
