@@ -251,10 +251,11 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   std::optional<RecordWriter> kept;
   if (record.file != nullptr)
     kept.emplace(record.file, *o.record, record.fresh, record.torn,
-                 record.fresh ? std::size(kRecordColumns) : record.contents.columns);
+                 record.fresh ? (o.uncertainty.any() ? std::size(kRecordColumns) : kVariationRecordColumns)
+                              : record.contents.columns);
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
-  BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units});
+  BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units}, o.budget);
   ReportFile report_file(o, err);
   std::optional<ReportWriter> report;
   if (report_file.get() != nullptr) report.emplace(report_file.get(), report_what(o), report_settings(o));

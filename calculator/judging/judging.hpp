@@ -197,6 +197,8 @@ struct Tally {
   // A reading taken back, which `add` had counted.
   void take_back(const Verdict& verdict) noexcept;
   void add(const TubeVerdict& verdict) noexcept;
+  // The readings standing, whatever their status.
+  long readings() const noexcept { return ok + below + above + inconclusive + errors; }
   // Whether some wall or tube is outside its limits.
   bool outside() const noexcept { return below + above + unproven + tubes_failed > 0; }
 

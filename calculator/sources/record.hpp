@@ -35,7 +35,7 @@ struct RecordedTube {
 
 // A record's rows after its header, and what they say.
 struct RecordContents {
-  std::size_t columns = std::size(kRecordColumns);  // its header's
+  std::size_t columns = kVariationRecordColumns;  // its header's
   std::vector<csv::Record> rows;                    // in the record's order
   std::vector<RecordedTube> tubes;                  // in the order they first appear
   std::string last_tube;                            // the tube of the last whole row, the one a session resumes after
@@ -59,9 +59,11 @@ std::string torn_notice(std::string_view name, long line);
 
 // The verdict on a row of a record: its reading, anvil and od, judged
 // against `limits` where given, or else against its own min_wall,
-// max_wall and max_variation. `lengths` and `used` are what it was judged
-// with.
+// max_wall and max_variation, with the uncertainty and the rule of
+// `judged_with` (the run's own, not the record's, whose u, U and decision
+// columns tell what the session that kept it showed). `lengths` and `used`
+// are what it was judged with.
 Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits, char mark,
-                       Tube& lengths, Limits& used);
+                       const Limits& judged_with, Tube& lengths, Limits& used);
 
 }  // namespace tubewall

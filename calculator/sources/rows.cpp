@@ -207,7 +207,7 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
           continue;
         }
       }
-      r.verdict = judge_recorded(row, record.columns, given, s.mark, r.lengths, r.limits);
+      r.verdict = judge_recorded(row, record.columns, given, s.mark, s.limits.fixed(), r.lengths, r.limits);
       emit.reading(r);
     }
   }

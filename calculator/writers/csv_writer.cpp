@@ -66,7 +66,7 @@ constexpr Computed kUncertainty[] = {
 // The input's columns of lengths and angles, whose numbers the writer
 // gives in the file's form.
 bool numeric(std::string_view name) {
-  for (const char* known : {"reading", "angle", "anvil", "od", "max_variation"})
+  for (const char* known : {"reading", "angle", "anvil", "od", "max_variation", "u", "U"})
     if (name == known) return true;
   return false;
 }
@@ -109,6 +109,9 @@ void CsvWriter::start(const Start& e) {
       // columns it lacks. The first column of a computed name holds it.
       input_mark_ = e.input_mark;
       bool placed[std::size(kComputed)] = {};
+      // A record's columns of the uncertainty hold this run's, where it has
+      // one, as its other computed columns do.
+      bool placed_uncertainty[std::size(kUncertainty)] = {};
       for (const csv::Field& f : e.header->fields) {
         if (!slots_.empty()) record_ += sep;
         csv::append_field(record_, f.text, f.quoted, sep);
@@ -117,6 +120,11 @@ void CsvWriter::start(const Start& e) {
           if (!placed[c] && f.text == kComputed[c].name) {
             placed[c] = true;
             slot = kComputed[c].slot;
+          }
+        for (std::size_t c = 0; c < std::size(kUncertainty) && e.limits.uncertainty.any(); ++c)
+          if (!placed_uncertainty[c] && f.text == kUncertainty[c].name) {
+            placed_uncertainty[c] = true;
+            slot = kUncertainty[c].slot;
           }
         slots_.push_back(slot);
       }
@@ -127,15 +135,18 @@ void CsvWriter::start(const Start& e) {
         append_fields(record_, sep, {kComputed[c].name}, true);
         slots_.push_back(kComputed[c].slot);
       }
+      if (e.limits.uncertainty.any())
+        for (std::size_t c = 0; c < std::size(kUncertainty); ++c) {
+          if (placed_uncertainty[c]) continue;
+          append_fields(record_, sep, {kUncertainty[c].name}, true);
+          slots_.push_back(kUncertainty[c].slot);
+        }
       break;
     }
   }
   uncertain_ = e.limits.uncertainty.any();
-  if (uncertain_)
-    for (const Computed& c : kUncertainty) {
-      append_fields(record_, sep, {c.name}, true);
-      if (origin_ == Origin::kRows) slots_.push_back(c.slot);
-    }
+  if (uncertain_ && origin_ != Origin::kRows)
+    for (const Computed& c : kUncertainty) append_fields(record_, sep, {c.name}, true);
   limits_ = limits;
   record_ += csv::kLineEnd;
   put(record_);

@@ -90,6 +90,9 @@ void JsonWriter::start(const Start& e) {
       if (name == "min_wall" || name == "max_wall") limits_ = true;
       if (name == "wall" || name == "inside_diameter" || name == "status" || name == "min_wall" || name == "max_wall")
         continue;
+      // A record's columns of the uncertainty are this run's keys, where it
+      // has one.
+      if (e.limits.uncertainty.any() && (name == "u" || name == "U" || name == "decision")) continue;
       const bool seen = std::any_of(fields_.begin(), fields_.end(), [&](const Field& f) { return f.name == name; });
       const bool number = name == "angle" || name == "anvil" || name == "od" || name == "max_variation";
       if (!seen) fields_.push_back(Field{i, name, number});

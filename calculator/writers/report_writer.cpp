@@ -449,7 +449,7 @@ void ReportWriter::end(const End& e) {
     for (const long c : {t.ok, t.below, t.above}) row.cell(std::to_string(c));
     row.cell("");
     row.cell(std::to_string(t.errors));
-    row.cell(std::to_string(t.ok + t.below + t.above + t.errors));
+    row.cell(std::to_string(t.readings()));
   }
   out += "</tbody>\n</table>\n";
   if (!e.failure.empty()) {
