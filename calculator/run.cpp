@@ -85,6 +85,7 @@ ReportSettings report_settings(const Options& o) {
   s.standard = o.standard.value_or("");
   s.max_variation = o.max_variation;
   s.numbers = TextNumbers{o.decimals, o.decimal, o.units};
+  s.budget = o.budget;
   return s;
 }
 
