@@ -671,6 +671,52 @@ TEST(Program, TheExitStatusFollowsTheDecisionRule) {
   }
 }
 
+// The laboratory's run: the budget, one verdict a reading under the
+// conformance rule, and exit 3 for the inconclusive wall; the window's
+// zone of conformance, empty where U is wider than half the limits' span;
+// and a session's settings and results under the rule.
+TEST(Program, JudgesWithTheBudgetUnderTheConformanceRule) {
+  const std::string none;
+  const Finished run =
+      run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001", "--mpe",
+                        "0.002", "--decision-rule", "conformance", "--budget", "2.500", "2.283", "2.250"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "");
+  for (const char* line :
+       {"Decision rule = conformance, U = 0.0023\n",
+        "     resolution        0.0010       0.00029        0.9531       0.00028\n",
+        "            mpe        0.0020       0.00115        0.9531       0.00110\n",
+        "u_c = 0.00113, k = 2.00, U = 0.0023\n",
+        "    2.5000      2.0081          20.9839      0.0023      1.0000  ok\n",
+        "    2.2830      1.8010          21.3979      0.0023      0.8202  inconclusive (near the minimum)\n",
+        "    2.2500      1.7695          21.4610      0.0023      0.0000  below\n",
+        "Status = below and inconclusive\n"})
+    EXPECT_NE(run.out.find(text_mode(line)), std::string::npos) << line << run.out;
+
+  const Finished empty = run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "1%",
+                                           "--repeatability", "0.02", "--decision-rule", "conformance"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_NE(empty.out.find(text_mode("Conformance zone = empty: U leaves no wall proven within the limits\n")),
+            std::string::npos)
+      << empty.out;
+  const Finished zone = run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--mpe",
+                                          "0.002", "--decision-rule", "non-conformance", "--csv"});
+  EXPECT_EQ(zone.out,
+            "min_wall,max_wall,min_reading,max_reading,decision,min_wall_proven,max_wall_proven,"
+            "min_reading_proven,max_reading_proven\r\n"
+            "1.8000,2.2000,2.2819,2.7016,non-conformance,1.8022,2.1978,2.2842,2.6993\r\n");
+
+  const std::string typed = "A\n2.5\n2.283\n\nend\n";
+  const Finished session =
+      run_piped(&typed, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001",
+                         "--mpe", "0.002", "--decision-rule", "conformance", "--session", "--no-edit"});
+  EXPECT_EQ(session.status, 3);
+  for (const char* line :
+       {"; readings 2.2819 to 2.7016; U 0.0023 at the minimum, rule conformance\n", "wall 2.0081 ok, U 0.0023\n",
+        "wall 1.8010 inconclusive (near the minimum), U 0.0023\n", "Tubes inconclusive = A\n", "Readings = 2\n"})
+    EXPECT_NE(session.out.find(text_mode(line)), std::string::npos) << line << session.out;
+}
+
 // The rule table as the program holds it: every built-in standard, in text
 // and as CSV that reads back as a table of one's own. A user's table adds
 // and replaces rules; a malformed one is a wrong command line that names
