@@ -706,6 +706,18 @@ TEST(Program, JudgesWithTheBudgetUnderTheConformanceRule) {
             "min_reading_proven,max_reading_proven\r\n"
             "1.8000,2.2000,2.2819,2.7016,non-conformance,1.8022,2.1978,2.2842,2.6993\r\n");
 
+  // Rows give a budget a tube's anvil and OD: again only where they change.
+  const std::string rows = "tube,reading,anvil,od\nA,2.5,6.35,25\nA,2.283,6.35,25\nB,2.25,6.35,30\nC,2.3,6.35,30\n";
+  const Finished by_rows =
+      run_piped(&rows, {"--input", "-", "--wall", "2", "--tolerance", "10%", "--mpe", "0.002", "--budget", "--json"});
+  std::vector<std::string> budgets;
+  for (std::size_t at = by_rows.out.find("{\"budget\""); at != std::string::npos;
+       at = by_rows.out.find("{\"budget\"", at + 1))
+    budgets.push_back(by_rows.out.substr(at, by_rows.out.find('\n', at) - at));
+  ASSERT_EQ(budgets.size(), 2u) << by_rows.out;
+  EXPECT_NE(budgets[0].find("\"reading\":2.5000"), std::string::npos) << budgets[0];
+  EXPECT_NE(budgets[1].find("\"reading\":2.2500"), std::string::npos) << budgets[1];
+
   const std::string typed = "A\n2.5\n2.283\n\nend\n";
   const Finished session =
       run_piped(&typed, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001",

@@ -125,6 +125,8 @@ void JsonWriter::start(const Start& e) {
 
 void JsonWriter::reading(const Reading& e) {
   const Verdict& v = e.verdict;
+  if (budget_ && origin_ == Origin::kRows && budget_due(e, budget_of_))
+    put(budget_line(v.assessment->budget, decimals_));
   const auto computed = [&](double value) { return v.computed() ? std::optional(value) : std::nullopt; };
   line_.clear();
   line_ += '{';

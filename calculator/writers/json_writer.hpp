@@ -28,7 +28,8 @@ class JsonWriter final : public StreamWriter {
  private:
   int decimals_;
   bool budget_ = false;
-  bool uncertain_ = false;  // each line has u, U, decision and p_c
+  bool uncertain_ = false;         // each line has u, U, decision and p_c
+  std::optional<Tube> budget_of_;  // kRows: the anvil and OD of the budget shown last
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
   bool limits_ = false;  // each line has min_wall and max_wall, the limits it was judged against

@@ -177,6 +177,7 @@ void TextWriter::start(const Start& e) {
 
 void TextWriter::reading(const Reading& e) {
   const Verdict& v = e.verdict;
+  if (budget_ && origin_ == Origin::kRows && budget_due(e, budget_of_)) put(budget_block(n_, v.assessment->budget));
   TextRow row;
   if (origin_ == Origin::kRows) {
     row.cell(std::to_string(e.line), 6);

@@ -58,7 +58,8 @@ class TextWriter final : public StreamWriter {
  private:
   TextNumbers n_;
   bool budget_ = false;
-  bool uncertain_ = false;  // the walls have a U, in a column of its own
+  bool uncertain_ = false;         // the walls have a U, in a column of its own
+  std::optional<Tube> budget_of_;  // kRows: the anvil and OD of the budget shown last
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
   std::string titles_[3];  // reading, wall, inside diameter
