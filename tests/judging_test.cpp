@@ -362,6 +362,28 @@ TEST(Judging, AnInconclusiveWallFailsItsTubeOnlyWhereConformanceIsToBeProven) {
   EXPECT_EQ(status_word(Status::kBelow | Status::kInconclusive | Status::kError), "below and inconclusive and error");
 }
 
+// A summary's U is the largest of its walls', whichever came first: a thin
+// wall's reading, further from the outer radius, carries more of the gauge's
+// uncertainty into the wall.
+TEST(Judging, ATubesUIsTheLargestOfItsWalls) {
+  const Limits limits = judged_with(DecisionRule::kSimple);
+  const Verdict thin = judge_reading(kLabTube, 0.5, limits, '.');
+  const Verdict thick = judge_reading(kLabTube, 2.5, limits, '.');
+  ASSERT_TRUE(thin.assessment && thick.assessment);
+  ASSERT_GT(thin.assessment->budget.expanded, thick.assessment->budget.expanded);
+  for (const bool thin_first : {true, false}) {
+    SCOPED_TRACE(thin_first ? "thin first" : "thick first");
+    TubeFigures f;
+    f.add(thin_first ? thin : thick, kLabTube.outside);
+    f.add(thin_first ? thick : thin, kLabTube.outside);
+    f.add(fault_verdict("x"), kLabTube.outside);
+    EXPECT_EQ(f.largest_expanded(), thin.assessment->budget.expanded);
+  }
+  TubeFigures none;
+  none.add(judge_reading(kLabTube, 2.5, walls(1.8, 2.2), '.'), kLabTube.outside);
+  EXPECT_FALSE(none.largest_expanded().has_value());
+}
+
 TEST(Judging, TheZoneOfConformanceIsTheLimitsNarrowedByU) {
   const Limits limits = judged_with(DecisionRule::kConformance);
   const std::optional<ConformanceWindow> w = conformance_window(kLabTube, limits);

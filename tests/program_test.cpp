@@ -639,6 +639,15 @@ TEST(Program, RefusesWrongInputsOfTheUncertainty) {
     EXPECT_EQ(run.err, text_mode(c.err));
     EXPECT_EQ(run.status, 2);
   }
+  // The bounds themselves are valid: an input of 0, which contributes
+  // nothing, and a coverage factor of 1, which makes U the standard
+  // uncertainty.
+  const Finished bounds = run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--mpe", "0",
+                                            "--od-tolerance", "0.02", "--coverage", "1", "--csv", "2.5"});
+  EXPECT_EQ(bounds.status, 0) << bounds.err;
+  EXPECT_EQ(bounds.out,
+            "reading,wall,inside_diameter,status,u,U,decision,p_c\r\n"
+            "2.5000,2.0081,20.9839,ok,0.00027,0.0003,simple,1.0000\r\n");
   // Abbreviations that the older options had to themselves still mean them.
   const Finished rep = run_piped(&none, {"-a", "6.35", "-o", "25", "--rep", "/dev/null", "--co", "bash"});
   EXPECT_EQ(rep.status, 0) << rep.err;
@@ -1576,6 +1585,64 @@ const char* const kRecordHeader =
     "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\r";
 
 #endif
+
+// A record begun with an uncertainty ends its header with u, U and
+// decision; a session goes on with it and --input reads it as a record. A
+// record of 3.0.0 taken up with an uncertainty keeps its own 13 columns.
+TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("lab.csv");
+  const std::vector<const char*> lab = {
+      "-a",          "6.35",        "-o",    "25",    "--wall",          "2",
+      "--tolerance", "10%",         "--mpe", "0.002", "--decision-rule", "conformance",
+      "--record",    record.c_str()};
+  const std::string first = "A\n2.283\n\nend\n";
+  EXPECT_EQ(run_piped(&first, lab).status, 3);
+  std::ifstream kept(record, std::ios::binary);
+  std::string header;
+  std::getline(kept, header);
+  if (header.ends_with('\r')) header.pop_back();
+  EXPECT_EQ(header,
+            "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
+            "max_variation,u,U,decision");
+  std::string row;
+  std::getline(kept, row);
+  if (row.ends_with('\r')) row.pop_back();
+  EXPECT_NE(row.find(",inconclusive,,0.0011"), std::string::npos) << row;
+  EXPECT_TRUE(row.ends_with(",conformance")) << row;
+
+  const std::string second = "A\n2.5\n\nend\n";
+  const Finished resumed = run_piped(&second, lab);
+  EXPECT_EQ(resumed.out.find("Going on with the record " + record + ": 1 tube, 1 reading, the last tube A\n"), 0u)
+      << resumed.out;
+  const std::string none;
+  const Finished back = run_piped(
+      &none, {"--input", record.c_str(), "--summary", "--csv", "--mpe", "0.002", "--decision-rule", "conformance"});
+  EXPECT_EQ(back.status, 3) << back.err;
+  EXPECT_NE(back.out.find("\r\nA,2,2,"), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find(",inconclusive,0.0022,conformance\r\n"), std::string::npos) << back.out;
+
+  // The columns of 3.0.0 stay those of a record begun without them.
+  const std::string old = scratch.path("old.csv");
+  const std::string plain = "B\n2.5\n\nend\n";
+  run_piped(&plain, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--record", old.c_str()});
+  std::vector<const char*> again = lab;
+  again.back() = old.c_str();
+  EXPECT_EQ(run_piped(&plain, again).status, 0);
+  std::ifstream reread(old, std::ios::binary);
+  std::getline(reread, header);
+  if (header.ends_with('\r')) header.pop_back();
+  EXPECT_EQ(header,
+            "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
+            "max_variation");
+  std::size_t rows = 0;
+  for (std::string line; std::getline(reread, line);)
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << ++rows;
+#endif
+}
 
 // The record after a session: its header, a row a reading with the time,
 // and a withdrawn row for the reading taken back; read back with --input,
