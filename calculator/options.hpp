@@ -15,37 +15,37 @@
 namespace tubewall {
 
 struct Options {
-  std::optional<double> anvil;                    // -a, --anvil
-  std::optional<double> outside;                  // -o, --od
-  std::optional<double> wall;                     // --wall, the nominal wall
-  std::optional<Side> plus, minus;                // --tolerance
-  std::string tolerance;                          // --tolerance as it was given, for its messages
-  std::optional<double> min_wall, max_wall;       // --min-wall, --max-wall
-  std::optional<Side> max_variation;              // --max-variation, of --wall where a percentage
-  std::optional<std::string> standard;            // --standard: the name of its rules in `rules`
-  std::optional<std::string> standards_file;      // --standards-file
-  bool list_standards = false;                    // --standards
-  RuleTable rules;                                // the rules, loaded for --standard and --standards
-  double mm_per_unit = 1;                         // with --standard: 25.4 for --units in
-  int decimals = 4;                               // --decimals
-  std::string units;                              // --units
-  bool csv = false;                               // --csv
-  bool json = false;                              // --json: JSON Lines
-  std::optional<char> separator;                  // --separator: ',', ';' or '\t'
-  std::optional<std::string> completion;          // --completion: the shell whose script to print
-  bool summary = false;                           // --summary
-  bool strict = false;                            // --strict: the dialogue takes only valid answers
-  std::optional<bool> edit;                       // --edit, --no-edit: answers edited on a terminal
-  char decimal = '.';                             // --decimal-comma: ','
-  std::optional<std::string> input;               // --input, "-" for standard input
-  bool session = false;                           // --session, or --record
-  std::optional<std::string> record;              // --record: the session's record
-  int readings_per_tube = 0;                      // --readings
-  std::optional<std::string> report;              // --report, the HTML report's file
-  UncertaintyInputs uncertainty;                  // --resolution ... --od-tolerance, --coverage
-  DecisionRule decision = DecisionRule::kSimple;  // --decision-rule
-  bool budget = false;                            // --budget: the budget shown
-  std::vector<double> readings;                   // the operands
+  std::optional<double> anvil;                // -a, --anvil
+  std::optional<double> outside;              // -o, --od
+  std::optional<double> wall;                 // --wall, the nominal wall
+  std::optional<Side> plus, minus;            // --tolerance
+  std::string tolerance;                      // --tolerance as it was given, for its messages
+  std::optional<double> min_wall, max_wall;   // --min-wall, --max-wall
+  std::optional<Side> max_variation;          // --max-variation, of --wall where a percentage
+  std::optional<std::string> standard;        // --standard: the name of its rules in `rules`
+  std::optional<std::string> standards_file;  // --standards-file
+  bool list_standards = false;                // --standards
+  RuleTable rules;                            // the rules, loaded for --standard and --standards
+  double mm_per_unit = 1;                     // with --standard: 25.4 for --units in
+  int decimals = 4;                           // --decimals
+  std::string units;                          // --units
+  bool csv = false;                           // --csv
+  bool json = false;                          // --json: JSON Lines
+  std::optional<char> separator;              // --separator: ',', ';' or '\t'
+  std::optional<std::string> completion;      // --completion: the shell whose script to print
+  bool summary = false;                       // --summary
+  bool strict = false;                        // --strict: the dialogue takes only valid answers
+  std::optional<bool> edit;                   // --edit, --no-edit: answers edited on a terminal
+  char decimal = '.';                         // --decimal-comma: ','
+  std::optional<std::string> input;           // --input, "-" for standard input
+  bool session = false;                       // --session, or --record
+  std::optional<std::string> record;          // --record: the session's record
+  int readings_per_tube = 0;                  // --readings
+  std::optional<std::string> report;          // --report, the HTML report's file
+  UncertaintyInputs uncertainty;              // --resolution ... --od-tolerance, --coverage
+  DecisionRule decision{};                    // --decision-rule: kSimple unless given
+  bool budget = false;                        // --budget: the budget shown
+  std::vector<double> readings;               // the operands
 
   // Whether there are wall limits: from --wall and --tolerance, given
   // directly, or by a standard.

@@ -35,12 +35,12 @@ struct RecordedTube {
 
 // A record's rows after its header, and what they say.
 struct RecordContents {
-  std::size_t columns = kVariationRecordColumns;  // its header's
-  std::vector<csv::Record> rows;                  // in the record's order
-  std::vector<RecordedTube> tubes;                // in the order they first appear
-  std::string last_tube;                          // the tube of the last whole row, the one a session resumes after
-  std::vector<long> torn;                         // the lines of rows cut short, as by a crash, which count nowhere
-  long readings = 0;                              // the readings standing, in every tube
+  std::size_t columns = std::size(kRecordColumns);  // its header's
+  std::vector<csv::Record> rows;                    // in the record's order
+  std::vector<RecordedTube> tubes;                  // in the order they first appear
+  std::string last_tube;                            // the tube of the last whole row, the one a session resumes after
+  std::vector<long> torn;                           // the lines of rows cut short, as by a crash, which count nowhere
+  long readings = 0;                                // the readings standing, in every tube
 
   const RecordedTube* find(std::string_view id) const;
 };
