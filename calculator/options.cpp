@@ -2,6 +2,7 @@
 // the checks that need all of them.
 #include "options.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,22 +30,29 @@ constexpr OptionEntry kOptionTable[] = {
     {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
     {"tolerance", 0, "TOL", Id::kTolerance, ValueKind::kText, nullptr,
      "10%, 0.2 or '10% or 0.2' either way, or +U/-L: +22%/-0"},
-    {"standard", 0, "NAME", Id::kStandard, ValueKind::kStandard, nullptr, "a standard's tolerance, or the list"},
+    {"standard", 0, "NAME", Id::kStandard, ValueKind::kStandard, nullptr, "a standard's limits"},
     {"standards", 0, nullptr, Id::kStandards, ValueKind::kNone, nullptr, nullptr},
-    {"standards-file", 0, "FILE", Id::kStandardsFile, ValueKind::kFile, nullptr,
-     "more rules, in the CSV of --standards --csv"},
+    {"standards-file", 0, "FILE", Id::kStandardsFile, ValueKind::kFile, nullptr, nullptr},
     {"min-wall", 0, "T", Id::kMinWall, ValueKind::kNumber, nullptr, "the least and the greatest wall"},
     {"max-wall", 0, "T", Id::kMaxWall, ValueKind::kNumber, nullptr, nullptr},
     {"max-variation", 0, "V", Id::kMaxVariation, ValueKind::kText, nullptr,
      "the greatest largest - smallest wall of a tube, or a %"},
+    {"resolution", 0, "R", Id::kResolution, ValueKind::kNumber, nullptr, "the gauge: step, MPE, s.d."},
+    {"mpe", 0, "E", Id::kMpe, ValueKind::kNumber, nullptr, nullptr},
+    {"repeatability", 0, "S", Id::kRepeatability, ValueKind::kNumber, nullptr, nullptr},
+    {"anvil-tolerance", 0, "T", Id::kAnvilTolerance, ValueKind::kNumber, nullptr, "+- of the anvil and the OD"},
+    {"od-tolerance", 0, "T", Id::kOdTolerance, ValueKind::kNumber, nullptr, nullptr},
+    {"coverage", 0, "K", Id::kCoverage, ValueKind::kNumber, nullptr, "U = K u_c (K 2); a rule"},
+    {"budget", 0, nullptr, Id::kBudget, ValueKind::kNone, nullptr, nullptr},
+    {"decision-rule", 0, "NAME", Id::kDecisionRule, ValueKind::kChoice, "simple conformance non-conformance",
+     nullptr},
     {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read CSV FILE, - for stdin; a row a tube"},
     {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, nullptr},
     {"report", 0, "FILE", Id::kReport, ValueKind::kFile, nullptr, "an HTML report too; a lot's Cp, Cpk, charts"},
     {"capability", 0, nullptr, Id::kCapability, ValueKind::kNone, nullptr, nullptr},
-    {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "write CSV, or JSON Lines, instead of aligned text"},
+    {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "CSV with , ; or tab, or JSON Lines"},
     {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
-    {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab",
-     "CSV's separator: , ; or tab (; with --decimal-comma)"},
+    {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab", nullptr},
     {"decimals", 0, "N", Id::kDecimals, ValueKind::kChoice, "0 1 2 3 4 5 6 7 8 9",
      "decimals, 0 to 9 (4); a label, mm or in"},
     {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, nullptr},
@@ -56,10 +64,9 @@ constexpr OptionEntry kOptionTable[] = {
     {"session", 0, nullptr, Id::kSession, ValueKind::kNone, nullptr, "readings typed at the bench, kept"},
     {"record", 0, "FILE", Id::kRecord, ValueKind::kFile, nullptr, nullptr},
     {"readings", 0, "K", Id::kReadingsPerTube, ValueKind::kNumber, nullptr, nullptr},
-    {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish",
-     "print the completion script of bash, zsh or fish"},
-    {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "print this help, or the version, and exit"},
+    {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "print this, the version or a script"},
     {"version", 0, nullptr, Id::kVersion, ValueKind::kNone, nullptr, nullptr},
+    {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish", nullptr},
 };
 // clang-format on
 
@@ -67,17 +74,24 @@ constexpr OptionEntry kOptionTable[] = {
 // one option whose name it begins (--tol for --tolerance). `ambiguous`
 // lists the names it begins when it begins more than one.
 const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
-  const OptionEntry* found = nullptr;
-  int count = 0;
-  for (const OptionEntry& s : kOptionTable) {
+  for (const OptionEntry& s : kOptionTable)
     if (name == s.name) return &s;
-    if (!name.empty() && std::string_view(s.name).starts_with(name)) {
-      found = &s;
-      ++count;
-      ambiguous += std::string(" '--") + s.name + "'";
+  // The older options first: --m, --rep and --co mean what they meant
+  // before the options of the uncertainty began with them too.
+  for (const bool newer : {false, true}) {
+    const OptionEntry* found = nullptr;
+    int count = 0;
+    for (const OptionEntry& s : kOptionTable) {
+      if ((s.id >= Id::kResolution) != newer) continue;
+      if (!name.empty() && std::string_view(s.name).starts_with(name)) {
+        found = &s;
+        ++count;
+        ambiguous += std::string(" '--") + s.name + "'";
+      }
     }
+    if (count > 0) return count == 1 ? found : nullptr;
   }
-  return count == 1 ? found : nullptr;
+  return nullptr;
 }
 
 const OptionEntry* find_short(char name) {
@@ -110,6 +124,23 @@ int print_and_exit(const std::string& text, const char* what) {
 std::string option_name(const OptionEntry& def) { return std::string("--") + def.name; }
 
 // ---------------------------------------------------------------- values
+
+// The number of edits (a character inserted, removed or changed) from `a`
+// to `b`, for the name closest to a mistyped one; names are short.
+std::size_t edits(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
 
 std::optional<int> read_decimals(std::string_view text) {
   if (text.size() != 1 || text[0] < '0' || text[0] > '9') return std::nullopt;
@@ -222,6 +253,34 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
                                  "or +U/-L such as +22%/-0 or +0,2/-0,1"
                                : " is not a tolerance: give one for both sides, such as 10%, 0.2 or '10% or 0.2', "
                                  "or +U/-L such as +22%/-0 or +0.2/-0.1"));
+    case Id::kBudget: return std::nullopt;
+    case Id::kDecisionRule: {
+      if (const auto rule = rule_named(text)) {
+        options.decision = *rule;
+        return std::nullopt;
+      }
+      // A name begun ("non") is closer than any name a few edits away.
+      const auto distance = [&](std::string_view name) {
+        return !text.empty() && name.starts_with(text) ? 0 : edits(text, name);
+      };
+      const char* closest = "simple";
+      for (const DecisionRule rule : {DecisionRule::kSimple, DecisionRule::kConformance, DecisionRule::kNonConformance})
+        if (distance(rule_name(rule)) < distance(closest)) closest = rule_name(rule);
+      return usage(what + " is no decision rule; the closest is " + quoted(closest) +
+                   ": give simple, conformance or non-conformance");
+    }
+    case Id::kCoverage: {
+      const std::optional<double> k = parse_length(text, options.decimal);
+      if (!k || !std::isfinite(*k) || *k < 1)
+        return usage(what + " is not a coverage factor: give a number of at least 1, such as 2");
+      options.uncertainty.coverage = *k;
+      return std::nullopt;
+    }
+    case Id::kResolution: length = &options.uncertainty.resolution; break;
+    case Id::kMpe: length = &options.uncertainty.mpe; break;
+    case Id::kRepeatability: length = &options.uncertainty.repeatability; break;
+    case Id::kAnvilTolerance: length = &options.uncertainty.anvil_tolerance; break;
+    case Id::kOdTolerance: length = &options.uncertainty.od_tolerance; break;
     case Id::kAnvil: length = &options.anvil; break;
     case Id::kOutside: length = &options.outside; break;
     case Id::kWall: length = &options.wall; break;
@@ -229,8 +288,12 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kMaxWall: length = &options.max_wall; break;
   }
   *length = parse_length(text, options.decimal);
-  if (*length) return std::nullopt;
-  return usage(what + " is not a length: give " + length_forms(text, options.decimal));
+  if (!*length) return usage(what + " is not a length: give " + length_forms(text, options.decimal));
+  // An input of the uncertainty is a width or a deviation: finite, and
+  // not below 0.
+  if (def.id >= Id::kResolution && (!std::isfinite(**length) || **length < 0))
+    return usage(what + " is no uncertainty: give a finite length of 0 or more");
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- the whole line
@@ -312,6 +375,16 @@ std::optional<int> check_walls(Options& o) {
   return std::nullopt;
 }
 
+// A rule that uses U, or the budget, needs some input that gives one.
+std::optional<int> check_uncertainty(const Options& o) {
+  if (o.uncertainty.any()) return std::nullopt;
+  const char* inputs = "give --resolution, --mpe, --repeatability, --anvil-tolerance or --od-tolerance";
+  if (o.decision != DecisionRule::kSimple)
+    return usage(std::string("--decision-rule ") + rule_name(o.decision) + " judges a wall with its U: " + inputs);
+  if (o.budget) return usage(std::string("--budget needs the inputs of the uncertainty: ") + inputs);
+  return std::nullopt;
+}
+
 // The limits from --wall and --tolerance, or as given, or by a standard;
 // then what each mode needs of the other options.
 std::optional<int> check_modes(Options& o) {
@@ -333,6 +406,7 @@ std::optional<int> check_modes(Options& o) {
   if (o.max_variation && o.max_variation->percent && !o.wall)
     return usage("--max-variation: a percentage is of the nominal wall: give it with --wall");
   if (const auto status = check_walls(o)) return status;
+  if (const auto status = check_uncertainty(o)) return status;
 
   const bool readings = !o.readings.empty();
   if (o.session) {
@@ -406,6 +480,12 @@ std::string help_text() {
 }
 
 WallLimits Options::wall_limits() const {
+  WallLimits limits = given_limits();
+  limits.judge_with(uncertainty, decision);
+  return limits;
+}
+
+WallLimits Options::given_limits() const {
   if (standard) return WallLimits(rules.standard(*standard), *wall, mm_per_unit, max_variation);
   Limits fixed;
   fixed.min = min_wall;
@@ -477,6 +557,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kEdit: options.edit = true; break;
       case Id::kNoEdit: options.edit = false; break;
       case Id::kStandards: options.list_standards = true; break;
+      case Id::kBudget: options.budget = true; break;
       default: pending.push_back({def, value});
     }
   }

@@ -10,6 +10,7 @@
 
 #include "judging/standards.hpp"
 #include "judging/tolerance.hpp"
+#include "judging/uncertainty.hpp"
 
 namespace tubewall {
 
@@ -42,13 +43,20 @@ struct Options {
   int readings_per_tube = 0;                  // --readings
   std::optional<std::string> report;          // --report, the HTML report's file
   bool capability = false;                    // --capability: each lot's capability and charts
+  UncertaintyInputs uncertainty;              // --resolution ... --od-tolerance, --coverage
+  DecisionRule decision{};                    // --decision-rule: kSimple unless given
+  bool budget = false;                        // --budget: the budget shown
   std::vector<double> readings;               // the operands
 
   // Whether there are wall limits: from --wall and --tolerance, given
   // directly, or by a standard.
   bool has_limits() const noexcept { return min_wall || max_wall || standard; }
   // Where each tube's limits come from, with the variation allowed.
+  // The limits judged with the uncertainty and the decision rule.
   WallLimits wall_limits() const;
+
+ private:
+  WallLimits given_limits() const;
 };
 
 // The options of the command line.
@@ -82,6 +90,16 @@ enum class OptionId {
   kReadingsPerTube,
   kReport,
   kCapability,
+  // The options of the uncertainty came after the others: an abbreviation
+  // that meant one of those, or was ambiguous among them, keeps its meaning.
+  kResolution,
+  kMpe,
+  kRepeatability,
+  kAnvilTolerance,
+  kOdTolerance,
+  kCoverage,
+  kDecisionRule,
+  kBudget,
 };
 
 // What an option's value is, for a shell to complete it.

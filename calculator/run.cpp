@@ -87,6 +87,7 @@ ReportSettings report_settings(const Options& o) {
   s.standard = o.standard.value_or("");
   s.max_variation = o.max_variation;
   s.numbers = TextNumbers{o.decimals, o.decimal, o.units};
+  s.budget = o.budget;
   return s;
 }
 
@@ -154,7 +155,7 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
     if (summary)
       writers.push_back(std::make_unique<JsonSummaryWriter>(out, std::move(what), o.decimals));
     else
-      writers.push_back(std::make_unique<JsonWriter>(out, std::move(what), o.decimals));
+      writers.push_back(std::make_unique<JsonWriter>(out, std::move(what), o.decimals, o.budget));
   } else if (o.csv && o.summary) {
     writers.push_back(std::make_unique<CsvSummaryWriter>(out, std::move(what), csv_form(o)));
   } else if (o.csv) {
@@ -164,7 +165,7 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
     if (summary)
       writers.push_back(std::make_unique<TextSummaryWriter>(out, std::move(what), std::move(numbers)));
     else
-      writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers)));
+      writers.push_back(std::make_unique<TextWriter>(out, std::move(what), std::move(numbers), o.budget));
   }
   if (report != nullptr) writers.push_back(std::make_unique<ReportWriter>(report, report_what(o), report_settings(o)));
   return writers;
@@ -260,10 +261,11 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   std::optional<RecordWriter> kept;
   if (record.file != nullptr)
     kept.emplace(record.file, *o.record, record.fresh, record.torn,
-                 record.fresh ? std::size(kRecordColumns) : record.contents.columns);
+                 record.fresh ? (o.uncertainty.any() ? std::size(kRecordColumns) : kVariationRecordColumns)
+                              : record.contents.columns);
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
-  BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units});
+  BenchWriter bench(out, "the session to standard output", TextNumbers{o.decimals, o.decimal, o.units}, o.budget);
   ReportFile report_file(o, err);
   std::optional<ReportWriter> report;
   if (report_file.get() != nullptr) report.emplace(report_file.get(), report_what(o), report_settings(o));

@@ -71,6 +71,20 @@ def check_options(failures):
         failures.append(f"--{option} is in the README's table of options but not in --help")
 
 
+def steps_of(body):
+    """The commands of a block and the lines that each prints; a command
+    whose line ends in a backslash goes on on the next."""
+    steps = []
+    for row in body:
+        if row.startswith("$ "):
+            steps.append((row[2:], []))
+        elif steps[-1][0].endswith("\\") and not steps[-1][1]:
+            steps[-1] = (steps[-1][0][:-1] + " " + row.strip(), [])
+        else:
+            steps[-1][1].append(row)
+    return steps
+
+
 def examples(text):
     """The README's example blocks that are run: (line, [(command, shown)])."""
     blocks, skip = [], False
@@ -84,13 +98,7 @@ def examples(text):
             j = lines.index("```", i + 1)
             body = lines[i + 1:j]
             if not skip and body and body[0].startswith("$ "):
-                steps = []
-                for row in body:
-                    if row.startswith("$ "):
-                        steps.append((row[2:], []))
-                    else:
-                        steps[-1][1].append(row)
-                blocks.append((i + 2, steps))
+                blocks.append((i + 2, steps_of(body)))
             skip = False
             i = j
         elif line.startswith("```"):  # a block of code in a language: never run
@@ -119,15 +127,7 @@ def manual_examples(text):
         elif line == ".EX":
             body = [unescaped(row) for row in lines[i + 1:lines.index(".EE", i)]]
             if not skip and body and body[0].startswith("$ "):
-                steps = []
-                for row in body:
-                    if row.startswith("$ "):
-                        steps.append((row[2:], []))
-                    elif steps[-1][0].endswith("\\") and not steps[-1][1]:
-                        steps[-1] = (steps[-1][0][:-1] + row.strip(), [])  # a command's line goes on
-                    else:
-                        steps[-1][1].append(row)
-                blocks.append((i + 2, steps))
+                blocks.append((i + 2, steps_of(body)))
             skip = False
     return blocks
 

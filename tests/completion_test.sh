@@ -46,7 +46,7 @@ cases=(
   'tubewall --anvil |'
   'tubewall -a 6.35 -o 50 --csv --sum|--summary'
   'tubewall --wall 2 -- --st|'
-  'tubewall -|-a|-o|--anvil|--capability|--completion|--csv|--decimal-comma|--decimals|--edit|--help|--input|--json|--max-variation|--max-wall|--min-wall|--no-edit|--od|--readings|--record|--report|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
+  'tubewall -|-a|-o|--anvil|--anvil-tolerance|--budget|--capability|--completion|--coverage|--csv|--decimal-comma|--decimals|--decision-rule|--edit|--help|--input|--json|--max-variation|--max-wall|--min-wall|--mpe|--no-edit|--od|--od-tolerance|--readings|--record|--repeatability|--report|--resolution|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
   'tubewall --record d|day.csv'
 )
 
@@ -174,7 +174,7 @@ check_zsh() {
   done
   # zsh's own: a value joined to its short option is that option given,
   # which then is not offered again under its long name.
-  zsh_cases+=('tubewall -a6.35 --an|' 'tubewall -o50 --o|')
+  zsh_cases+=('tubewall -a6.35 --an|--anvil-tolerance' 'tubewall -o50 --o|--od-tolerance')
   local results
   results=$(timeout 120 zsh -f -c "$(zsh_driver)" zsh "$dir" "${zsh_cases[@]}")
   local shown line

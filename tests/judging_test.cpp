@@ -287,5 +287,144 @@ TEST(Judging, CountsOfTheDay) {
   }
 }
 
+// The tube of a laboratory's run: a 25 mm tube of wall 2 +- 10 %, read with
+// a gauge of digit step 0.001 and MPE 0.002, which give U of about 0.0023.
+Limits judged_with(DecisionRule rule) {
+  Limits l = walls(1.8, 2.2);
+  l.uncertainty.resolution = 0.001;
+  l.uncertainty.mpe = 0.002;
+  l.decision = rule;
+  return l;
+}
+constexpr Tube kLabTube{6.35, 25};
+
+TEST(Judging, DecisionRulesJudgeAWallWithItsU) {
+  struct Case {
+    const char* what;
+    double wall;
+    Status simple, conformance, non_conformance;
+    const char* near;  // under the rules that use U
+  };
+  const Case cases[] = {
+      {"well inside", 2.0081, Status::kOk, Status::kOk, Status::kOk, ""},
+      {"inside the minimum by less than U", 1.8010, Status::kOk, Status::kInconclusive, Status::kInconclusive,
+       "(near the minimum)"},
+      {"below the minimum by less than U", 1.7990, Status::kBelow, Status::kInconclusive, Status::kInconclusive,
+       "(near the minimum)"},
+      {"below the minimum by more than U", 1.7695, Status::kBelow, Status::kBelow, Status::kBelow, ""},
+      {"inside the maximum by less than U", 2.1990, Status::kOk, Status::kInconclusive, Status::kInconclusive,
+       "(near the maximum)"},
+      {"above the maximum by more than U", 2.2100, Status::kAbove, Status::kAbove, Status::kAbove, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double reading = reading_from_wall(kLabTube, c.wall);
+    const Status want[] = {c.simple, c.conformance, c.non_conformance};
+    const DecisionRule rules[] = {DecisionRule::kSimple, DecisionRule::kConformance, DecisionRule::kNonConformance};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(rule_name(rules[i]));
+      const Verdict v = judge_reading(kLabTube, reading, judged_with(rules[i]), '.');
+      EXPECT_EQ(v.status, want[i]);
+      ASSERT_TRUE(v.assessment.has_value());
+      EXPECT_EQ(v.assessment->rule, rules[i]);
+      EXPECT_NEAR(v.assessment->budget.expanded, 0.0023, 0.00005);
+      EXPECT_STREQ(near_words(*v.assessment), i == 0 ? "" : c.near);
+      // p_c is one half at a limit and grows with the distance inside it.
+      const double z = std::fmin(c.wall - 1.8, 2.2 - c.wall) / v.assessment->budget.combined;
+      EXPECT_NEAR(v.assessment->probability, std::erfc(-z / std::sqrt(2.0)) / 2, 1e-3);
+    }
+  }
+}
+
+TEST(Judging, WithoutInputsOfUncertaintyAWallHasNoAssessment) {
+  Limits l = walls(1.8, 2.2);
+  l.decision = DecisionRule::kConformance;  // the command line refuses this; judging still needs a U to use it
+  const Verdict v = judge_reading(kLabTube, reading_from_wall(kLabTube, 1.8010), l, '.');
+  EXPECT_FALSE(v.assessment.has_value());
+  EXPECT_EQ(v.status, Status::kOk);
+  EXPECT_FALSE(judge_reading(kLabTube, 0.1, judged_with(DecisionRule::kConformance), '.').assessment.has_value())
+      << "a reading below the sagitta has no wall to assess";
+}
+
+TEST(Judging, AnInconclusiveWallFailsItsTubeOnlyWhereConformanceIsToBeProven) {
+  const double reading = reading_from_wall(kLabTube, 1.8010);
+  for (const DecisionRule rule : {DecisionRule::kConformance, DecisionRule::kNonConformance}) {
+    SCOPED_TRACE(rule_name(rule));
+    const bool rejects = rule == DecisionRule::kConformance;
+    const Limits limits = judged_with(rule);
+    const Verdict v = judge_reading(kLabTube, reading, limits, '.');
+    TubeFigures figures;
+    figures.add(v, kLabTube.outside);
+    const TubeVerdict tube = judge_tube(figures, limits);
+    EXPECT_EQ(status_word(tube.status), "inconclusive");
+    EXPECT_EQ(rejected(tube.status, rule), rejects);
+    Tally t;
+    t.add(v);
+    EXPECT_EQ(t.inconclusive, 1);
+    EXPECT_EQ(t.ok, 0);
+    EXPECT_EQ(t.outside(), rejects);
+    t.add(tube);
+    EXPECT_EQ(t.tubes_failed, rejects ? 1 : 0);
+    t.take_back(v);
+    EXPECT_EQ(t.inconclusive, 0);
+    EXPECT_EQ(t.unproven, 0);
+    EXPECT_EQ(t.withdrawn, 1);
+  }
+  EXPECT_EQ(status_word(Status::kBelow | Status::kInconclusive | Status::kError), "below and inconclusive and error");
+}
+
+// A summary's U is the largest of its walls', whichever came first: a thin
+// wall's reading, further from the outer radius, carries more of the gauge's
+// uncertainty into the wall.
+TEST(Judging, ATubesUIsTheLargestOfItsWalls) {
+  const Limits limits = judged_with(DecisionRule::kSimple);
+  const Verdict thin = judge_reading(kLabTube, 0.5, limits, '.');
+  const Verdict thick = judge_reading(kLabTube, 2.5, limits, '.');
+  ASSERT_TRUE(thin.assessment && thick.assessment);
+  ASSERT_GT(thin.assessment->budget.expanded, thick.assessment->budget.expanded);
+  for (const bool thin_first : {true, false}) {
+    SCOPED_TRACE(thin_first ? "thin first" : "thick first");
+    TubeFigures f;
+    f.add(thin_first ? thin : thick, kLabTube.outside);
+    f.add(thin_first ? thick : thin, kLabTube.outside);
+    f.add(fault_verdict("x"), kLabTube.outside);
+    EXPECT_EQ(f.largest_expanded(), thin.assessment->budget.expanded);
+  }
+  TubeFigures none;
+  none.add(judge_reading(kLabTube, 2.5, walls(1.8, 2.2), '.'), kLabTube.outside);
+  EXPECT_FALSE(none.largest_expanded().has_value());
+}
+
+TEST(Judging, TheZoneOfConformanceIsTheLimitsNarrowedByU) {
+  const Limits limits = judged_with(DecisionRule::kConformance);
+  const std::optional<ConformanceWindow> w = conformance_window(kLabTube, limits);
+  ASSERT_TRUE(w.has_value());
+  EXPECT_FALSE(w->empty);
+  EXPECT_NEAR(*w->min_wall, 1.8 + *w->min_expanded, 1e-12);
+  EXPECT_NEAR(*w->max_wall, 2.2 - *w->max_expanded, 1e-12);
+  EXPECT_NEAR(*w->min_expanded, 0.0023, 0.00005);
+  // A wall a hair inside the zone's edge is proven inside, one a hair
+  // outside it not, each judged with the U of its own reading.
+  const auto status_of = [&](double wall) {
+    return judge_reading(kLabTube, reading_from_wall(kLabTube, wall), limits, '.').status;
+  };
+  EXPECT_EQ(status_of(*w->min_wall + 1e-9), Status::kOk);
+  EXPECT_EQ(status_of(*w->min_wall - 1e-9), Status::kInconclusive);
+  EXPECT_EQ(status_of(*w->max_wall - 1e-9), Status::kOk);
+  EXPECT_EQ(status_of(*w->max_wall + 1e-9), Status::kInconclusive);
+  EXPECT_NEAR(wall_from_reading(6.35, 25, *w->min_reading)->thickness, *w->min_wall, 1e-9);
+
+  // A U wider than half the limits' span leaves the zone empty, and every
+  // wall within reach of the limits inconclusive.
+  Limits wide = limits;
+  wide.uncertainty.repeatability = 0.5;
+  const std::optional<ConformanceWindow> none = conformance_window(kLabTube, wide);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty);
+  EXPECT_FALSE(none->min_reading.has_value());
+  EXPECT_EQ(judge_reading(kLabTube, reading_from_wall(kLabTube, 2.0), wide, '.').status, Status::kInconclusive);
+  EXPECT_FALSE(conformance_window(kLabTube, walls(1.8, 2.2)).has_value());
+}
+
 }  // namespace
 }  // namespace tubewall

@@ -605,6 +605,152 @@ TEST(Program, JudgesReadingsAndLimits) {
   }
 }
 
+// The inputs of the uncertainty and the decision rule: each wrong one is
+// one line and status 2, and an older option's abbreviation keeps meaning
+// that option.
+TEST(Program, RefusesWrongInputsOfTheUncertainty) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> args;
+    std::string err;
+  };
+  const std::string inputs = "give --resolution, --mpe, --repeatability, --anvil-tolerance or --od-tolerance";
+  const Case cases[] = {
+      {"a negative input",
+       {"--mpe", "-0.002"},
+       "tubewall: --mpe: '-0.002' is no uncertainty: give a finite length of 0 or more\n"},
+      {"an input too large to be finite",
+       {"--od-tolerance", "1e999"},
+       "tubewall: --od-tolerance: '1e999' is no uncertainty: give a finite length of 0 or more\n"},
+      {"a coverage factor below 1",
+       {"--mpe", "0.002", "--coverage", "0.95"},
+       "tubewall: --coverage: '0.95' is not a coverage factor: give a number of at least 1, such as 2\n"},
+      {"a rule mistyped",
+       {"--mpe", "0.002", "--decision-rule", "conformence"},
+       "tubewall: --decision-rule: 'conformence' is no decision rule; the closest is 'conformance': give simple, "
+       "conformance or non-conformance\n"},
+      {"a rule begun",
+       {"--mpe", "0.002", "--decision-rule", "non"},
+       "tubewall: --decision-rule: 'non' is no decision rule; the closest is 'non-conformance': give simple, "
+       "conformance or non-conformance\n"},
+      {"a rule that needs U without one",
+       {"--decision-rule", "non-conformance"},
+       "tubewall: --decision-rule non-conformance judges a wall with its U: " + inputs + "\n"},
+      {"a budget of nothing", {"--budget"}, "tubewall: --budget needs the inputs of the uncertainty: " + inputs + "\n"},
+      {"--m stays ambiguous among the limits",
+       {"--m=2"},
+       "tubewall: option '--m' is ambiguous; possibilities: '--min-wall' '--max-wall' '--max-variation'\n"},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<const char*> args = {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("2.5");
+    const Finished run = run_piped(&none, args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.status, 2);
+  }
+  // The bounds themselves are valid: an input of 0, which contributes
+  // nothing, and a coverage factor of 1, which makes U the standard
+  // uncertainty.
+  const Finished bounds = run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--mpe", "0",
+                                            "--od-tolerance", "0.02", "--coverage", "1", "--csv", "2.5"});
+  EXPECT_EQ(bounds.status, 0) << bounds.err;
+  EXPECT_EQ(bounds.out,
+            "reading,wall,inside_diameter,status,u,U,decision,p_c\r\n"
+            "2.5000,2.0081,20.9839,ok,0.00027,0.0003,simple,1.0000\r\n");
+  // Abbreviations that the older options had to themselves still mean them.
+  const Finished rep = run_piped(&none, {"-a", "6.35", "-o", "25", "--rep", "/dev/null", "--co", "bash"});
+  EXPECT_EQ(rep.status, 0) << rep.err;
+}
+
+// The exit status follows the rule: an inconclusive wall fails where
+// conformance is to be proven, and not where non-conformance is.
+TEST(Program, TheExitStatusFollowsTheDecisionRule) {
+  struct Case {
+    const char* rule;
+    const char* reading;
+    int status;
+  };
+  const Case cases[] = {
+      {"simple", "2.283", 0},
+      {"conformance", "2.283", 3},
+      {"non-conformance", "2.283", 0},
+      {"conformance", "2.500", 0},
+      {"non-conformance", "2.250", 3},
+      {"simple", "2.281", 3},  // 1.7990: below the limit, inconclusive under the other two
+      {"non-conformance", "2.281", 0},
+  };
+  const std::string none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " " + c.reading);
+    const Finished run =
+        run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001",
+                          "--mpe", "0.002", "--decision-rule", c.rule, c.reading});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+  }
+}
+
+// The laboratory's run: the budget, one verdict a reading under the
+// conformance rule, and exit 3 for the inconclusive wall; the window's
+// zone of conformance, empty where U is wider than half the limits' span;
+// and a session's settings and results under the rule.
+TEST(Program, JudgesWithTheBudgetUnderTheConformanceRule) {
+  const std::string none;
+  const Finished run =
+      run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001", "--mpe",
+                        "0.002", "--decision-rule", "conformance", "--budget", "2.500", "2.283", "2.250"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "");
+  for (const char* line :
+       {"Decision rule = conformance, U = 0.0023\n",
+        "     resolution        0.0010       0.00029        0.9531       0.00028\n",
+        "            mpe        0.0020       0.00115        0.9531       0.00110\n",
+        "u_c = 0.00113, k = 2.00, U = 0.0023\n",
+        "    2.5000      2.0081          20.9839      0.0023      1.0000  ok\n",
+        "    2.2830      1.8010          21.3979      0.0023      0.8202  inconclusive (near the minimum)\n",
+        "    2.2500      1.7695          21.4610      0.0023      0.0000  below\n",
+        "Status = below and inconclusive\n"})
+    EXPECT_NE(run.out.find(text_mode(line)), std::string::npos) << line << run.out;
+
+  const Finished empty = run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "1%",
+                                           "--repeatability", "0.02", "--decision-rule", "conformance"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_NE(empty.out.find(text_mode("Conformance zone = empty: U leaves no wall proven within the limits\n")),
+            std::string::npos)
+      << empty.out;
+  const Finished zone = run_piped(&none, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--mpe",
+                                          "0.002", "--decision-rule", "non-conformance", "--csv"});
+  EXPECT_EQ(zone.out,
+            "min_wall,max_wall,min_reading,max_reading,decision,min_wall_proven,max_wall_proven,"
+            "min_reading_proven,max_reading_proven\r\n"
+            "1.8000,2.2000,2.2819,2.7016,non-conformance,1.8022,2.1978,2.2842,2.6993\r\n");
+
+  // Rows give a budget a tube's anvil and OD: again only where they change.
+  const std::string rows = "tube,reading,anvil,od\nA,2.5,6.35,25\nA,2.283,6.35,25\nB,2.25,6.35,30\nC,2.3,6.35,30\n";
+  const Finished by_rows =
+      run_piped(&rows, {"--input", "-", "--wall", "2", "--tolerance", "10%", "--mpe", "0.002", "--budget", "--json"});
+  std::vector<std::string> budgets;
+  for (std::size_t at = by_rows.out.find("{\"budget\""); at != std::string::npos;
+       at = by_rows.out.find("{\"budget\"", at + 1))
+    budgets.push_back(by_rows.out.substr(at, by_rows.out.find('\n', at) - at));
+  ASSERT_EQ(budgets.size(), 2u) << by_rows.out;
+  EXPECT_NE(budgets[0].find("\"reading\":2.5000"), std::string::npos) << budgets[0];
+  EXPECT_NE(budgets[1].find("\"reading\":2.2500"), std::string::npos) << budgets[1];
+
+  const std::string typed = "A\n2.5\n2.283\n\nend\n";
+  const Finished session =
+      run_piped(&typed, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--resolution", "0.001",
+                         "--mpe", "0.002", "--decision-rule", "conformance", "--session", "--no-edit"});
+  EXPECT_EQ(session.status, 3);
+  for (const char* line :
+       {"; readings 2.2819 to 2.7016; U 0.0023 at the minimum, rule conformance\n", "wall 2.0081 ok, U 0.0023\n",
+        "wall 1.8010 inconclusive (near the minimum), U 0.0023\n", "Tubes inconclusive = A\n", "Readings = 2\n"})
+    EXPECT_NE(session.out.find(text_mode(line)), std::string::npos) << line << session.out;
+}
+
 // The greatest variation as given: a percentage of --wall, a length in the
 // units given and read with their decimal mark, and in place of the rule's
 // own under a standard. Only the status is compared: the figures are those
@@ -1607,6 +1753,64 @@ const char* const kRecordHeader =
     "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\r";
 
 #endif
+
+// A record begun with an uncertainty ends its header with u, U and
+// decision; a session goes on with it and --input reads it as a record. A
+// record of 3.0.0 taken up with an uncertainty keeps its own 13 columns.
+TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
+#else
+  Scratch scratch;
+  const std::string record = scratch.path("lab.csv");
+  const std::vector<const char*> lab = {
+      "-a",          "6.35",        "-o",    "25",    "--wall",          "2",
+      "--tolerance", "10%",         "--mpe", "0.002", "--decision-rule", "conformance",
+      "--record",    record.c_str()};
+  const std::string first = "A\n2.283\n\nend\n";
+  EXPECT_EQ(run_piped(&first, lab).status, 3);
+  std::ifstream kept(record, std::ios::binary);
+  std::string header;
+  std::getline(kept, header);
+  if (header.ends_with('\r')) header.pop_back();
+  EXPECT_EQ(header,
+            "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
+            "max_variation,u,U,decision");
+  std::string row;
+  std::getline(kept, row);
+  if (row.ends_with('\r')) row.pop_back();
+  EXPECT_NE(row.find(",inconclusive,,0.0011"), std::string::npos) << row;
+  EXPECT_TRUE(row.ends_with(",conformance")) << row;
+
+  const std::string second = "A\n2.5\n\nend\n";
+  const Finished resumed = run_piped(&second, lab);
+  EXPECT_EQ(resumed.out.find("Going on with the record " + record + ": 1 tube, 1 reading, the last tube A\n"), 0u)
+      << resumed.out;
+  const std::string none;
+  const Finished back = run_piped(
+      &none, {"--input", record.c_str(), "--summary", "--csv", "--mpe", "0.002", "--decision-rule", "conformance"});
+  EXPECT_EQ(back.status, 3) << back.err;
+  EXPECT_NE(back.out.find("\r\nA,2,2,"), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find(",inconclusive,0.0022,conformance\r\n"), std::string::npos) << back.out;
+
+  // The columns of 3.0.0 stay those of a record begun without them.
+  const std::string old = scratch.path("old.csv");
+  const std::string plain = "B\n2.5\n\nend\n";
+  run_piped(&plain, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--record", old.c_str()});
+  std::vector<const char*> again = lab;
+  again.back() = old.c_str();
+  EXPECT_EQ(run_piped(&plain, again).status, 0);
+  std::ifstream reread(old, std::ios::binary);
+  std::getline(reread, header);
+  if (header.ends_with('\r')) header.pop_back();
+  EXPECT_EQ(header,
+            "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
+            "max_variation");
+  std::size_t rows = 0;
+  for (std::string line; std::getline(reread, line);)
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << ++rows;
+#endif
+}
 
 // The record after a session: its header, a row a reading with the time,
 // and a withdrawn row for the reading taken back; read back with --input,

@@ -575,5 +575,54 @@ TEST(ReportWriter, MarksATubeThatVariesTooMuchAsSuch) {
   }
 }
 
+// Under the conformance rule each section shades the guard bands inside its
+// limits, and an inconclusive wall has its own mark and its p_c in a
+// tooltip; under the simple rule U is only shown.
+TEST(ReportWriter, ShadesTheGuardBandsAndMarksAnInconclusiveWall) {
+  Limits limits = kLimits;
+  limits.uncertainty.mpe = 0.01;
+  const auto written = [&](DecisionRule rule) {
+    limits.decision = rule;
+    testing_streams::OutputFile out;
+    ReportWriter writer(out.get(), "the report to a test", settings());
+    Start start;
+    start.origin = Origin::kCommandLine;
+    start.limits = limits;
+    writer.start(start);
+    TubeFigures figures;
+    End end;
+    // Walls of 2.0 and 1.805, the second within U (about 0.0113) of the minimum.
+    for (const double wall : {2.0, 1.805}) {
+      Reading r;
+      r.verdict = judge_reading(kTube, reading_from_wall(kTube, wall), limits, '.');
+      r.limits = limits;
+      r.lengths = kTube;
+      figures.add(r.verdict, kTube.outside);
+      end.tally.add(r.verdict);
+      writer.reading(r);
+    }
+    const TubeVerdict verdict = judge_tube(figures, limits);
+    end.tally.add(verdict);
+    writer.tube(TubeClosed{"", figures, verdict, limits});
+    writer.end(end);
+    return out.text();
+  };
+  const std::string guarded = written(DecisionRule::kConformance);
+  const std::string section = guarded.substr(0, guarded.find("<h2>Overview</h2>"));
+  // Two guard bands in the section, one at each limit, and the zones on the
+  // overview's bar.
+  EXPECT_EQ(count(section, "fill=\"#8a9bb5\" fill-rule=\"evenodd\""), 2u);
+  EXPECT_EQ(count(guarded.substr(guarded.find("<h2>Overview</h2>")), "fill=\"#8a9bb5\""), 2u);
+  EXPECT_NE(section.find("stroke=\"#7b3294\""), std::string::npos) << "the spoke of the inconclusive wall";
+  EXPECT_NE(section.find("inconclusive (near the minimum)</td>"), std::string::npos);
+  EXPECT_NE(section.find("title=\"p_c 0."), std::string::npos);
+  EXPECT_NE(guarded.find("not accepted under the conformance rule"), std::string::npos);
+
+  const std::string simple = written(DecisionRule::kSimple);
+  EXPECT_EQ(count(simple, "#8a9bb5"), 0u);
+  EXPECT_EQ(count(simple, "stroke=\"#7b3294\""), 0u);
+  EXPECT_NE(simple.find("<th>U</th>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tubewall

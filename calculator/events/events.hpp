@@ -36,10 +36,15 @@ struct RecordCounts {
 // The settings of a run, before its first reading.
 struct Start {
   Origin origin = Origin::kCommandLine;
-  std::string_view name;                // kRows: the input in messages, "standard input" or its path
-  Limits limits;                        // the limits of every reading, unless `by_rule`
-  bool by_rule = false;                 // each tube's limits come from the rule of a standard for it
-  std::optional<Window> window;         // where the command line settles the tube
+  std::string_view name;         // kRows: the input in messages, "standard input" or its path
+  Limits limits;                 // the limits of every reading, unless `by_rule`
+  bool by_rule = false;          // each tube's limits come from the rule of a standard for it
+  std::optional<Window> window;  // where the command line settles the tube
+  // Where the limits have an uncertainty and the run one tube: the budget
+  // of its first reading (of the minimum wall, for the window alone), and
+  // the zone of conformance.
+  std::optional<Budget> budget;
+  std::optional<ConformanceWindow> zone;
   const csv::Record* header = nullptr;  // kRows: the input's header row, as it was read
   char input_mark = '.';                // kRows: the decimal mark of the input's numbers
   bool tube_column = false;             // kRows and kSession: the tubes have names

@@ -9,9 +9,9 @@
 
 namespace tubewall {
 
-inline constexpr const char* kRecordColumns[] = {"time",     "tube",   "reading_number", "angle",           "reading",
-                                                 "anvil",    "od",     "wall",           "inside_diameter", "min_wall",
-                                                 "max_wall", "status", "max_variation"};
+inline constexpr const char* kRecordColumns[] = {
+    "time",     "tube",     "reading_number", "angle",         "reading", "anvil", "od",      "wall", "inside_diameter",
+    "min_wall", "max_wall", "status",         "max_variation", "u",       "U",     "decision"};
 // Where each column stands.
 namespace record_column {
 enum Column : std::size_t {
@@ -28,11 +28,17 @@ enum Column : std::size_t {
   kMaxWall,
   kStatus,
   kMaxVariation,
+  kU,
+  kExpanded,
+  kDecision,
 };
 }  // namespace record_column
 // The columns of the records that the first releases wrote, without the
 // variation limit; such a record is read, and resumed in its own columns.
 inline constexpr std::size_t kFirstRecordColumns = 12;
+// The columns of the records of 3.0.0, without a wall's uncertainty: a
+// record of a session without one is written so still, as it was.
+inline constexpr std::size_t kVariationRecordColumns = 13;
 inline constexpr std::string_view kWithdrawn = "withdrawn";
 
 }  // namespace tubewall

@@ -9,6 +9,7 @@
 
 #include "geometry/wall.hpp"
 #include "judging/tolerance.hpp"
+#include "judging/uncertainty.hpp"
 
 namespace tubewall {
 
@@ -22,12 +23,18 @@ struct Limits {
   std::optional<double> max_variation;
   std::optional<Side> variation_side;  // what `max_variation` was given as: "10%" of the wall, or a length
   const Rule* rule = nullptr;          // the standard's rule that gave them, if one did
+  // What the wall's uncertainty is made of, and the rule that judges a wall
+  // with it; without inputs, a wall is judged against the limits alone.
+  UncertaintyInputs uncertainty;
+  DecisionRule decision = DecisionRule::kSimple;
 };
 
 // How a wall, or the walls of a tube, stand against the limits: ok, or the
 // limits it fails, or that a reading could not be computed at all. A
-// status is a set of these flags; kOk is none of them.
-enum class Status : unsigned char { kOk = 0, kBelow = 1, kAbove = 2, kVariation = 4, kError = 8 };
+// status is a set of these flags; kOk is none of them. kInconclusive is a
+// wall within its U of a limit under a decision rule that uses U, which
+// proves neither side.
+enum class Status : unsigned char { kOk = 0, kBelow = 1, kAbove = 2, kVariation = 4, kError = 8, kInconclusive = 16 };
 
 constexpr Status operator|(Status a, Status b) noexcept {
   return static_cast<Status>(static_cast<unsigned char>(a) | static_cast<unsigned char>(b));
@@ -39,8 +46,12 @@ constexpr bool has(Status status, Status flag) noexcept {
 
 // The status as the outputs name it: "ok", or every failure it holds
 // joined by " and ", the limits first: "below", "above and variation",
-// "below and error", "error".
+// "below and error", "inconclusive and variation", "error".
 std::string status_word(Status status);
+
+// Whether `status` fails under `rule`: a limit or the variation broken, or
+// an inconclusive wall where conformance is to be proven.
+bool rejected(Status status, DecisionRule rule) noexcept;
 
 // Whether walls from `smallest` to `largest` keep the wall limits: kOk,
 // kBelow, kAbove, or both when a tube's walls spread past either side. A
@@ -61,6 +72,32 @@ struct Window {
 // The window of a tube that keeps the rules (rules_fault is empty).
 Window window_of(const Tube& tube, const Limits& limits) noexcept;
 
+// Where the limits have an uncertainty, the zone of conformance of the
+// same tube: the walls
+// min + U and max - U, each U that of the wall at that limit, and their
+// readings; `conformance_empty` when U leaves no wall proven inside.
+struct ConformanceWindow {
+  std::optional<double> min_wall, max_wall;
+  std::optional<double> min_reading, max_reading;
+  std::optional<double> min_expanded, max_expanded;  // U at each limit
+  bool empty = false;
+};
+std::optional<ConformanceWindow> conformance_window(const Tube& tube, const Limits& limits) noexcept;
+
+// What the uncertainty of one wall gives: its budget, the probability that
+// it is within its limits, and its zone; the verdict's status follows the
+// zone under a rule that uses U.
+struct Assessment {
+  Budget budget;
+  double probability = 1;  // of conformance, p_c
+  Zone zone = Zone::kInside;
+  DecisionRule rule = DecisionRule::kSimple;
+};
+
+// "inconclusive (near the minimum)" for an inconclusive verdict, the words
+// after the status; empty for any other.
+const char* near_words(const Assessment& assessment) noexcept;
+
 // What one reading gives: its wall and its status, or the reason it cannot
 // be computed (status kError).
 struct Verdict {
@@ -69,6 +106,9 @@ struct Verdict {
   Wall wall{};
   Status status = Status::kOk;
   std::string fault;  // empty unless the status is kError
+  // Where the limits' inputs of uncertainty give one; a wall not computed
+  // has none.
+  std::optional<Assessment> assessment;
 
   bool computed() const noexcept { return status != Status::kError; }
 };
@@ -111,6 +151,9 @@ class TubeFigures {
   // The OD its walls were computed with; none where they were computed with
   // more than one.
   std::optional<double> outside() const noexcept;
+  // The largest U of its walls, the one a summary gives; none without an
+  // uncertainty.
+  std::optional<double> largest_expanded() const noexcept { return largest_expanded_; }
 
  private:
   long walls_ = 0;
@@ -121,6 +164,7 @@ class TubeFigures {
   double smallest_ = std::numeric_limits<double>::infinity();
   double largest_ = -std::numeric_limits<double>::infinity();
   Status failed_ = Status::kOk;
+  std::optional<double> largest_expanded_;
 };
 
 // How a whole tube stands: the limits its readings failed, kVariation when
@@ -130,6 +174,7 @@ class TubeFigures {
 struct TubeVerdict {
   Status status = Status::kOk;
   std::string fault;  // "2 of 4 readings could not be computed"
+  DecisionRule rule = DecisionRule::kSimple;
 };
 
 TubeVerdict judge_tube(const TubeFigures& figures, const Limits& limits);
@@ -140,6 +185,10 @@ struct Tally {
   long below = 0;
   long above = 0;
   long errors = 0;  // readings that could not be computed
+  // Walls within U of a limit under a rule that uses U, and those of them
+  // that the rule does not accept (conformance).
+  long inconclusive = 0;
+  long unproven = 0;
   long tubes = 0;
   long tubes_failed = 0;  // tubes that fail a limit, a wall's or their variation, errors or not
   long withdrawn = 0;     // readings taken back, which count nowhere else
@@ -150,8 +199,13 @@ struct Tally {
   void add(const TubeVerdict& verdict) noexcept;
   // A tube opened again after it closed, which `add` had counted.
   void take_back(const TubeVerdict& verdict) noexcept;
+  // The readings standing, whatever their status.
+  long readings() const noexcept { return ok + below + above + inconclusive + errors; }
   // Whether some wall or tube is outside its limits.
-  bool outside() const noexcept { return below + above + tubes_failed > 0; }
+  bool outside() const noexcept { return below + above + unproven + tubes_failed > 0; }
+
+ private:
+  void counts_inconclusive(const Verdict& verdict, long by) noexcept;
 };
 
 }  // namespace tubewall

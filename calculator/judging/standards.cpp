@@ -299,6 +299,11 @@ WallLimits::WallLimits(std::vector<const Rule*> rules, double wall, double mm_pe
                        std::optional<Side> max_variation)
     : rules_(std::move(rules)), wall_(wall), mm_per_unit_(mm_per_unit), max_variation_(max_variation) {}
 
+void WallLimits::judge_with(const UncertaintyInputs& inputs, DecisionRule rule) noexcept {
+  uncertainty_ = fixed_.uncertainty = inputs;
+  decision_ = fixed_.decision = rule;
+}
+
 std::optional<Limits> WallLimits::of(double od, char mark, std::string& fault) const {
   if (rules_.empty()) return fixed_;
   const double od_mm = od * mm_per_unit_;
@@ -314,6 +319,8 @@ std::optional<Limits> WallLimits::of(double od, char mark, std::string& fault) c
       limits.max_variation = limits.variation_side->amount(wall_);
     }
     limits.rule = r;
+    limits.uncertainty = uncertainty_;
+    limits.decision = decision_;
     return limits;
   }
   // Which lengths the standard's rules are on, and the ranges they cover.

@@ -114,6 +114,9 @@ class WallLimits {
   bool by_rule() const noexcept { return !rules_.empty(); }
   // The limits of every tube, when they are not by rule.
   const Limits& fixed() const noexcept { return fixed_; }
+  // Every tube's limits judged with these inputs of uncertainty and this
+  // decision rule.
+  void judge_with(const UncertaintyInputs& inputs, DecisionRule rule) noexcept;
   // Whether there are limits of the wall at all, by rule or fixed.
   bool limit_walls() const noexcept { return by_rule() || fixed_.min || fixed_.max; }
 
@@ -123,6 +126,8 @@ class WallLimits {
   double wall_ = 0;
   double mm_per_unit_ = 1;
   std::optional<Side> max_variation_;
+  UncertaintyInputs uncertainty_;
+  DecisionRule decision_ = DecisionRule::kSimple;
 };
 
 }  // namespace tubewall

@@ -36,7 +36,11 @@ void write_bytes_as_they_are(std::FILE* stream) noexcept {
 
 bool is_terminal(std::FILE* stream) noexcept {
 #if defined(_WIN32)
-  return _isatty(_fileno(stream)) != 0;
+  // _isatty answers yes for any character device, NUL among them, and
+  // wine for a redirected file too: a console is what has a console mode.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 #else
   return isatty(fileno(stream)) != 0;
 #endif

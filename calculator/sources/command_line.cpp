@@ -22,6 +22,14 @@ void read_command_line(const CommandLineReadings& given, Writer& to) {
   start.by_rule = given.limits.by_rule();
   start.window = window_of(given.tube, *limits);
   start.tube = given.tube;
+  start.zone = conformance_window(given.tube, *limits);
+  // The window's budget is the one of its lower edge, where a thin wall is
+  // judged; the readings' that of the first.
+  const std::optional<double> limit = limits->min ? limits->min : limits->max;
+  if (!given.readings.empty())
+    start.budget = budget_of(limits->uncertainty, given.tube, given.readings.front());
+  else if (limit)
+    start.budget = budget_of(limits->uncertainty, given.tube, reading_from_wall(given.tube, *limit));
   emit.start(start);
   for (const double reading : given.readings) {
     Reading r;

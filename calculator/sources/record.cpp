@@ -30,7 +30,7 @@ long reading_number(const csv::Record& row) {
 
 bool is_record_header(const csv::Record& header) {
   const std::size_t n = header.fields.size();
-  if (n != std::size(kRecordColumns) && n != kFirstRecordColumns) return false;
+  if (n != std::size(kRecordColumns) && n != kVariationRecordColumns && n != kFirstRecordColumns) return false;
   for (std::size_t i = 0; i < n; ++i)
     if (header.fields[i].text != kRecordColumns[i]) return false;
   return true;
@@ -90,7 +90,7 @@ RecordContents read_record(csv::Reader& reader, std::size_t columns) {
 }
 
 Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits,
-                       NumberForm mark, Tube& lengths, Limits& used) {
+                       NumberForm mark, const Limits& judged_with, Tube& lengths, Limits& used) {
   if (!row.error.empty()) return fault_verdict(row.error);
   if (row.fields.size() != columns)
     return fault_verdict(std::to_string(row.fields.size()) + " fields where the record has " + std::to_string(columns));
@@ -108,6 +108,8 @@ Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::o
       used.max_variation = number(row, record_column::kMaxVariation);
       if (used.max_variation) used.variation_side = Side{std::nullopt, used.max_variation};
     }
+    used.uncertainty = judged_with.uncertainty;
+    used.decision = judged_with.decision;
   }
   lengths = Tube{*anvil, *od};
   return judge_reading(lengths, *reading, used, mark);

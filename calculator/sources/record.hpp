@@ -59,9 +59,11 @@ std::string torn_notice(std::string_view name, long line);
 
 // The verdict on a row of a record: its reading, anvil and od, judged
 // against `limits` where given, or else against its own min_wall,
-// max_wall and max_variation. `lengths` and `used` are what it was judged
-// with.
+// max_wall and max_variation, with the uncertainty and the rule of
+// `judged_with` (the run's own, not the record's, whose u, U and decision
+// columns tell what the session that kept it showed). Numbers in a fault
+// are shown in `form`. `lengths` and `used` are what it was judged with.
 Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::optional<Limits>& limits,
-                       NumberForm form, Tube& lengths, Limits& used);
+                       NumberForm form, const Limits& judged_with, Tube& lengths, Limits& used);
 
 }  // namespace tubewall

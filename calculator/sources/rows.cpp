@@ -181,7 +181,8 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
   for (const long line : record.torn) start.notices.push_back(torn_notice(name, line));
   start.tube_column = true;
   start.by_rule = s.limits.by_rule();
-  if (!s.limits.by_rule()) start.limits = s.limits.fixed();
+  // By rule, the fixed limits are none, but for the uncertainty's inputs.
+  start.limits = s.limits.fixed();
   emit.start(start);
   Reading r;
   for (const RecordedTube& tube : record.tubes) {
@@ -207,7 +208,8 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
           continue;
         }
       }
-      r.verdict = judge_recorded(row, record.columns, given, NumberForm{s.mark, s.decimals}, r.lengths, r.limits);
+      r.verdict = judge_recorded(row, record.columns, given, NumberForm{s.mark, s.decimals}, s.limits.fixed(),
+                                 r.lengths, r.limits);
       emit.reading(r);
     }
   }
@@ -240,7 +242,8 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
   Start start;
   start.origin = Origin::kRows;
   start.name = name;
-  if (!s.limits.by_rule()) start.limits = s.limits.fixed();
+  // By rule, the fixed limits are none, but for the uncertainty's inputs.
+  start.limits = s.limits.fixed();
   start.by_rule = s.limits.by_rule();
   start.header = &header;
   start.input_mark = marks.decimal;

@@ -173,6 +173,10 @@ void Session::run() {
   start.limits = limits_;
   start.by_rule = s_.limits.by_rule();
   start.window = window_of(tube_, limits_);
+  start.zone = conformance_window(tube_, limits_);
+  if (start.zone)
+    start.budget =
+        budget_of(limits_.uncertainty, tube_, reading_from_wall(tube_, *(limits_.min ? limits_.min : limits_.max)));
   start.tube = tube_;
   start.tube_column = true;
   start.readings_per_tube = s_.readings_per_tube;
@@ -323,8 +327,7 @@ RecordCounts Session::record_counts() const {
   for (const std::string& t : closed_ids_)
     if (std::find(tubes.begin(), tubes.end(), t) == tubes.end()) tubes.push_back(t);
   counts.tubes = static_cast<long>(tubes.size());
-  counts.readings =
-      s_.resumed->readings - recorded_withdrawn_ + tally_.ok + tally_.below + tally_.above + tally_.errors;
+  counts.readings = s_.resumed->readings - recorded_withdrawn_ + tally_.readings();
   return counts;
 }
 
@@ -380,8 +383,8 @@ void Session::open(const std::string& id) {
   for (const std::size_t row : recorded->readings) {
     const csv::Record& r = s_.resumed->rows[row];
     Taken t{reading_number(r), {}, {}, {}, true};
-    t.verdict =
-        judge_recorded(r, s_.resumed->columns, std::nullopt, NumberForm{s_.decimal, s_.decimals}, t.lengths, t.limits);
+    t.verdict = judge_recorded(r, s_.resumed->columns, std::nullopt, NumberForm{s_.decimal, s_.decimals},
+                               s_.limits.fixed(), t.lengths, t.limits);
     taken_.push_back(std::move(t));
   }
   next_ = recorded->next_number;

@@ -53,7 +53,16 @@ void BenchWriter::start(const Start& e) {
     if (e.limits.variation_side && e.limits.variation_side->percent)
       line += " (" + variation_words(e.limits, n_.mark) + ")";
   }
+  // "; U 0.0023 at the minimum, rule conformance"
+  if (e.zone) {
+    const std::optional<double>& expanded = e.zone->min_expanded ? e.zone->min_expanded : e.zone->max_expanded;
+    line += "; U " + n_.fixed(*expanded) + n_.after() + (e.zone->min_expanded ? " at the minimum" : " at the maximum");
+    line += ", rule ";
+    line += rule_name(e.limits.decision);
+    if (e.zone->empty) line += " (no wall can be proven within the limits)";
+  }
   line += '\n';
+  if (budget_ && e.budget) line += budget_block(n_, *e.budget);
   put(line);
 }
 
@@ -65,7 +74,9 @@ void BenchWriter::reading(const Reading& e) {
     line += n_.fixed(v.wall.thickness);
     line += n_.after();
     line += ' ';
-    line += status_word(v.status);
+    line += verdict_text(v);
+    if (v.assessment) line += ", U " + n_.fixed(v.assessment->budget.expanded) + n_.after();
+    if (v.assessment && budget_) line += ", p_c " + TextNumbers{4, n_.mark, ""}.fixed(v.assessment->probability);
   } else {
     line += status_text(v.status, v.fault);
   }
@@ -103,7 +114,7 @@ void BenchWriter::end(const End& e) {
   if (!started_) return StreamWriter::end(e);
   const Tally& t = e.tally;
   std::string summary = "\nTubes = " + std::to_string(tubes_.size()) + "\n";
-  summary += "Readings = " + std::to_string(t.ok + t.below + t.above + t.errors) + "\n";
+  summary += "Readings = " + std::to_string(t.readings()) + "\n";
   summary += "Readings taken back = " + std::to_string(t.withdrawn) + "\n";
   // The tubes of each status, in the order of their first close.
   std::vector<std::string> words;

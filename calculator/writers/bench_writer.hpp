@@ -16,8 +16,9 @@ namespace tubewall {
 
 class BenchWriter final : public StreamWriter {
  public:
-  BenchWriter(std::FILE* out, std::string what, TextNumbers numbers)
-      : StreamWriter(out, std::move(what)), n_(std::move(numbers)) {}
+  // `budget`: the budget after the settings, and p_c beside each verdict.
+  BenchWriter(std::FILE* out, std::string what, TextNumbers numbers, bool budget = false)
+      : StreamWriter(out, std::move(what)), n_(std::move(numbers)), budget_(budget) {}
 
   void start(const Start& e) override;
   void reading(const Reading& e) override;
@@ -29,6 +30,7 @@ class BenchWriter final : public StreamWriter {
 
  private:
   TextNumbers n_;
+  bool budget_ = false;
   std::string record_;
   bool started_ = false;                                    // a session that never started has no day to sum up
   std::vector<std::pair<std::string, std::string>> tubes_;  // each tube's ID and its last status word

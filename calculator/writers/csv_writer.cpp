@@ -58,10 +58,15 @@ constexpr Computed kComputed[] = {{"wall", Slot::kWall},
                                   {"min_wall", Slot::kMin},
                                   {"max_wall", Slot::kMax}};
 
+// The columns of a wall's uncertainty, last in a record, so that a script
+// that reads the columns before them by place reads them as before.
+constexpr Computed kUncertainty[] = {
+    {"u", Slot::kU}, {"U", Slot::kExpanded}, {"decision", Slot::kDecision}, {"p_c", Slot::kP}};
+
 // The input's columns of lengths and angles, whose numbers the writer
 // gives in the file's form.
 bool numeric(std::string_view name) {
-  for (const char* known : {"reading", "angle", "anvil", "od", "max_variation"})
+  for (const char* known : {"reading", "angle", "anvil", "od", "max_variation", "u", "U"})
     if (name == known) return true;
   return false;
 }
@@ -77,9 +82,21 @@ void CsvWriter::start(const Start& e) {
   switch (origin_) {
     case Origin::kWindow: {
       const Window& w = *e.window;
-      put(record_of(sep, {"min_wall", "max_wall", "min_reading", "max_reading"}));
-      put(record_of(sep, {number(form_, w.min_wall), number(form_, w.max_wall), number(form_, w.min_reading),
-                          number(form_, w.max_reading)}));
+      if (!e.zone) {
+        put(record_of(sep, {"min_wall", "max_wall", "min_reading", "max_reading"}));
+        put(record_of(sep, {number(form_, w.min_wall), number(form_, w.max_wall), number(form_, w.min_reading),
+                            number(form_, w.max_reading)}));
+        return;
+      }
+      // The zone of conformance follows, empty fields where U empties it.
+      const ConformanceWindow& z = *e.zone;
+      put(record_of(sep, {"min_wall", "max_wall", "min_reading", "max_reading", "decision", "min_wall_proven",
+                          "max_wall_proven", "min_reading_proven", "max_reading_proven"}));
+      put(record_of(
+          sep, {number(form_, w.min_wall), number(form_, w.max_wall), number(form_, w.min_reading),
+                number(form_, w.max_reading), rule_name(e.limits.decision),
+                number(form_, z.empty ? std::nullopt : z.min_wall), number(form_, z.empty ? std::nullopt : z.max_wall),
+                number(form_, z.min_reading), number(form_, z.max_reading)}));
       return;
     }
     case Origin::kCommandLine:
@@ -92,6 +109,9 @@ void CsvWriter::start(const Start& e) {
       // columns it lacks. The first column of a computed name holds it.
       input_mark_ = e.input_mark;
       bool placed[std::size(kComputed)] = {};
+      // A record's columns of the uncertainty hold this run's, where it has
+      // one, as its other computed columns do.
+      bool placed_uncertainty[std::size(kUncertainty)] = {};
       for (const csv::Field& f : e.header->fields) {
         if (!slots_.empty()) record_ += sep;
         csv::append_field(record_, f.text, f.quoted, sep);
@@ -100,6 +120,11 @@ void CsvWriter::start(const Start& e) {
           if (!placed[c] && f.text == kComputed[c].name) {
             placed[c] = true;
             slot = kComputed[c].slot;
+          }
+        for (std::size_t c = 0; c < std::size(kUncertainty) && e.limits.uncertainty.any(); ++c)
+          if (!placed_uncertainty[c] && f.text == kUncertainty[c].name) {
+            placed_uncertainty[c] = true;
+            slot = kUncertainty[c].slot;
           }
         slots_.push_back(slot);
       }
@@ -110,9 +135,18 @@ void CsvWriter::start(const Start& e) {
         append_fields(record_, sep, {kComputed[c].name}, true);
         slots_.push_back(kComputed[c].slot);
       }
+      if (e.limits.uncertainty.any())
+        for (std::size_t c = 0; c < std::size(kUncertainty); ++c) {
+          if (placed_uncertainty[c]) continue;
+          append_fields(record_, sep, {kUncertainty[c].name}, true);
+          slots_.push_back(kUncertainty[c].slot);
+        }
       break;
     }
   }
+  uncertain_ = e.limits.uncertainty.any();
+  if (uncertain_ && origin_ != Origin::kRows)
+    for (const Computed& c : kUncertainty) append_fields(record_, sep, {c.name}, true);
   limits_ = limits;
   record_ += csv::kLineEnd;
   put(record_);
@@ -147,6 +181,16 @@ void CsvWriter::append(Slot slot, const Reading& e, std::size_t column) {
     case Slot::kMax:
       if (e.limits.max) append_number(record_, form_, *e.limits.max);
       return;
+    case Slot::kU:
+      if (v.assessment) append_fixed(record_, v.assessment->budget.combined, form_.decimals + 1, form_.mark);
+      return;
+    case Slot::kExpanded:
+      if (v.assessment) append_number(record_, form_, v.assessment->budget.expanded);
+      return;
+    case Slot::kDecision: record_ += rule_name(e.limits.decision); return;
+    case Slot::kP:
+      if (v.assessment) append_fixed(record_, v.assessment->probability, 4, form_.mark);
+      return;
   }
 }
 
@@ -172,25 +216,41 @@ void CsvWriter::reading(const Reading& e) {
       record_ += sep;
       append(slot, e, 0);
     }
+  if (uncertain_)
+    for (const Computed& c : kUncertainty) {
+      record_ += sep;
+      append(c.slot, e, 0);
+    }
   record_ += csv::kLineEnd;
   put(record_);
 }
 
-void CsvSummaryWriter::start(const Start&) {
-  put(record_of(form_.separator, {"tube", "readings", "walls_computed", "mean_wall", "smallest_wall", "largest_wall",
-                                  "variation", "variation_percent", "inside_diameter", "min_wall", "max_wall",
-                                  "max_variation", "max_variation_given", "status"}));
+void CsvSummaryWriter::start(const Start& e) {
+  uncertain_ = e.limits.uncertainty.any();
+  std::string record;
+  append_fields(record, form_.separator,
+                {"tube", "readings", "walls_computed", "mean_wall", "smallest_wall", "largest_wall", "variation",
+                 "variation_percent", "inside_diameter", "min_wall", "max_wall", "max_variation", "max_variation_given",
+                 "status"});
+  // The tube's largest U and the rule last, as in the records of readings.
+  if (uncertain_) append_fields(record, form_.separator, {"U", "decision"}, true);
+  put(record += csv::kLineEnd);
 }
 
 void CsvSummaryWriter::tube(const TubeClosed& e) {
   const TubeFigures& f = e.figures;
   const Limits& l = e.limits;
   const auto length = [&](double v) { return f.any() ? number(form_, v) : std::string(); };
-  put(record_of(form_.separator, {e.id, std::to_string(f.readings()), std::to_string(f.walls()), length(f.mean()),
-                                  length(f.smallest()), length(f.largest()), length(f.variation()),
-                                  number(form_, f.variation_percent()), number(form_, f.inside_diameter()),
-                                  number(form_, l.min), number(form_, l.max), number(form_, l.max_variation),
-                                  variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)}));
+  std::string record;
+  append_fields(
+      record, form_.separator,
+      {e.id, std::to_string(f.readings()), std::to_string(f.walls()), length(f.mean()), length(f.smallest()),
+       length(f.largest()), length(f.variation()), number(form_, f.variation_percent()),
+       number(form_, f.inside_diameter()), number(form_, l.min), number(form_, l.max), number(form_, l.max_variation),
+       variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)});
+  if (uncertain_)
+    append_fields(record, form_.separator, {number(form_, f.largest_expanded()), rule_name(l.decision)}, true);
+  put(record += csv::kLineEnd);
 }
 
 }  // namespace tubewall

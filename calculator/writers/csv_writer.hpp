@@ -36,7 +36,7 @@ class CsvWriter final : public StreamWriter {
   void reading(const Reading& e) override;
 
   // What the writer puts in a column.
-  enum class Slot : unsigned char { kCopy, kNumber, kWall, kInside, kStatus, kMin, kMax };
+  enum class Slot : unsigned char { kCopy, kNumber, kWall, kInside, kStatus, kMin, kMax, kU, kExpanded, kDecision, kP };
 
  private:
   void append(Slot slot, const Reading& e, std::size_t column);
@@ -46,6 +46,7 @@ class CsvWriter final : public StreamWriter {
   char input_mark_ = '.';
   std::vector<Slot> slots_;  // kRows: a slot each column of the input, then each computed column it lacks
   bool limits_ = false;      // the command line and the session: each record ends with its limits
+  bool uncertain_ = false;   // each record ends with u, U, decision and p_c
   std::string record_;       // the record being assembled, its storage kept from row to row
 };
 
@@ -60,6 +61,7 @@ class CsvSummaryWriter final : public StreamWriter {
 
  private:
   CsvForm form_;
+  bool uncertain_ = false;  // each record ends with U and decision
 };
 
 }  // namespace tubewall

@@ -42,6 +42,33 @@ void rule(std::string& line, const Limits& limits) {
   if (limits.rule != nullptr) string(line, "rule", rule_words(*limits.rule));
 }
 
+// {"budget":{"reading":..,"inputs":[{"input":"mpe","value":..,"u":..,
+// "sensitivity":..,"contribution":..}],"u_c":..,"k":..,"U":..}}, a line.
+std::string budget_line(const Budget& b, int decimals) {
+  std::string line = "{";
+  key(line, "budget");
+  line += '{';
+  number(line, "reading", b.reading, decimals);
+  key(line, "inputs");
+  line += '[';
+  for (const Contribution& c : b.contributions()) {
+    if (line.back() != '[') line += ',';
+    line += '{';
+    string(line, "input", input_name(c.input));
+    number(line, "value", c.value, decimals);
+    number(line, "u", c.u, decimals + 1);
+    number(line, "sensitivity", c.sensitivity, 4);
+    number(line, "contribution", c.contribution, decimals + 1);
+    line += '}';
+  }
+  line += ']';
+  number(line, "u_c", b.combined, decimals + 1);
+  number(line, "k", b.coverage, 2);
+  number(line, "U", b.expanded, decimals);
+  line += "}}\n";
+  return line;
+}
+
 }  // namespace
 
 void JsonWriter::start(const Start& e) {
@@ -64,11 +91,16 @@ void JsonWriter::start(const Start& e) {
       if (name == "min_wall" || name == "max_wall") limits_ = true;
       if (name == "wall" || name == "inside_diameter" || name == "status" || name == "min_wall" || name == "max_wall")
         continue;
+      // A record's columns of the uncertainty are this run's keys, where it
+      // has one.
+      if (e.limits.uncertainty.any() && (name == "u" || name == "U" || name == "decision")) continue;
       const bool seen = std::any_of(fields_.begin(), fields_.end(), [&](const Field& f) { return f.name == name; });
       const bool number = name == "angle" || name == "anvil" || name == "od" || name == "max_variation";
       if (!seen) fields_.push_back(Field{i, name, number});
     }
   }
+  uncertain_ = e.limits.uncertainty.any();
+  if (budget_ && e.budget) put(budget_line(*e.budget, decimals_));
   if (origin_ != Origin::kWindow) return;
   const Window& w = *e.window;
   line_.clear();
@@ -80,12 +112,22 @@ void JsonWriter::start(const Start& e) {
   if (e.limits.max_variation) number(line_, "max_variation", e.limits.max_variation, decimals_);
   if (e.limits.variation_side) string(line_, "max_variation_given", variation_words(e.limits));
   rule(line_, e.limits);
+  if (e.zone) {
+    string(line_, "decision", rule_name(e.limits.decision));
+    const bool empty = e.zone->empty;
+    number(line_, "min_wall_proven", empty ? std::nullopt : e.zone->min_wall, decimals_);
+    number(line_, "max_wall_proven", empty ? std::nullopt : e.zone->max_wall, decimals_);
+    number(line_, "min_reading_proven", e.zone->min_reading, decimals_);
+    number(line_, "max_reading_proven", e.zone->max_reading, decimals_);
+  }
   line_ += "}\n";
   put(line_);
 }
 
 void JsonWriter::reading(const Reading& e) {
   const Verdict& v = e.verdict;
+  if (budget_ && origin_ == Origin::kRows && budget_due(e, budget_of_))
+    put(budget_line(v.assessment->budget, decimals_));
   const auto computed = [&](double value) { return v.computed() ? std::optional(value) : std::nullopt; };
   line_.clear();
   line_ += '{';
@@ -101,6 +143,15 @@ void JsonWriter::reading(const Reading& e) {
   if (limits_) {
     number(line_, "min_wall", e.limits.min, decimals_);
     number(line_, "max_wall", e.limits.max, decimals_);
+  }
+  if (uncertain_) {
+    const Assessment* a = v.assessment ? &*v.assessment : nullptr;
+    number(line_, "u", a ? std::optional(a->budget.combined) : std::nullopt, decimals_ + 1);
+    number(line_, "U", a ? std::optional(a->budget.expanded) : std::nullopt, decimals_);
+    string(line_, "decision", rule_name(e.limits.decision));
+    number(line_, "p_c", a ? std::optional(a->probability) : std::nullopt, 4);
+    if (a && has(v.status, Status::kInconclusive))
+      string(line_, "near", a->zone == Zone::kNearMinimum ? "minimum" : "maximum");
   }
   if (origin_ == Origin::kRows) {
     key(line_, "fields");
@@ -148,6 +199,10 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
   if (e.limits.variation_side) string(line, "max_variation_given", variation_words(e.limits));
   status(line, e.verdict.status, e.verdict.fault);
   rule(line, e.limits);
+  if (e.limits.uncertainty.any()) {
+    number(line, "U", f.largest_expanded(), decimals_);
+    string(line, "decision", rule_name(e.limits.decision));
+  }
   line += "}\n";
   put(line);
 }

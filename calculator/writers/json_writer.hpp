@@ -18,14 +18,18 @@ namespace tubewall {
 // The window, or a line a reading.
 class JsonWriter final : public StreamWriter {
  public:
-  JsonWriter(std::FILE* out, std::string what, int decimals)
-      : StreamWriter(out, std::move(what)), decimals_(decimals) {}
+  // `budget`: a line of the budget first, where the run has one.
+  JsonWriter(std::FILE* out, std::string what, int decimals, bool budget = false)
+      : StreamWriter(out, std::move(what)), decimals_(decimals), budget_(budget) {}
 
   void start(const Start& e) override;
   void reading(const Reading& e) override;
 
  private:
   int decimals_;
+  bool budget_ = false;
+  bool uncertain_ = false;         // each line has u, U, decision and p_c
+  std::optional<Tube> budget_of_;  // kRows: the anvil and OD of the budget shown last
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
   bool limits_ = false;  // each line has min_wall and max_wall, the limits it was judged against

@@ -60,6 +60,12 @@ void RecordWriter::reading(const Reading& e) {
   row += ',';
   csv::append_field(row, v.computed() ? status_word(v.status) : "error: " + v.fault);
   if (columns_ > record_column::kMaxVariation) number(row, e.limits.max_variation);
+  if (columns_ > record_column::kDecision) {
+    const Assessment* a = v.assessment ? &*v.assessment : nullptr;
+    number(row, a ? std::optional(a->budget.combined) : std::nullopt);
+    number(row, a ? std::optional(a->budget.expanded) : std::nullopt);
+    (row += ',') += rule_name(e.limits.decision);
+  }
   keep(std::move(row));
 }
 
@@ -67,6 +73,7 @@ void RecordWriter::withdrawal(const Withdrawal& e) {
   std::string row = row_of(e.tube, e.number, e.angle);
   row += ",,,,,,,,withdrawn";
   if (columns_ > record_column::kMaxVariation) row += ',';
+  if (columns_ > record_column::kDecision) row += ",,,";
   keep(std::move(row));
 }
 

@@ -26,11 +26,12 @@ struct MarkStyle {
 // Colours that stay apart for most colour-blind eyes, and shapes that stay
 // apart in black and white.
 constexpr MarkStyle kMarks[] = {
-    {"#1b7a36", "ok"},         // a circle
-    {"#c0262d", "below"},      // a triangle pointing down: less wall
-    {"#1d4fb8", "above"},      // a triangle pointing up: more wall
-    {"#b35900", "variation"},  // a diamond
-    {"#000000", "error"},      // a cross
+    {"#1b7a36", "ok"},            // a circle
+    {"#c0262d", "below"},         // a triangle pointing down: less wall
+    {"#1d4fb8", "above"},         // a triangle pointing up: more wall
+    {"#b35900", "variation"},     // a diamond
+    {"#000000", "error"},         // a cross
+    {"#7b3294", "inconclusive"},  // a square: within U of a limit, nothing proven
 };
 
 const MarkStyle& style(Mark mark) { return kMarks[static_cast<int>(mark)]; }
@@ -79,6 +80,10 @@ void append_mark(std::string& svg, Mark mark, double x, double y) {
       point(5.5, 0, " ");
       point(0, 5.5, " ");
       point(-5.5, 0, "\"");
+      break;
+    case Mark::kInconclusive:
+      svg += "<rect";
+      attributes(svg, {{"x", x - 4}, {"y", y - 4}, {"width", 8}, {"height", 8}});
       break;
     case Mark::kError:
       svg += "<path d=\"M";
@@ -154,7 +159,11 @@ std::string reading_title(const ReportReading& r, std::size_t number, const Text
     return t + ", " + status_text(r.verdict.status, r.verdict.fault);
   }
   t += n.fixed(r.verdict.reading) + n.after() + ", wall " + n.fixed(r.verdict.wall.thickness) + n.after() + ", " +
-       status_word(r.verdict.status);
+       verdict_text(r.verdict);
+  if (const std::optional<Assessment>& a = r.verdict.assessment) {
+    t += ", U " + n.fixed(a->budget.expanded) + n.after() + ", p_c ";
+    append_fixed(t, a->probability, 4, n.mark);
+  }
   return t;
 }
 
@@ -183,7 +192,20 @@ void words(std::string& svg, const Section& s, const WallScale& scale, bool draw
                given ? "Readings at their angles, clockwise from 0\u00b0 at the top"
                      : "Readings spread evenly in their order, clockwise from the top");
   // The legend: a mark and its word each, and the band of the limits
-  // where there is one.
+  // where there is one. Guard bands take the room of the limits' item for
+  // the inconclusive mark, and are named in a line of their own.
+  if (s.guard) {
+    double x = 22;
+    for (const Mark m : {Mark::kOk, Mark::kBelow, Mark::kAbove, Mark::kError, Mark::kInconclusive}) {
+      append_mark(svg, m, x, 355);
+      text_element(svg, x + 9, 359, "start", style(m).word);
+      x += 58;
+    }
+    if (drawn)
+      text_element(svg, kCx, 344, "middle",
+                   "Dark bands: within U " + s.numbers->fixed(*s.guard) + s.numbers->after() + " of a limit");
+    return;
+  }
   double x = 22;
   for (const Mark m : {Mark::kOk, Mark::kBelow, Mark::kAbove, Mark::kError}) {
     append_mark(svg, m, x, 355);
@@ -211,6 +233,7 @@ std::string description(const Section& s, const std::vector<double>& angles, boo
       if (s.limits.min) d += " from " + n.fixed(*s.limits.min);
       if (s.limits.max) d += " up to " + n.fixed(*s.limits.max);
       d += n.after() + " that the limits allow";
+      if (s.guard) d += ", darker within U " + n.fixed(*s.guard) + n.after() + " of each limit";
     }
   }
   d += given ? "; each reading at its angle" : "; the readings spread evenly in their order";
@@ -240,6 +263,23 @@ void band(std::string& svg, const Limits& limits, const WallScale& scale) {
   d += ' ';
   circle_path(d, inner);
   svg += "<path d=\"" + d + "\" fill=\"#c9d4e2\" fill-rule=\"evenodd\" stroke=\"#7d8da3\" stroke-width=\"0.6\"/>";
+}
+
+// The guard bands of width U inside each limit (ISO 14253-1, ILAC G8):
+// walls in them are proven neither inside nor outside.
+void guard_bands(std::string& svg, const Limits& limits, double guard, const WallScale& scale) {
+  // A band narrower than a line is drawn as a line, so that it shows.
+  const auto ring = [&](double from, double to) {
+    const double outer = scale.radius(from);
+    std::string d;
+    circle_path(d, outer);
+    d += ' ';
+    circle_path(d, std::min(scale.radius(to), outer - 1.5));
+    svg += "<path d=\"" + d + "\" fill=\"#8a9bb5\" fill-rule=\"evenodd\" stroke=\"none\"/>";
+  };
+  // Where U is wider than the span, the bands meet and cover all of it.
+  if (limits.min) ring(*limits.min, limits.max ? std::min(*limits.min + guard, *limits.max) : *limits.min + guard);
+  if (limits.max) ring(limits.min ? std::max(*limits.max - guard, *limits.min) : *limits.max - guard, *limits.max);
 }
 
 // The bore as measured: through the readings that gave a wall, in the
@@ -310,6 +350,7 @@ Mark mark_of(Status status) noexcept {
   if (has(status, Status::kBelow)) return Mark::kBelow;
   if (has(status, Status::kAbove)) return Mark::kAbove;
   if (has(status, Status::kVariation)) return Mark::kVariation;
+  if (has(status, Status::kInconclusive)) return Mark::kInconclusive;
   return Mark::kOk;
 }
 
@@ -379,6 +420,7 @@ std::string section_picture(const Section& s) {
   markup::append_escaped(svg, description(s, angles, given));
   svg += "</desc>";
   if (s.outside) band(svg, s.limits, scale);
+  if (s.outside && s.guard) guard_bands(svg, s.limits, *s.guard, scale);
   svg += "<circle";
   attributes(svg, {{"cx", kCx}, {"cy", kCy}, {"r", kOuter}});
   svg += " fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>";
@@ -436,6 +478,9 @@ std::string walls_bar(const TubeFigures& f, const Limits& limits, const TextNumb
     if (limits.min) title += " from " + n.fixed(*limits.min);
     if (limits.max) title += " up to " + n.fixed(*limits.max);
     title += n.after();
+    if (f.largest_expanded() && limits.decision != DecisionRule::kSimple)
+      title += "; guard bands of U " + n.fixed(*f.largest_expanded()) + n.after() + " inside them, rule " +
+               rule_name(limits.decision);
   }
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"bar\" viewBox=\"0 0 200 16\" role=\"img\"><title>";
@@ -447,6 +492,18 @@ std::string walls_bar(const TubeFigures& f, const Limits& limits, const TextNumb
     svg += "<rect";
     attributes(svg, {{"x", from}, {"y", 1}, {"width", std::max(to - from, 1.0)}, {"height", 14}});
     svg += " fill=\"#c9d4e2\" stroke=\"#7d8da3\" stroke-width=\"0.6\"/>";
+    // The zones of the decision rule: the guard bands of the tube's largest
+    // U inside the limits, darker.
+    const std::optional<double> guard = f.largest_expanded();
+    if (guard && limits.decision != DecisionRule::kSimple) {
+      const auto zone = [&](double a, double b) {
+        svg += "<rect";
+        attributes(svg, {{"x", std::min(a, b)}, {"y", 1}, {"width", std::max(std::abs(b - a), 1.5)}, {"height", 14}});
+        svg += " fill=\"#8a9bb5\"/>";
+      };
+      if (limits.min) zone(from, std::min(x(*limits.min + *guard), to));
+      if (limits.max) zone(std::max(x(*limits.max - *guard), from), to);
+    }
   }
   svg += "<line x1=\"0\" y1=\"8\" x2=\"200\" y2=\"8\" stroke=\"#999\" stroke-width=\"0.5\"/>";
   if (f.any()) {

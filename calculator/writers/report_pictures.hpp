@@ -15,7 +15,7 @@
 namespace tubewall {
 
 // The mark of a status: a reading's, or a tube's.
-enum class Mark { kOk, kBelow, kAbove, kVariation, kError };
+enum class Mark { kOk, kBelow, kAbove, kVariation, kError, kInconclusive };
 
 // The mark that shows `status`: an error first, then the first limit failed.
 Mark mark_of(Status status) noexcept;
@@ -51,6 +51,10 @@ struct Section {
   std::string ring_words;                      // what that wall is: "the nominal wall"
   Limits limits;
   const TextNumbers* numbers;
+  // Under a rule that uses U: the width of the guard bands inside the
+  // limits, the largest U of the tube's walls, so that no wall judged
+  // inconclusive is drawn outside them.
+  std::optional<double> guard;
 };
 
 // The section as an <svg> element, with its <title> and <desc>, and a

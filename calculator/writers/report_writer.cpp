@@ -160,6 +160,40 @@ void header_cells(std::string& out, std::initializer_list<std::pair<std::string,
   out += "</tr></thead>\n";
 }
 
+// The budget as a table, a row an input with a bar of its contribution,
+// the bars in proportion to the largest, then u_c, k and U.
+std::string budget_table(const Budget& b, const TextNumbers& n) {
+  TextNumbers finer = n;
+  finer.decimals = n.decimals + 1;
+  double largest = 0;
+  for (const Contribution& c : b.contributions()) largest = std::max(largest, c.contribution);
+  std::string out = "<table class=\"budget\">\n<caption>";
+  text(out, "Uncertainty budget of the wall at the reading " + n.fixed(b.reading) + n.after() +
+                " (JCGM 100: u_c is the root sum of squares of the contributions)");
+  out +=
+      "</caption>\n<thead><tr><th class=\"text\">input</th><th>value</th><th>u</th><th>sensitivity</th>"
+      "<th>contribution</th><th></th></tr></thead>\n<tbody>\n";
+  for (const Contribution& c : b.contributions()) {
+    Row row(out);
+    row.cell(input_name(c.input), "text").cell(n.fixed(c.value)).cell(finer.fixed(c.u));
+    TextNumbers ratio = n;
+    ratio.decimals = 4;
+    row.cell(ratio.fixed(c.sensitivity)).cell(finer.fixed(c.contribution));
+    std::string bar =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"bar\" viewBox=\"0 0 200 16\" "
+        "aria-hidden=\"true\"><rect x=\"0\" y=\"3\" height=\"10\" fill=\"#5b6f8f\" width=\"";
+    append_fixed(bar, largest > 0 ? 200 * c.contribution / largest : 0, 2);
+    bar += "\"/></svg>";
+    row.markup(bar);
+  }
+  out += "</tbody>\n</table>\n<p>";
+  TextNumbers k = n;
+  k.decimals = 2;
+  text(out, "u_c = " + finer.fixed(b.combined) + n.after() + ", k = " + k.fixed(b.coverage) +
+                ", U = " + n.fixed(b.expanded) + n.after());
+  return out + "</p>\n";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the writer
@@ -231,7 +265,27 @@ void ReportWriter::head(const Start* e) {
     readings.max = window->max_reading;
     item(h, "Window of readings", limits_words(readings, n));
   }
-  h += "</dl>\n</header>\n";
+  if (e && e->limits.uncertainty.any()) {
+    std::string rule = rule_name(e->limits.decision);
+    if (e->limits.decision == DecisionRule::kSimple) rule += ": against the limits alone, U shown";
+    if (e->limits.decision == DecisionRule::kConformance)
+      rule += " (ISO 14253-1, ILAC G8 guarded acceptance): ok only inside the limits narrowed by U";
+    if (e->limits.decision == DecisionRule::kNonConformance)
+      rule += " (ISO 14253-1): below or above only outside the limits widened by U";
+    item(h, "Decision rule", rule);
+    if (e->budget)
+      item(h, "U", n.fixed(e->budget->expanded) + n.after() + ", k = " + shown(e->budget->coverage, n.mark));
+  }
+  if (e && e->zone && e->limits.decision != DecisionRule::kSimple) {
+    Limits proven;
+    proven.min = e->zone->min_reading;
+    proven.max = e->zone->max_reading;
+    item(h, "Window proven",
+         e->zone->empty ? "empty: U leaves no wall proven within the limits" : limits_words(proven, n));
+  }
+  h += "</dl>\n";
+  if (e && s_.budget && e->budget) h += budget_table(*e->budget, n);
+  h += "</header>\n";
   put(h);
   started_ = true;
 }
@@ -265,6 +319,7 @@ void ReportWriter::tube(const TubeClosed& e) {
   const long number = ++tubes_;
   const Status status = e.verdict.status;
   if (status == Status::kOk) ++tube_counts_[0];
+  if (has(status, Status::kInconclusive)) ++tubes_inconclusive_;
   for (const auto& [flag, index] :
        {std::pair{Status::kBelow, 1}, {Status::kAbove, 2}, {Status::kVariation, 3}, {Status::kError, 4}})
     if (has(status, flag)) ++tube_counts_[index];
@@ -303,7 +358,9 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   if (e.limits.rule != nullptr) about += " \u00b7 rule " + rule_words(*e.limits.rule, n.mark);
   text(out, about);
   out += "</p>\n<div class=\"pair\">\n";
-  out += section_picture(Section{name, &readings_, outside, ring, ring_words, e.limits, &n});
+  const std::optional<double> guard =
+      e.limits.decision != DecisionRule::kSimple ? f.largest_expanded() : std::optional<double>();
+  out += section_picture(Section{name, &readings_, outside, ring, ring_words, e.limits, &n, guard});
   out += "\n<div>\n";
 
   // The readings, each as it was judged; the columns that some reading of
@@ -311,6 +368,7 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   const bool lines = origin_ == Origin::kRows;
   const bool angles = std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return r.angle; });
   const bool notes = std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return !r.note.empty(); });
+  const bool uncertain = f.largest_expanded().has_value();
   out += "<table class=\"readings\">\n<thead><tr><th>#</th>";
   if (lines) out += "<th>line</th>";
   if (angles) out += "<th>angle (\u00b0)</th>";
@@ -319,10 +377,11 @@ void ReportWriter::section(const TubeClosed& e, long number) {
     text(out, n.title(title));
     out += "</th>";
   }
+  if (uncertain) out += "<th>U</th>";
   out += "<th class=\"text\">status</th>";
   if (notes) out += "<th class=\"text\">note</th>";
   out += "</tr></thead>\n<tbody>\n";
-  const int columns = 4 + lines + angles + notes;
+  const int columns = 4 + lines + angles + notes + uncertain;
   for (std::size_t i = 0; i < readings_.size(); ++i) {
     const ReportReading& r = readings_[i];
     const Verdict& v = r.verdict;
@@ -334,7 +393,19 @@ void ReportWriter::section(const TubeClosed& e, long number) {
       // A reading that could not be read is shown as it stood.
       row.cell(!v.computed() && !r.given.empty() ? r.given : n.fixed(v.reading));
       row.cell(v.computed() ? n.fixed(v.wall.thickness) : std::string());
-      row.markup(status_cell(v.status, {}), "text");
+      if (uncertain) row.cell(v.assessment ? n.fixed(v.assessment->budget.expanded) : std::string());
+      if (v.assessment) {
+        // The verdict with the limit it is near, p_c in its tooltip.
+        std::string p = "p_c ";
+        append_fixed(p, v.assessment->probability, 4, n.mark);
+        std::string cell = mark_icon(mark_of(v.status));
+        text(cell, verdict_text(v));
+        out += "<td class=\"text\" title=\"";
+        text(out, p);
+        out += "\">" + cell + "</td>";
+      } else {
+        row.markup(status_cell(v.status, {}), "text");
+      }
       if (notes) row.cell(r.note, "text why");
     }
     // The reason is a sentence: it gets the row's whole width below it.
@@ -372,6 +443,10 @@ void ReportWriter::section(const TubeClosed& e, long number) {
     if (e.limits.variation_side && e.limits.variation_side->percent)
       limit += " (" + variation_words(e.limits, n.mark) + ")";
     figure("Maximum variation", limit);
+  }
+  if (e.limits.uncertainty.any()) {
+    figure("Decision rule", rule_name(e.limits.decision));
+    if (f.largest_expanded()) figure("U, the largest of the walls", n.fixed(*f.largest_expanded()) + n.after());
   }
   out += e.verdict.status == Status::kOk ? "<tr>" : "<tr class=\"flag\">";
   out += "<th>";
@@ -454,9 +529,19 @@ void ReportWriter::end(const End& e) {
     for (const long c : {t.ok, t.below, t.above}) row.cell(std::to_string(c));
     row.cell("");
     row.cell(std::to_string(t.errors));
-    row.cell(std::to_string(t.ok + t.below + t.above + t.errors));
+    row.cell(std::to_string(t.readings()));
   }
   out += "</tbody>\n</table>\n";
+  // Inconclusive walls are none of the columns above: they have a line of
+  // their own, which says whether the rule accepts them.
+  if (t.inconclusive > 0 || tubes_inconclusive_ > 0) {
+    out += "<p class=\"inconclusive\">";
+    text(out, "Inconclusive, within U of a limit: " + std::to_string(tubes_inconclusive_) +
+                  (tubes_inconclusive_ == 1 ? " tube, " : " tubes, ") + std::to_string(t.inconclusive) +
+                  (t.inconclusive == 1 ? " reading" : " readings") +
+                  (t.unproven > 0 ? ", not accepted under the conformance rule" : ", not rejected under its rule"));
+    out += "</p>\n";
+  }
   if (!e.failure.empty()) {
     out += "<p class=\"failure\"><strong>";
     text(out, tubes_ > 0 ? "The run stopped: " + e.failure : "The run could not start: " + e.failure);

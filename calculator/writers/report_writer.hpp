@@ -33,6 +33,7 @@ struct ReportSettings {
   std::string standard;                  // the standard's name, or empty
   std::optional<Side> max_variation;     // as given
   TextNumbers numbers;                   // decimals, decimal mark and units of every length
+  bool budget = false;                   // --budget: the budget in the head, a bar a contribution
 };
 
 // The readings of one tube as the report keeps them until it closes.
@@ -86,8 +87,9 @@ class ReportWriter final : public StreamWriter {
   std::vector<ReportReading> readings_;  // the open tube's, cleared when it closes
   long tubes_ = 0;
   long lots_ = 0;
-  long undrawn_ = 0;          // tubes within their limits past kTubesDrawn, without a section
-  long tube_counts_[5] = {};  // tubes ok, below, above, of too great a variation, with errors
+  long undrawn_ = 0;             // tubes within their limits past kTubesDrawn, without a section
+  long tube_counts_[5] = {};     // tubes ok, below, above, of too great a variation, with errors
+  long tubes_inconclusive_ = 0;  // tubes with a wall within U of a limit
   // The overview's rows so far: in a scratch file, or in `held_` where none
   // could be made.
   std::FILE* rows_ = nullptr;

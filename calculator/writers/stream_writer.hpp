@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,25 @@ class StreamWriter : public Writer {
 // the reason ("below and error: 1 of 3 readings could not be computed").
 inline std::string status_text(Status status, const std::string& fault) {
   return has(status, Status::kError) ? status_word(status) + ": " + fault : status_word(status);
+}
+
+// Whether a row's budget is to be shown before it: the first, and each whose
+// anvil or OD differ from those of the budget shown last, which `shown`
+// then holds. The budget changes with the reading too; it is shown once a
+// tube's lengths, as the command line shows it once a run.
+inline bool budget_due(const Reading& e, std::optional<Tube>& shown) {
+  if (!e.verdict.assessment) return false;
+  if (shown && shown->anvil == e.lengths.anvil && shown->outside == e.lengths.outside) return false;
+  shown = e.lengths;
+  return true;
+}
+
+// A reading's status as text writes it, an inconclusive wall with the limit
+// it is near: "inconclusive (near the minimum)".
+inline std::string verdict_text(const Verdict& v) {
+  std::string text = status_text(v.status, v.fault);
+  if (v.assessment && has(v.status, Status::kInconclusive)) (text += ' ') += near_words(*v.assessment);
+  return text;
 }
 
 }  // namespace tubewall

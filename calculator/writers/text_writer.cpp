@@ -67,6 +67,41 @@ void variation_limit(std::string& block, const TextNumbers& n, const Limits& lim
   figure(block, "Maximum variation", n.fixed(*limits.max_variation), after);
 }
 
+std::string budget_block(const TextNumbers& n, const Budget& b) {
+  // u and the contributions take a digit more than the walls, as the
+  // budget's own figures; the sensitivities are ratios, shown to 4.
+  TextNumbers finer = n;
+  finer.decimals = n.decimals + 1;
+  std::string block = "Uncertainty budget of the wall at the reading " + n.fixed(b.reading) + n.after() + ":\n";
+  TextRow head;
+  head.cell("input", 15);
+  for (const char* title : {"value", "u", "sensitivity", "contribution"}) head.cell(title, 12);
+  block += head.done();
+  for (const Contribution& c : b.contributions()) {
+    TextRow row;
+    row.cell(input_name(c.input), 15);
+    row.cell(n.fixed(c.value), 12);
+    row.cell(finer.fixed(c.u), 12);
+    TextNumbers ratio = n;
+    ratio.decimals = 4;
+    row.cell(ratio.fixed(c.sensitivity), 12);
+    row.cell(finer.fixed(c.contribution), 12);
+    block += row.done();
+  }
+  TextNumbers k = n;
+  k.decimals = 2;
+  block += "u_c = " + finer.fixed(b.combined) + n.after() + ", k = " + k.fixed(b.coverage) +
+           ", U = " + n.fixed(b.expanded) + n.after() + "\n";
+  return block;
+}
+
+void decision_line(std::string& block, const TextNumbers& n, const Limits& limits, std::optional<double> expanded) {
+  if (!limits.uncertainty.any()) return;
+  std::string value = rule_name(limits.decision);
+  if (expanded) value += ", U = " + n.fixed(*expanded) + n.after();
+  figure(block, "Decision rule", value, "");
+}
+
 std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) {
   const TubeFigures& f = e.figures;
   const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
@@ -86,6 +121,7 @@ std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) 
   figure(block, "Inside diameter from the mean wall (OD - 2 x mean)", inside ? n.fixed(*inside) : std::string(),
          n.after());
   if (e.limits.rule != nullptr) figure(block, "Rule", rule_words(*e.limits.rule, n.mark), "");
+  decision_line(block, n, e.limits, f.largest_expanded());
   figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
   return block;
 }
@@ -104,7 +140,26 @@ void TextWriter::start(const Start& e) {
     line("Minimum reading", e.window->min_reading);
     line("Maximum reading", e.window->max_reading);
     variation_limit(lines, n_, e.limits);
+    if (e.zone) {
+      decision_line(lines, n_, e.limits, std::nullopt);
+      if (e.zone->empty) {
+        figure(lines, "Conformance zone", "empty: U leaves no wall proven within the limits", "");
+      } else {
+        line("Minimum wall proven (min + U)", e.zone->min_wall);
+        line("Maximum wall proven (max - U)", e.zone->max_wall);
+        line("Minimum reading proven", e.zone->min_reading);
+        line("Maximum reading proven", e.zone->max_reading);
+      }
+    }
+    if (budget_ && e.budget) lines += budget_block(n_, *e.budget);
     return put(lines);
+  }
+  uncertain_ = e.limits.uncertainty.any();
+  if (uncertain_) {
+    std::string lines;
+    decision_line(lines, n_, e.limits, e.budget ? std::optional(e.budget->expanded) : std::nullopt);
+    if (budget_ && e.budget) lines += budget_block(n_, *e.budget);
+    put(lines + "\n");
   }
   titles_[0] = n_.title("reading");
   titles_[1] = n_.title("wall");
@@ -115,12 +170,15 @@ void TextWriter::start(const Start& e) {
     if (tube_column_) row.cell("tube", 10);
   }
   for (const std::string& t : titles_) row.cell(t, width_of(t));
+  if (uncertain_) row.cell("U", 10);
+  if (uncertain_ && budget_) row.cell("p_c", 10);
   row.last("status");
   put(row.done());
 }
 
 void TextWriter::reading(const Reading& e) {
   const Verdict& v = e.verdict;
+  if (budget_ && origin_ == Origin::kRows && budget_due(e, budget_of_)) put(budget_block(n_, v.assessment->budget));
   TextRow row;
   if (origin_ == Origin::kRows) {
     row.cell(std::to_string(e.line), 6);
@@ -131,7 +189,13 @@ void TextWriter::reading(const Reading& e) {
   row.cell(as_given ? std::string(e.given) : n_.fixed(v.reading), width_of(titles_[0]));
   row.cell(v.computed() ? n_.fixed(v.wall.thickness) : "", width_of(titles_[1]));
   row.cell(v.computed() ? n_.fixed(v.wall.inside_diameter) : "", width_of(titles_[2]));
-  row.last(status_text(v.status, v.fault));
+  if (uncertain_) row.cell(v.assessment ? n_.fixed(v.assessment->budget.expanded) : "", 10);
+  if (uncertain_ && budget_) {
+    TextNumbers p = n_;
+    p.decimals = 4;
+    row.cell(v.assessment ? p.fixed(v.assessment->probability) : "", 10);
+  }
+  row.last(verdict_text(v));
   put(row.done());
 }
 

@@ -29,6 +29,16 @@ struct TextNumbers {
 // to `block` where `limits` judge the variation.
 void variation_limit(std::string& block, const TextNumbers& numbers, const Limits& limits);
 
+// The budget of a wall as a block of lines: a line an input with its value,
+// u, sensitivity and contribution, then u_c, k and U.
+std::string budget_block(const TextNumbers& numbers, const Budget& budget);
+
+// "Decision rule = conformance, U = 0.0023 mm", a line added to `block`
+// where the limits have an uncertainty; `expanded` is the U shown, none
+// to leave it out.
+void decision_line(std::string& block, const TextNumbers& numbers, const Limits& limits,
+                   std::optional<double> expanded);
+
 // The figures of a tube as text, a line each ("Mean wall = 2.0394 mm"),
 // with "Tube = ID" first when `named`.
 std::string tube_figures(const TextNumbers& numbers, const TubeClosed& tube, bool named);
@@ -37,8 +47,9 @@ std::string tube_figures(const TextNumbers& numbers, const TubeClosed& tube, boo
 // figures of their tube, when there are two or more.
 class TextWriter final : public StreamWriter {
  public:
-  TextWriter(std::FILE* out, std::string what, TextNumbers numbers)
-      : StreamWriter(out, std::move(what)), n_(std::move(numbers)) {}
+  // `budget`: the budget shown, and p_c beside each verdict.
+  TextWriter(std::FILE* out, std::string what, TextNumbers numbers, bool budget = false)
+      : StreamWriter(out, std::move(what)), n_(std::move(numbers)), budget_(budget) {}
 
   void start(const Start& e) override;
   void reading(const Reading& e) override;
@@ -46,6 +57,9 @@ class TextWriter final : public StreamWriter {
 
  private:
   TextNumbers n_;
+  bool budget_ = false;
+  bool uncertain_ = false;         // the walls have a U, in a column of its own
+  std::optional<Tube> budget_of_;  // kRows: the anvil and OD of the budget shown last
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
   std::string titles_[3];  // reading, wall, inside diameter
