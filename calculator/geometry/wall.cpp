@@ -7,6 +7,22 @@
 
 namespace tubewall {
 
+std::optional<AnvilShape> parse_anvil_shape(std::string_view text) noexcept {
+  if (text == "flat") return AnvilShape::kFlat;
+  if (text == "point") return AnvilShape::kPoint;
+  if (text == "ball") return AnvilShape::kBall;
+  return std::nullopt;
+}
+
+const char* shape_name(AnvilShape shape) noexcept {
+  switch (shape) {
+    case AnvilShape::kFlat: return "flat";
+    case AnvilShape::kPoint: return "point";
+    case AnvilShape::kBall: return "ball";
+  }
+  return "flat";
+}
+
 std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diameter, double reading) noexcept {
   const double a = anvil_diameter * 0.5;
   const double r = outside_diameter * 0.5;

@@ -4,10 +4,21 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/lengths.hpp"
 
 namespace tubewall {
+
+// How the anvil inside the tube meets the bore: a flat face that bridges
+// its curve, a spherical tip that touches it at one point, or a loose ball
+// between a flat anvil and the bore.
+enum class AnvilShape { kFlat, kPoint, kBall };
+
+// "flat", "point" or "ball"; none for any other text.
+std::optional<AnvilShape> parse_anvil_shape(std::string_view text) noexcept;
+// The shape's name, as parse_anvil_shape() reads it.
+const char* shape_name(AnvilShape shape) noexcept;
 
 struct Wall {
   double thickness;

@@ -122,48 +122,14 @@ std::string named(const csv::Record& header) {
   return names;
 }
 
-// How a header splits by `separator`: whether it names a reading column,
-// and whether the separator splits it at all.
-struct Split {
-  bool reading = false;
-  bool split = false;
-};
-
-Split split_by(std::string_view line, char separator) {
-  csv::Reader reader(line, separator);
-  csv::Record header;
-  Split s;
-  if (!reader.next(header)) return s;
-  s.split = header.fields.size() > 1;
-  for (const csv::Field& f : header.fields) s.reading = s.reading || f.text == "reading";
-  return s;
-}
-
-// The separator under which the first line names a reading column: the
-// one of ',', ';' and tab that does, or ',' where a header of one column
-// is the same under each; none, with `fault` set, when more than one of
-// them splits it into columns with a reading column among them. None
-// without a fault when none does: the header, read by ',', says what it
-// lacks.
+// The separator under which the first line names a reading column; none,
+// with `fault` set, when more than one of them does. None without a fault
+// when none does: the header, read by ',', says what it lacks.
 std::optional<char> separator_of(std::string_view line, const std::string& where, std::string& fault) {
-  std::optional<char> found;
-  bool unsplit = false;  // a header of one column named reading
-  std::string names;
-  for (const char separator : {',', ';', '\t'}) {
-    const Split s = split_by(line, separator);
-    if (!s.reading) continue;
-    if (!s.split) {
-      unsplit = true;
-      continue;
-    }
-    names += std::string(names.empty() ? "" : " and ") + (separator == '\t' ? "tab" : std::string(1, separator));
-    if (found) {
-      fault = where + "the header has a reading column when split by " + names + ": give --separator";
-      return std::nullopt;
-    }
-    found = separator;
-  }
-  if (!found && unsplit) return ',';
+  std::string ambiguous;
+  const std::optional<char> found = csv::separator_naming(line, "reading", ambiguous);
+  if (!ambiguous.empty())
+    fault = where + "the header has a reading column when split by " + ambiguous + ": give --separator";
   return found;
 }
 
