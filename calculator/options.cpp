@@ -2,13 +2,16 @@
 // the checks that need all of them.
 #include "options.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
 #include "formats/lengths.hpp"
+#include "platform/platform.hpp"
 
 #ifndef TUBEWALL_VERSION
 #error "the build defines TUBEWALL_VERSION from the project's version"
@@ -24,7 +27,8 @@ using Id = OptionId;
 // made from the same table, so that the two cannot drift.
 // clang-format off
 constexpr OptionEntry kOptionTable[] = {
-    {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil diameter"},
+    {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil's or ball's diameter; its shape"},
+    {"anvil-shape", 0, "SHAPE", Id::kAnvilShape, ValueKind::kChoice, "flat point ball", nullptr},
     {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the tube's outside diameter"},
     {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
     {"tolerance", 0, "TOL", Id::kTolerance, ValueKind::kText, nullptr,
@@ -37,13 +41,17 @@ constexpr OptionEntry kOptionTable[] = {
     {"max-wall", 0, "T", Id::kMaxWall, ValueKind::kNumber, nullptr, nullptr},
     {"max-variation", 0, "V", Id::kMaxVariation, ValueKind::kText, nullptr,
      "the greatest largest - smallest wall of a tube, or a %"},
+    {"gauge", 0, "ID", Id::kGauge, ValueKind::kText, nullptr, "a gauge, its register; list them"},
+    {"gauges", 0, "FILE", Id::kGauges, ValueKind::kFile, nullptr, nullptr},
+    {"list-gauges", 0, nullptr, Id::kListGauges, ValueKind::kNone, nullptr, nullptr},
+    {"allow-overdue", 0, nullptr, Id::kAllowOverdue, ValueKind::kNone, nullptr,
+     "take a gauge past its due date, each result marked"},
     {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read CSV FILE, - for stdin; a row a tube"},
     {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, nullptr},
     {"report", 0, "FILE", Id::kReport, ValueKind::kFile, nullptr, "also an HTML report: each tube drawn, and an overview"},
-    {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "write CSV, or JSON Lines, instead of aligned text"},
+    {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "CSV (, ; or tab) or JSON Lines, not text"},
     {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
-    {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab",
-     "CSV's separator: , ; or tab (; with --decimal-comma)"},
+    {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab", nullptr},
     {"decimals", 0, "N", Id::kDecimals, ValueKind::kChoice, "0 1 2 3 4 5 6 7 8 9",
      "decimals, 0 to 9 (4); a label, mm or in"},
     {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, nullptr},
@@ -55,10 +63,9 @@ constexpr OptionEntry kOptionTable[] = {
     {"session", 0, nullptr, Id::kSession, ValueKind::kNone, nullptr, "readings typed at the bench, kept"},
     {"record", 0, "FILE", Id::kRecord, ValueKind::kFile, nullptr, nullptr},
     {"readings", 0, "K", Id::kReadingsPerTube, ValueKind::kNumber, nullptr, nullptr},
-    {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish",
-     "print the completion script of bash, zsh or fish"},
-    {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "print this help, or the version, and exit"},
+    {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "this help, the version, completion"},
     {"version", 0, nullptr, Id::kVersion, ValueKind::kNone, nullptr, nullptr},
+    {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish", nullptr},
 };
 // clang-format on
 
@@ -152,7 +159,21 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kStandards:
     case Id::kStrict:
     case Id::kEdit:
-    case Id::kNoEdit: return std::nullopt;
+    case Id::kNoEdit:
+    case Id::kListGauges:
+    case Id::kAllowOverdue: return std::nullopt;
+    case Id::kAnvilShape:
+      options.anvil_shape = parse_anvil_shape(text);
+      if (options.anvil_shape) return std::nullopt;
+      return usage(what + " is no shape of an anvil: give flat, point or ball");
+    case Id::kGauges:
+      if (text.empty()) return usage(what + " is no file name: give the register of gauges");
+      options.gauges_file = text;
+      return std::nullopt;
+    case Id::kGauge:
+      if (text.empty()) return usage(what + " is no gauge: give the id of one in the register");
+      options.gauge_id = text;
+      return std::nullopt;
     case Id::kStandard: options.standard = text; return std::nullopt;
     case Id::kJson:
     case Id::kSession: return std::nullopt;
@@ -253,6 +274,63 @@ std::optional<int> load_rules(Options& o) {
   return std::nullopt;
 }
 
+// The register, for --gauge and --list-gauges: the file of --gauges, or
+// else of $TUBEWALL_GAUGES.
+std::optional<int> load_gauges(Options& o) {
+  if (!o.gauge_id && !o.list_gauges) {
+    if (o.gauges_file) return usage("--gauges needs --gauge or --list-gauges");
+    if (o.allow_overdue) return usage("--allow-overdue is for the gauge of --gauge");
+    return std::nullopt;
+  }
+  if (!o.gauges_file) {
+    const char* path = std::getenv("TUBEWALL_GAUGES");
+    if (path == nullptr || *path == '\0')
+      return usage(std::string(o.gauge_id ? "--gauge" : "--list-gauges") +
+                   " needs the register of gauges: give it with --gauges or in TUBEWALL_GAUGES");
+    o.gauges_file = path;
+  }
+  std::string fault;
+  const GaugeRegister::Loaded loaded = o.gauges.read_file(*o.gauges_file, fault);
+  if (loaded == GaugeRegister::Loaded::kCannotRead) {
+    std::fprintf(stderr, "tubewall: %s\n", fault.c_str());
+    return kFailed;
+  }
+  if (loaded == GaugeRegister::Loaded::kMalformed) return usage(fault);
+  if (!o.today) o.today = local_day(std::time(nullptr));
+  return std::nullopt;
+}
+
+// The gauge of --gauge: its anvil and the inputs of the budget take the
+// place of the options that give them, which may therefore not be given
+// as well; a gauge past its due date only with --allow-overdue.
+std::optional<int> take_gauge(Options& o) {
+  if (o.anvil) return usage("give either --gauge or --anvil, not both: the register gives the gauge's anvil");
+  if (o.anvil_shape)
+    return usage("give either --gauge or --anvil-shape, not both: the register gives the gauge's anvil");
+  if (o.resolution || o.mpe || o.repeatability)
+    return usage(
+        "give either --gauge or the gauge's resolution, MPE and repeatability, not both: "
+        "the register gives them");
+  const Gauge* gauge = o.gauges.find(*o.gauge_id);
+  if (gauge == nullptr) {
+    std::string ids;
+    for (const std::string& id : o.gauges.closest(*o.gauge_id, 3)) ids += (ids.empty() ? "" : ", ") + quoted(id);
+    return usage("--gauge: " + quoted(*o.gauge_id) + " is no gauge of " + quoted(*o.gauges_file) +
+                 (ids.empty() ? std::string(", which has none") : "; the closest are " + ids));
+  }
+  o.overdue = calibration_on(*gauge, *o.today) == Calibration::kOverdue;
+  if (o.overdue && !o.allow_overdue)
+    return usage("--gauge: " + gauge->id + " was due for calibration on " + day_text(gauge->due) +
+                 ": calibrate it, or give --allow-overdue to mark each result overdue");
+  o.gauge = *gauge;
+  o.anvil_shape = gauge->shape;
+  o.anvil = gauge->anvil_diameter.value_or(0);
+  o.resolution = gauge->resolution;
+  o.mpe = gauge->mpe;
+  o.repeatability = gauge->repeatability;
+  return std::nullopt;
+}
+
 // The standard of --standard, under its own name, and the units its table
 // in mm is read in.
 std::optional<int> check_standard(Options& o) {
@@ -319,6 +397,10 @@ std::optional<int> check_modes(Options& o) {
   }
   if (const auto status = load_rules(o)) return status;
   if (o.list_standards) return std::nullopt;
+  if (const auto status = load_gauges(o)) return status;
+  if (o.list_gauges) return std::nullopt;
+  if (o.gauge_id)
+    if (const auto status = take_gauge(o)) return status;
   if (o.standard)
     if (const auto status = check_standard(o)) return status;
   // --wall is the nominal of a tolerance or a standard, or what a variation
@@ -373,7 +455,7 @@ std::span<const OptionEntry> option_table() noexcept { return kOptionTable; }
 std::string help_text() {
   std::string help =
       "Usage: tubewall [OPTION]... [READING]...\n"
-      "Corrects micrometer readings taken with a flat anvil inside a tube; limits\n"
+      "Corrects micrometer readings taken with an anvil inside a tube; limits\n"
       "alone print their window, and with nothing to work on it asks for lengths.\n"
       "\n";
   // An option without help of its own joins the line of the one before.
@@ -399,6 +481,15 @@ std::string help_text() {
   return help +
          "\n"
          "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside, 130 ^C.\n";
+}
+
+Day local_day(std::time_t when) noexcept {
+  std::tm t{};
+  if (!local_time(when, t)) return static_cast<Day>(when / 86400);  // the day in UTC, where no zone is known
+  const std::chrono::year_month_day date{std::chrono::year{t.tm_year + 1900},
+                                         std::chrono::month{static_cast<unsigned>(t.tm_mon + 1)},
+                                         std::chrono::day{static_cast<unsigned>(t.tm_mday)}};
+  return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
 WallLimits Options::wall_limits() const {
@@ -472,6 +563,8 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kEdit: options.edit = true; break;
       case Id::kNoEdit: options.edit = false; break;
       case Id::kStandards: options.list_standards = true; break;
+      case Id::kListGauges: options.list_gauges = true; break;
+      case Id::kAllowOverdue: options.allow_overdue = true; break;
       default: pending.push_back({def, value});
     }
   }

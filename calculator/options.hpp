@@ -3,18 +3,22 @@
 // (readings) anywhere among them.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "geometry/wall.hpp"
+#include "judging/gauges.hpp"
 #include "judging/standards.hpp"
 #include "judging/tolerance.hpp"
 
 namespace tubewall {
 
 struct Options {
-  std::optional<double> anvil;                // -a, --anvil
+  std::optional<double> anvil;                // -a, --anvil: the flat anvil's or the ball's diameter
+  std::optional<AnvilShape> anvil_shape;      // --anvil-shape, or the gauge's; none: flat
   std::optional<double> outside;              // -o, --od
   std::optional<double> wall;                 // --wall, the nominal wall
   std::optional<Side> plus, minus;            // --tolerance
@@ -42,6 +46,18 @@ struct Options {
   int readings_per_tube = 0;                  // --readings
   std::optional<std::string> report;          // --report, the HTML report's file
   std::vector<double> readings;               // the operands
+
+  // The gauge and its register.
+  std::optional<std::string> gauges_file;  // --gauges, or $TUBEWALL_GAUGES
+  std::optional<std::string> gauge_id;     // --gauge
+  bool list_gauges = false;                // --list-gauges
+  bool allow_overdue = false;              // --allow-overdue
+  GaugeRegister gauges;                    // read for --gauge and --list-gauges
+  std::optional<Gauge> gauge;              // the gauge of --gauge
+  bool overdue = false;                    // the gauge of --gauge is past its due date
+  std::optional<Day> today;                // the day the calibration is judged on; none: the local day
+  // The inputs of the uncertainty budget that a gauge brings.
+  std::optional<double> resolution, mpe, repeatability;
 
   // Whether there are wall limits: from --wall and --tolerance, given
   // directly, or by a standard.
@@ -80,6 +96,11 @@ enum class OptionId {
   kRecord,
   kReadingsPerTube,
   kReport,
+  kAnvilShape,
+  kGauges,
+  kGauge,
+  kListGauges,
+  kAllowOverdue,
 };
 
 // What an option's value is, for a shell to complete it.
@@ -110,11 +131,16 @@ inline constexpr int kUsage = 2;          // the command line was wrong
 inline constexpr int kOutside = 3;        // everything computed, but some wall is outside its limits
 inline constexpr int kInterrupted = 130;  // Ctrl-C ended the questions, as a shell reports SIGINT
 
+// The day of `when` in local time, for judging a gauge's calibration.
+Day local_day(std::time_t when) noexcept;
+
 // Reads the command line into `options`. Returns nothing when the program
 // is to go on, or the exit status when it is done: after --help or
 // --version (0, or 1 when they cannot be written), or after one line on
 // stderr for a command line that is wrong (2). The limits that --wall and
-// --tolerance give are worked out here.
+// --tolerance give are worked out here, and the gauge of --gauge is taken
+// from its register, its calibration judged on `options.today` where it
+// is set and on the local day where it is 0.
 std::optional<int> parse_command_line(int argc, char** argv, Options& options);
 
 }  // namespace tubewall

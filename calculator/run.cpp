@@ -26,6 +26,7 @@
 #include "writers/bench_writer.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/gauge_list.hpp"
 #include "writers/json_writer.hpp"
 #include "writers/record_writer.hpp"
 #include "writers/report_writer.hpp"
@@ -300,6 +301,12 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
 int list_standards(const Options& o, std::FILE* out, std::FILE* err) {
   if (write_rules(o.rules, o.csv, out)) return kDone;
   std::fputs("tubewall: cannot write the rules to standard output\n", err);
+  return kFailed;
+}
+
+int list_gauges(const Options& o, std::FILE* out, std::FILE* err) {
+  if (write_gauges(o.gauges, o.today.value_or(0), o.csv, out)) return kDone;
+  std::fputs("tubewall: cannot write the gauges to standard output\n", err);
   return kFailed;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -638,6 +639,106 @@ TEST(Program, ListsTheStandardsAndTakesAUsersOwn) {
   EXPECT_EQ(missing.err, text_mode("tubewall: cannot open 'no-such-rules.csv': No such file or directory\n"));
   EXPECT_EQ(missing.status, 1);
   for (const char* path : {copy, mine, bad}) std::remove(path);
+}
+
+// The local day `offset` days from today, as the register writes it.
+std::string local_day(int offset) {
+  std::time_t when = std::time(nullptr) + static_cast<std::time_t>(offset) * 86400;
+  std::tm t{};
+#if defined(_WIN32)
+  localtime_s(&t, &when);
+#else
+  localtime_r(&when, &t);
+#endif
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
+  return text;
+}
+
+// A register whose gauges are due yesterday, in ten days and in a year:
+// the list gives each its state, and --gauge takes only the ones in
+// calibration, the overdue one with --allow-overdue.
+TEST(Program, TakesAGaugeOnlyInItsCalibration) {
+  const std::string none;
+  const std::string header = "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n";
+  const std::string yesterday = local_day(-1), soon = local_day(10), later = local_day(365);
+  {
+    std::ofstream("gauges-lab.csv", std::ios::binary)
+        << header << "M-07,flat,6.35,0.001,0.002,0.0015,2026-01-01," << later << ",mm\n"
+        << "M-08,flat,6.35,,,,2026-01-01," << yesterday << ",mm\n"
+        << "P-2,point,,,,,2026-01-01," << soon << ",mm\n"
+        << "B-1,ball,3,,,,2026-01-01," << later << ",mm\n";
+    std::ofstream("gauges-bad.csv", std::ios::binary) << header << "M-07,flat,-6.35,,,,2026-01-01,2027-01-01,mm\n";
+  }
+  const Finished list = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("M-07  flat   6.35      2026-01-01  " + later + "  in calibration\n"), std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("overdue since " + yesterday), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("due within 30 days, on " + soon), std::string::npos) << list.out;
+
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800          46.0400  ok", ""},
+      {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000          45.6000  ok", ""},
+      {{"--gauge", "M-7", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --gauge: 'M-7' is no gauge of 'gauges-lab.csv'; the closest are 'M-07', 'M-08', 'P-2'\n"},
+      {{"--gauge", "M-08", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --gauge: M-08 was due for calibration on " + yesterday +
+           ": calibrate it, or give --allow-overdue to mark each result overdue\n"},
+      {{"--gauge", "M-08", "--allow-overdue", "-o", "50", "2.2"}, 0, "1.9800", ""},
+      {{"--gauge", "M-07", "-a", "6.35", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or --anvil, not both: the register gives the gauge's anvil\n"},
+      {{"--gauge", "M-07", "--anvil-shape", "flat", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or --anvil-shape, not both: the register gives the gauge's anvil\n"},
+      {{"--gauges", "gauges-lab.csv", "-a", "6.35", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --gauges needs --gauge or --list-gauges\n"},
+      {{"--allow-overdue", "-a", "6.35", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --allow-overdue is for the gauge of --gauge\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--gauges", "gauges-lab.csv"};
+    if (std::string_view(c.args[0]) == "--gauges" || std::string_view(c.args[0]) == "--allow-overdue") args.clear();
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = run_piped(&none, args);
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, text_mode(c.err));
+    if (c.out.empty())
+      EXPECT_EQ(run.out, "");
+    else
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+  }
+
+  const Finished malformed = run_piped(&none, {"--gauges", "gauges-bad.csv", "--list-gauges"});
+  EXPECT_EQ(malformed.err,
+            text_mode("tubewall: gauges-bad.csv:2: the anvil_diameter '-6.35' is not a length of 0 or more\n"));
+  EXPECT_EQ(malformed.status, 2);
+  const Finished missing = run_piped(&none, {"--gauges", "gauges-none.csv", "--gauge", "M-07", "-o", "50", "2.2"});
+  EXPECT_EQ(missing.err, text_mode("tubewall: cannot open the register of gauges 'gauges-none.csv': No such file "
+                                   "or directory\n"));
+  EXPECT_EQ(missing.status, 1);
+  const Finished unregistered = run_piped(&none, {"--gauge", "M-07", "-o", "50", "2.2"});
+  EXPECT_EQ(unregistered.err, text_mode("tubewall: --gauge needs the register of gauges: give it with --gauges or in "
+                                        "TUBEWALL_GAUGES\n"));
+  EXPECT_EQ(unregistered.status, 2);
+  for (const char* path : {"gauges-lab.csv", "gauges-bad.csv"}) std::remove(path);
 }
 
 // A day's CSV with every kind of trouble: a quoted field holding a comma,
@@ -1690,14 +1791,24 @@ TEST(Program, SessionGoesOnWithADamagedRecord) {
     std::size_t rows;                // of the record after the session, the header and torn rows among them
   };
   const Case cases[] = {
-      {"the default tube goes on after the last whole row, not the torn one", a1 + "2026-12-25T09:02:00+01:00,B,1,,2.",
-       "\nend\n", {"the last tube A\n", "Tube [A2] ? "}, 3},
-      {"the numbering goes on from the readings that stand", a1 + "2026-12-25T09:02:00+01:00,A,2,,2.2",
-       "A\n2.25\n2.3\n\nend\n", {"A reading 2 ?   wall 2.0295 ok\n", "A reading 3 ?   wall 2.0790 ok\n"}, 5},
-      {"a torn withdrawal takes nothing back", a1 + a2 + "2026-12-25T09:02:00+01:00,A,2,,,,,,,,,withdr",
-       "A\n\nend\n", {"Going on with the record", ": 1 tube, 2 readings, the last tube A\n", "A reading 3 ? "},
+      {"the default tube goes on after the last whole row, not the torn one",
+       a1 + "2026-12-25T09:02:00+01:00,B,1,,2.",
+       "\nend\n",
+       {"the last tube A\n", "Tube [A2] ? "},
+       3},
+      {"the numbering goes on from the readings that stand",
+       a1 + "2026-12-25T09:02:00+01:00,A,2,,2.2",
+       "A\n2.25\n2.3\n\nend\n",
+       {"A reading 2 ?   wall 2.0295 ok\n", "A reading 3 ?   wall 2.0790 ok\n"},
+       5},
+      {"a torn withdrawal takes nothing back",
+       a1 + a2 + "2026-12-25T09:02:00+01:00,A,2,,,,,,,,,withdr",
+       "A\n\nend\n",
+       {"Going on with the record", ": 1 tube, 2 readings, the last tube A\n", "A reading 3 ? "},
        4},
-      {"the first reading of a record can be taken back", a1, "A\nundo\n2.3\n\nend\n",
+      {"the first reading of a record can be taken back",
+       a1,
+       "A\nundo\n2.3\n\nend\n",
        {"A reading 2 ?   reading 1 of A taken back\n", "A reading 1 ?   wall 2.0790 ok\n", "Readings = 1\n",
         "Readings in the record = 1\n"},
        4},
