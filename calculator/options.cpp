@@ -388,6 +388,25 @@ std::optional<int> check_walls(Options& o) {
   return std::nullopt;
 }
 
+// The anvil by its shape: a point needs no diameter, and a flat anvil or
+// a ball must fit the bore that the nominal wall leaves, or every reading
+// would be of a tube it cannot enter.
+std::optional<int> check_anvil(Options& o) {
+  if (o.shape() == AnvilShape::kPoint) {
+    if (!o.anvil) o.anvil = 0;
+    return std::nullopt;
+  }
+  if (!o.anvil || !o.outside || !o.wall) return std::nullopt;
+  const double bore = *o.outside - 2 * *o.wall;
+  // A wall that leaves no bore at all is the limits' fault, which they say.
+  if (bore <= 0 || *o.anvil < bore) return std::nullopt;
+  const bool ball = o.shape() == AnvilShape::kBall;
+  return usage(std::string(ball ? "the ball " : "the flat anvil ") + shown(*o.anvil, o.decimal) +
+               " does not fit the bore of " + shown(bore, o.decimal) + " that the OD " + shown(*o.outside, o.decimal) +
+               " leaves at the wall " + shown(*o.wall, o.decimal) +
+               (ball ? ": give a smaller ball" : ": give a smaller anvil"));
+}
+
 // The limits from --wall and --tolerance, or as given, or by a standard;
 // then what each mode needs of the other options.
 std::optional<int> check_modes(Options& o) {
@@ -413,6 +432,7 @@ std::optional<int> check_modes(Options& o) {
   if (o.max_variation && o.max_variation->percent && !o.wall)
     return usage("--max-variation: a percentage is of the nominal wall: give it with --wall");
   if (const auto status = check_walls(o)) return status;
+  if (const auto status = check_anvil(o)) return status;
 
   const bool readings = !o.readings.empty();
   if (o.session) {
@@ -445,6 +465,10 @@ std::optional<int> check_modes(Options& o) {
     return usage("--json needs readings, --input or wall limits; the dialogue writes no JSON");
   if (o.strict && (readings || o.input || o.has_limits()))
     return usage("--strict is for the dialogue; readings, limits and --input are always checked");
+  // The dialogue's questions and its formula are those of a flat anvil.
+  if (o.shape() != AnvilShape::kFlat && !readings && !o.input && !o.has_limits())
+    return usage(std::string("a ") + shape_name(o.shape()) +
+                 " anvil is for readings, --input or a session: the dialogue takes a flat anvil");
   return std::nullopt;
 }
 

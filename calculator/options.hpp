@@ -62,6 +62,7 @@ struct Options {
   // Whether there are wall limits: from --wall and --tolerance, given
   // directly, or by a standard.
   bool has_limits() const noexcept { return min_wall || max_wall || standard; }
+  AnvilShape shape() const noexcept { return anvil_shape.value_or(AnvilShape::kFlat); }
   // Where each tube's limits come from, with the variation allowed.
   WallLimits wall_limits() const;
 };

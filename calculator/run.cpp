@@ -80,6 +80,7 @@ ReportSettings report_settings(const Options& o) {
   s.made = local_now();
   s.anvil = o.anvil;
   s.outside = o.outside;
+  s.shape = o.shape();
   s.wall = o.wall;
   s.plus = o.plus;
   s.minus = o.minus;
@@ -184,9 +185,11 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   // in the lines on stderr alike.
   const char mark = o.json ? '.' : o.csv ? csv_form(o).mark : o.decimal;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal}, in, writers);
+    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal, o.shape()},
+              in, writers);
   else
-    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark, o.decimals}, writers);
+    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside, o.shape()}, limits, o.readings, mark, o.decimals},
+                      writers);
 
   bool unwritten = false;
   for (const auto& w : writes) unwritten = said_unwritten({w.get()}, err) || unwritten;
@@ -279,6 +282,7 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.record = o.record.value_or("");
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
   settings.edit = o.edit.value_or(true);
+  settings.shape = o.shape();
   const bool interrupted = run_session(settings, in, out, journal, writers);
 
   // The record's rows were each handed to the disk; closing it may still

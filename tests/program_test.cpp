@@ -685,6 +685,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
   const Case cases[] = {
       {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800          46.0400  ok", ""},
       {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000          45.6000  ok", ""},
+      {{"--gauge", "B-1", "-o", "50", "4.2"}, 0, "4.2000      1.2000          47.6000  ok", ""},
       {{"--gauge", "M-7", "-o", "50", "2.2"},
        2,
        "",
@@ -739,6 +740,37 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
                                         "TUBEWALL_GAUGES\n"));
   EXPECT_EQ(unregistered.status, 2);
   for (const char* path : {"gauges-lab.csv", "gauges-bad.csv"}) std::remove(path);
+}
+
+// An anvil or a ball that the bore at the nominal wall cannot take is a
+// slip of the command line, as is a shape that the dialogue cannot ask.
+TEST(Program, RefusesAnAnvilThatCannotMeasureTheTube) {
+  const std::string none;
+  struct Case {
+    std::vector<const char*> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"-a", "6", "-o", "10", "--wall", "2", "--tolerance", "10%"},
+       "tubewall: the flat anvil 6 does not fit the bore of 6 that the OD 10 leaves at the wall 2: give a smaller "
+       "anvil\n"},
+      {{"--anvil-shape", "ball", "-a", "6.5", "-o", "10", "--wall", "2", "--tolerance", "10%", "4"},
+       "tubewall: the ball 6.5 does not fit the bore of 6 that the OD 10 leaves at the wall 2: give a smaller ball\n"},
+      {{"--anvil-shape", "point"},
+       "tubewall: a point anvil is for readings, --input or a session: the dialogue takes "
+       "a flat anvil\n"},
+      {{"--anvil-shape", "round", "-a", "6", "-o", "50", "2"},
+       "tubewall: --anvil-shape: 'round' is no shape of an anvil: give flat, point or ball\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Finished run = run_piped(&none, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.out, "");
+  }
+  // Just inside the bore, the anvil is taken.
+  EXPECT_EQ(run_piped(&none, {"-a", "5.5", "-o", "10", "--wall", "2", "--tolerance", "10%"}).status, 0);
 }
 
 // A day's CSV with every kind of trouble: a quoted field holding a comma,

@@ -99,7 +99,7 @@ Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& 
   const auto od =
       length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", decimal, hint, fault);
   if (!fault.empty()) return fault_verdict(std::move(fault), *reading);
-  const Tube tube{*anvil, *od};
+  const Tube tube{*anvil, *od, s.shape};
   lengths = tube;
   if (s.limits.by_rule()) {
     // The tube first: a standard's rule for an impossible OD would mislead.

@@ -14,14 +14,15 @@
 namespace tubewall {
 
 struct RowSettings {
-  std::string path;               // "-" for `in`
-  std::optional<double> anvil;    // for rows without an anvil field
-  std::optional<double> outside;  // for rows without an od field
-  WallLimits limits;              // each row's, by its OD
-  char mark = '.';                // the decimal mark of the numbers in faults
-  int decimals = -1;              // of the bounds in faults; -1 for ten significant digits
-  std::optional<char> separator;  // ',', ';' or '\t'; none: told from the header
-  char decimal = '.';             // the decimal mark of a file not separated by ','
+  std::string path;                      // "-" for `in`
+  std::optional<double> anvil;           // for rows without an anvil field
+  std::optional<double> outside;         // for rows without an od field
+  WallLimits limits;                     // each row's, by its OD
+  char mark = '.';                       // the decimal mark of the numbers in faults
+  int decimals = -1;                     // of the bounds in faults; -1 for ten significant digits
+  std::optional<char> separator;         // ',', ';' or '\t'; none: told from the header
+  char decimal = '.';                    // the decimal mark of a file not separated by ','
+  AnvilShape shape = AnvilShape::kFlat;  // of every row's anvil
 };
 
 // Reports every row of the file to `to`, in order, each with its verdict;

@@ -208,9 +208,11 @@ bool Session::settle() {
 // The anvil and the OD, as the strict dialogue asks them.
 bool Session::ask_tube_lengths() {
   tube_.anvil = s_.anvil ? *s_.anvil : 0;
+  tube_.shape = s_.shape;
   if (!s_.anvil) {
-    const auto anvil = ask_length(in_, out_, "Micrometer anvil diameter", 0.249, 0, HUGE_VAL, s_.units, s_.decimal,
-                                  failure_, s_.edit, &interrupted_);
+    const char* question = s_.shape == AnvilShape::kBall ? "Ball diameter" : "Micrometer anvil diameter";
+    const auto anvil =
+        ask_length(in_, out_, question, 0.249, 0, HUGE_VAL, s_.units, s_.decimal, failure_, s_.edit, &interrupted_);
     if (interrupted_) failure_.clear();
     if (!anvil) return false;
     tube_.anvil = *anvil;

@@ -38,6 +38,7 @@ struct SessionSettings {
   // Answers edited on a terminal: the default pre-filled, Up recalling the
   // readings typed, and Ctrl-C ending the session as "end" does.
   bool edit = false;
+  AnvilShape shape = AnvilShape::kFlat;  // of the anvil of every tube
 };
 
 // Runs the session on `in` and `out`. Each reading goes to `journal` first

@@ -220,7 +220,7 @@ void ReportWriter::head(const Start* e) {
   // OD given where every row shares fixed limits.
   std::optional<Window> window = e ? e->window : std::nullopt;
   if (e && !window && !by_rule_ && s_.anvil && s_.outside && (e->limits.min || e->limits.max)) {
-    const Tube tube{*s_.anvil, *s_.outside};
+    const Tube tube{*s_.anvil, *s_.outside, s_.shape};
     if (tube_fault(tube).empty() && rules_fault(tube, e->limits, n.mark).empty()) window = window_of(tube, e->limits);
   }
   if (window && (window->min_reading || window->max_reading)) {
