@@ -46,6 +46,10 @@ constexpr OptionEntry kOptionTable[] = {
     {"list-gauges", 0, nullptr, Id::kListGauges, ValueKind::kNone, nullptr, nullptr},
     {"allow-overdue", 0, nullptr, Id::kAllowOverdue, ValueKind::kNone, nullptr,
      "take a gauge past its due date, each result marked"},
+    {"operator", 0, "NAME", Id::kOperator, ValueKind::kText, nullptr, "who measured what"},
+    {"order", 0, "TEXT", Id::kOrder, ValueKind::kText, nullptr, nullptr},
+    {"heat", 0, "TEXT", Id::kHeat, ValueKind::kText, nullptr, nullptr},
+    {"lot", 0, "TEXT", Id::kLot, ValueKind::kText, nullptr, nullptr},
     {"input", 0, "FILE", Id::kInput, ValueKind::kFile, nullptr, "read CSV FILE, - for stdin; a row a tube"},
     {"summary", 0, nullptr, Id::kSummary, ValueKind::kNone, nullptr, nullptr},
     {"report", 0, "FILE", Id::kReport, ValueKind::kFile, nullptr, "also an HTML report: each tube drawn, and an overview"},
@@ -166,6 +170,10 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
       options.anvil_shape = parse_anvil_shape(text);
       if (options.anvil_shape) return std::nullopt;
       return usage(what + " is no shape of an anvil: give flat, point or ball");
+    case Id::kOperator: options.operator_name = text; return std::nullopt;
+    case Id::kOrder: options.order = text; return std::nullopt;
+    case Id::kHeat: options.heat = text; return std::nullopt;
+    case Id::kLot: options.lot = text; return std::nullopt;
     case Id::kGauges:
       if (text.empty()) return usage(what + " is no file name: give the register of gauges");
       options.gauges_file = text;
@@ -479,8 +487,7 @@ std::span<const OptionEntry> option_table() noexcept { return kOptionTable; }
 std::string help_text() {
   std::string help =
       "Usage: tubewall [OPTION]... [READING]...\n"
-      "Corrects micrometer readings taken with an anvil inside a tube; limits\n"
-      "alone print their window, and with nothing to work on it asks for lengths.\n"
+      "Corrects micrometer readings of tube walls, or asks; limits print their window.\n"
       "\n";
   // An option without help of its own joins the line of the one before.
   std::string left;
@@ -514,6 +521,20 @@ Day local_day(std::time_t when) noexcept {
                                          std::chrono::month{static_cast<unsigned>(t.tm_mon + 1)},
                                          std::chrono::day{static_cast<unsigned>(t.tm_mday)}};
   return std::chrono::sys_days(date).time_since_epoch().count();
+}
+
+Trace Options::trace() const {
+  Trace t;
+  if (gauge) {
+    t.gauge = gauge->id;
+    t.calibrated = day_text(gauge->calibrated);
+    if (overdue) t.overdue_since = day_text(gauge->due);
+  }
+  t.operator_name = operator_name;
+  t.order = order;
+  t.heat = heat;
+  t.lot = lot;
+  return t;
 }
 
 WallLimits Options::wall_limits() const {

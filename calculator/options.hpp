@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "events/events.hpp"
 #include "geometry/wall.hpp"
 #include "judging/gauges.hpp"
 #include "judging/standards.hpp"
@@ -56,6 +57,8 @@ struct Options {
   std::optional<Gauge> gauge;              // the gauge of --gauge
   bool overdue = false;                    // the gauge of --gauge is past its due date
   std::optional<Day> today;                // the day the calibration is judged on; none: the local day
+  // Who measures what: --operator, --order, --heat, --lot.
+  std::string operator_name, order, heat, lot;
   // The inputs of the uncertainty budget that a gauge brings.
   std::optional<double> resolution, mpe, repeatability;
 
@@ -63,6 +66,8 @@ struct Options {
   // directly, or by a standard.
   bool has_limits() const noexcept { return min_wall || max_wall || standard; }
   AnvilShape shape() const noexcept { return anvil_shape.value_or(AnvilShape::kFlat); }
+  // Who measured what with which gauge, for the outputs.
+  Trace trace() const;
   // Where each tube's limits come from, with the variation allowed.
   WallLimits wall_limits() const;
 };
@@ -102,6 +107,10 @@ enum class OptionId {
   kGauge,
   kListGauges,
   kAllowOverdue,
+  kOperator,
+  kOrder,
+  kHeat,
+  kLot,
 };
 
 // What an option's value is, for a shell to complete it.

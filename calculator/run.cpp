@@ -185,11 +185,13 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   // in the lines on stderr alike.
   const char mark = o.json ? '.' : o.csv ? csv_form(o).mark : o.decimal;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal, o.shape()},
+    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal, o.shape(),
+                          o.trace()},
               in, writers);
   else
-    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside, o.shape()}, limits, o.readings, mark, o.decimals},
-                      writers);
+    read_command_line(
+        CommandLineReadings{Tube{*o.anvil, *o.outside, o.shape()}, limits, o.readings, mark, o.decimals, o.trace()},
+        writers);
 
   bool unwritten = false;
   for (const auto& w : writes) unwritten = said_unwritten({w.get()}, err) || unwritten;
@@ -252,6 +254,18 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
       return kFailed;
     }
   }
+  // A record of an earlier release has no column for the anvil's shape nor
+  // for who measured with which gauge: rows kept there would read back as
+  // of a flat anvil and of no one.
+  const bool earlier = record.file != nullptr && !record.fresh && record.contents.columns <= record_column::kShape;
+  if (earlier && (o.shape() != AnvilShape::kFlat || o.trace().any())) {
+    std::fclose(record.file);
+    std::fprintf(err,
+                 "tubewall: the record %s is of an earlier release, without the columns of the anvil's shape, the "
+                 "gauge, the operator, the order, the heat and the lot: give a new record for them\n",
+                 quoted(*o.record).c_str());
+    return kUsage;
+  }
   NoJournal none;
   std::optional<RecordWriter> kept;
   if (record.file != nullptr)
@@ -283,6 +297,10 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
   settings.edit = o.edit.value_or(true);
   settings.shape = o.shape();
+  settings.trace = o.trace();
+  // Who measured what is asked where a gauge of the register is used, the
+  // traced measurement; a session without one goes on as it always has.
+  settings.ask_trace = o.gauge && !earlier;
   const bool interrupted = run_session(settings, in, out, journal, writers);
 
   // The record's rows were each handed to the disk; closing it may still

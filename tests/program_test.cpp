@@ -1568,8 +1568,13 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-const char* const kRecordHeader =
+// The header of a record of 3.0.0, whose rows end with max_variation.
+const char* const kEarlierRecordHeader =
     "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\r";
+
+const char* const kRecordHeader =
+    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
+    "anvil_shape,gauge,operator,order,heat,lot,calibration\r";
 
 #endif
 
@@ -1592,12 +1597,12 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   ASSERT_EQ(rows.size(), 6u) << file_text(record);
   EXPECT_EQ(rows[0], kRecordHeader);
   const char* const expected[] = {
-      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,\r",
-      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,\r",
-      ",A7,2,,,,,,,,,withdrawn,\r",
-      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,\r",
+      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,,flat,,,,,,\r",
+      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,,flat,,,,,,\r",
+      ",A7,2,,,,,,,,,withdrawn,,,,,,,,\r",
+      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,,flat,,,,,,\r",
       // The reading as typed: its last zero tells the gauge's resolution.
-      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,\r",
+      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,,flat,,,,,,\r",
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(rows[i + 1]);
@@ -1753,11 +1758,12 @@ TEST(Program, SessionLosesNothingItShowed) {
   std::vector<std::string> rows = lines_of(file_text(killed));
   ASSERT_EQ(rows.size(), 4u) << file_text(killed) << run.out;
   EXPECT_EQ(rows[0], kRecordHeader);
-  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r")) << rows[3];
+  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,,flat,,,,,,\r"))
+      << rows[3];
 
   // The header and two rows fit; the third does not.
   const std::string full = scratch.path("full.csv");
-  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 296);
+  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 376);
   EXPECT_EQ(stopped.status, 1) << stopped.out;
   EXPECT_NE(stopped.out.find("A reading 2 ?   wall 2.0295 ok\nA reading 3 ? "), std::string::npos) << stopped.out;
   EXPECT_EQ(stopped.out.find("wall 2.0790"), std::string::npos) << "the reading that was not kept is not shown";
@@ -1769,7 +1775,7 @@ TEST(Program, SessionLosesNothingItShowed) {
   const std::string kept = file_text(full);
   rows = lines_of(kept);
   ASSERT_GE(rows.size(), 3u) << kept;
-  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,\r")) << kept;
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,,flat,,,,,,\r")) << kept;
   EXPECT_TRUE(rows.size() == 3 || (rows.size() == 4 && !kept.ends_with("\n"))) << kept;
 
   // A row torn by a crash was never shown: it stays in the file as it is,
@@ -1777,7 +1783,8 @@ TEST(Program, SessionLosesNothingItShowed) {
   // the next row starts on a line of its own.
   const std::string torn = scratch.path("torn.csv");
   const std::string whole = "2026-12-25T09:59:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,";
-  std::ofstream(torn, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + "\r\n" +
+  // A record of 3.0.0: it reads, and a session goes on with it in its own columns.
+  std::ofstream(torn, std::ios::binary) << std::string(kEarlierRecordHeader) + "\n" + whole + "\r\n" +
                                                "2026-12-25T10:00:00+01:00,A,2,,2.2";
   const std::string none;
   const std::string notice =
@@ -1812,7 +1819,7 @@ TEST(Program, SessionGoesOnWithADamagedRecord) {
 #if defined(_WIN32)
   GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
 #else
-  const std::string header = std::string(kRecordHeader) + "\n";
+  const std::string header = std::string(kEarlierRecordHeader) + "\n";
   const std::string a1 = "2026-12-25T09:00:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,\r\n";
   const std::string a2 = "2026-12-25T09:01:00+01:00,A,2,,2.25,6.35,50,2.0295,45.941,,,ok,\r\n";
   struct Case {
@@ -1868,6 +1875,57 @@ TEST(Program, SessionGoesOnWithADamagedRecord) {
     const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary"});
     EXPECT_EQ(read.status, 0) << read.err;
   }
+#endif
+}
+
+// A session with a gauge keeps in each row the anvil's shape, the gauge
+// and who measured which order, heat and lot; --input reads the record
+// back by its shape. A record of 3.0.0 has no columns for them, so a
+// session with a gauge may not go on with it.
+TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems";
+#else
+  Scratch scratch;
+  const std::string lab = scratch.path("lab.csv"), record = scratch.path("rec.csv"), old = scratch.path("old.csv");
+  std::ofstream(lab, std::ios::binary) << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+                                       << "B-1,ball,3,0.001,,,2026-01-01," << local_day(200) << ",mm\n";
+  const std::string answers = "A\n4.2\n4.25\n\nend\n";
+  const Finished run =
+      run_piped(&answers, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "A. Inspector",
+                           "--order", "4711", "--heat", "H-2291", "--lot", "L, 7", "--record", record.c_str()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("wall 1.2000 ok"), std::string::npos) << run.out;
+  const std::vector<std::string> rows = lines_of(file_text(record));
+  ASSERT_EQ(rows.size(), 3u) << file_text(record);
+  EXPECT_EQ(rows[0], kRecordHeader);
+  EXPECT_TRUE(
+      rows[1].ends_with(",A,1,,4.2,3,50,1.2000000000000002,47.6,,,ok,,ball,B-1,A. Inspector,4711,H-2291,\"L, "
+                        "7\",\r"))
+      << rows[1];
+
+  // Read back, the walls are the ball's, not a flat anvil's.
+  const std::string none;
+  const Finished back = run_piped(&none, {"--input", record.c_str()});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find("1.2000"), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find("1.2500"), std::string::npos) << back.out;
+
+  std::ofstream(old, std::ios::binary) << kEarlierRecordHeader << "\n"
+                                       << "2026-12-25T09:00:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,\r\n";
+  const std::string more = "A\n2.3\n\nend\n";
+  const Finished refused =
+      run_piped(&more, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--record", old.c_str()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "tubewall: the record '" + old +
+                             "' is of an earlier release, without the columns of the anvil's shape, the gauge, the "
+                             "operator, the order, the heat and the lot: give a new record for them\n");
+  EXPECT_EQ(lines_of(file_text(old)).size(), 2u) << "the record is left as it was";
+  // Without them, it goes on in its own columns.
+  const Finished resumed = run_piped(&more, {"-a", "6.35", "-o", "50", "--record", old.c_str()});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(
+      lines_of(file_text(old)).back().ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r"));
 #endif
 }
 

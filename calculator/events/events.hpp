@@ -32,6 +32,19 @@ struct RecordCounts {
   long readings = 0;
 };
 
+// Who measured what with which gauge, as the run was given them; each
+// empty where not given.
+struct Trace {
+  std::string gauge;          // the gauge's ID
+  std::string calibrated;     // the gauge's last calibration, as 2026-05-02
+  std::string overdue_since;  // the gauge's due date, where it was used past it
+  std::string operator_name, order, heat, lot;
+
+  bool any() const noexcept {
+    return !gauge.empty() || !operator_name.empty() || !order.empty() || !heat.empty() || !lot.empty();
+  }
+};
+
 // The settings of a run, before its first reading.
 struct Start {
   Origin origin = Origin::kCommandLine;
@@ -51,6 +64,7 @@ struct Start {
   // each, such as a row of a record that a crash cut short and that is left
   // out; no fault of the run's.
   std::vector<std::string> notices;
+  Trace trace;  // the run's own; a record's rows carry each their own too
 };
 
 // One reading, judged.

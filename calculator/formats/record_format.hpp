@@ -9,9 +9,26 @@
 
 namespace tubewall {
 
-inline constexpr const char* kRecordColumns[] = {"time",     "tube",   "reading_number", "angle",           "reading",
-                                                 "anvil",    "od",     "wall",           "inside_diameter", "min_wall",
-                                                 "max_wall", "status", "max_variation"};
+inline constexpr const char* kRecordColumns[] = {"time",
+                                                 "tube",
+                                                 "reading_number",
+                                                 "angle",
+                                                 "reading",
+                                                 "anvil",
+                                                 "od",
+                                                 "wall",
+                                                 "inside_diameter",
+                                                 "min_wall",
+                                                 "max_wall",
+                                                 "status",
+                                                 "max_variation",
+                                                 "anvil_shape",
+                                                 "gauge",
+                                                 "operator",
+                                                 "order",
+                                                 "heat",
+                                                 "lot",
+                                                 "calibration"};
 // Where each column stands.
 namespace record_column {
 enum Column : std::size_t {
@@ -28,11 +45,22 @@ enum Column : std::size_t {
   kMaxWall,
   kStatus,
   kMaxVariation,
+  kShape,     // flat, point or ball
+  kGauge,     // the gauge's ID, or empty
+  kOperator,  // who measured
+  kOrder,     // the order, the heat and the lot measured
+  kHeat,
+  kLot,
+  kCalibration,  // empty, or "overdue since DATE" for a gauge used past its due date
 };
 }  // namespace record_column
 // The columns of the records that the first releases wrote, without the
 // variation limit; such a record is read, and resumed in its own columns.
 inline constexpr std::size_t kFirstRecordColumns = 12;
+// The columns of the records of 3.0.0, with the variation limit but
+// without the anvil's shape and who measured what with which gauge: their
+// anvils were flat.
+inline constexpr std::size_t kVariationRecordColumns = 13;
 inline constexpr std::string_view kWithdrawn = "withdrawn";
 
 }  // namespace tubewall

@@ -30,7 +30,7 @@ long reading_number(const csv::Record& row) {
 
 bool is_record_header(const csv::Record& header) {
   const std::size_t n = header.fields.size();
-  if (n != std::size(kRecordColumns) && n != kFirstRecordColumns) return false;
+  if (n != std::size(kRecordColumns) && n != kFirstRecordColumns && n != kVariationRecordColumns) return false;
   for (std::size_t i = 0; i < n; ++i)
     if (header.fields[i].text != kRecordColumns[i]) return false;
   return true;
@@ -109,7 +109,13 @@ Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::o
       if (used.max_variation) used.variation_side = Side{std::nullopt, used.max_variation};
     }
   }
-  lengths = Tube{*anvil, *od};
+  // A record without the column was written of flat anvils.
+  std::optional<AnvilShape> shape = AnvilShape::kFlat;
+  if (columns > record_column::kShape) shape = parse_anvil_shape(column(row, record_column::kShape));
+  if (!shape)
+    return fault_verdict("the row's anvil_shape " + quoted(column(row, record_column::kShape)) +
+                         " is none of flat, point and ball");
+  lengths = Tube{*anvil, *od, *shape};
   return judge_reading(lengths, *reading, used, mark);
 }
 

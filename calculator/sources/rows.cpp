@@ -142,6 +142,7 @@ void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Reco
   const int error = errno;
   Start start;
   start.origin = Origin::kRows;
+  start.trace = s.trace;
   start.name = name;
   start.header = &header;
   for (const long line : record.torn) start.notices.push_back(torn_notice(name, line));
@@ -205,6 +206,7 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
 
   Start start;
   start.origin = Origin::kRows;
+  start.trace = s.trace;
   start.name = name;
   if (!s.limits.by_rule()) start.limits = s.limits.fixed();
   start.by_rule = s.limits.by_rule();

@@ -23,6 +23,7 @@ struct RowSettings {
   std::optional<char> separator;         // ',', ';' or '\t'; none: told from the header
   char decimal = '.';                    // the decimal mark of a file not separated by ','
   AnvilShape shape = AnvilShape::kFlat;  // of every row's anvil
+  Trace trace;                           // who measured what with which gauge
 };
 
 // Reports every row of the file to `to`, in order, each with its verdict;

@@ -15,8 +15,8 @@ class RecordWriter final : public Writer {
   // Appends to `file`, open for appending and locked, whose name is
   // `name`. A `fresh` file gets the header first; a `torn` one, whose last
   // row has no line end, gets one before the first row.
-  // Its rows have `columns` columns: those of a record of the first
-  // releases, when it resumes one, go on in their own.
+  // Its rows have `columns` columns: those of a record of an earlier
+  // release, when it resumes one, go on in their own.
   RecordWriter(std::FILE* file, std::string name, bool fresh, bool torn, std::size_t columns)
       : file_(file), name_(std::move(name)), fresh_(fresh), torn_(torn), columns_(columns) {}
 
@@ -36,6 +36,7 @@ class RecordWriter final : public Writer {
   bool torn_;
   std::size_t columns_;
   std::string failure_;
+  Trace trace_;  // the run's, on each of its rows
 };
 
 }  // namespace tubewall
