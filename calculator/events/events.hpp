@@ -7,6 +7,8 @@
 // says.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +45,19 @@ struct Trace {
   bool any() const noexcept {
     return !gauge.empty() || !operator_name.empty() || !order.empty() || !heat.empty() || !lot.empty();
   }
+  // The mark on each result of a gauge used past its due date, or empty.
+  std::string overdue_mark() const {
+    return overdue_since.empty() ? std::string() : "calibration overdue since " + overdue_since;
+  }
 };
+
+// The names under which the outputs give a trace, and its values in that
+// order: the calibration is "overdue since 2026-12-01" or empty.
+inline constexpr const char* kTraceColumns[] = {"gauge", "operator", "order", "heat", "lot", "calibration"};
+inline std::array<std::string, std::size(kTraceColumns)> trace_values(const Trace& t) {
+  return {t.gauge, t.operator_name, t.order,
+          t.heat,  t.lot,           t.overdue_since.empty() ? std::string() : "overdue since " + t.overdue_since};
+}
 
 // The settings of a run, before its first reading.
 struct Start {

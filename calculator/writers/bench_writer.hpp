@@ -28,6 +28,7 @@ class BenchWriter final : public StreamWriter {
  private:
   TextNumbers n_;
   std::string record_;
+  std::string overdue_;                                     // the mark on each result of a gauge past its due date
   bool started_ = false;                                    // a session that never started has no day to sum up
   std::vector<std::pair<std::string, std::string>> tubes_;  // each tube's ID and its last status word
 };

@@ -2,6 +2,7 @@
 // million rows are a million writes, not ten million.
 #include "writers/csv_writer.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -24,9 +25,13 @@ void append_fields(std::string& record, char separator, std::initializer_list<st
   }
 }
 
-std::string record_of(char separator, std::initializer_list<std::string_view> fields) {
+// The record of `fields`, and of the trace's values after them where given.
+std::string record_of(char separator, std::initializer_list<std::string_view> fields,
+                      const std::array<std::string, std::size(kTraceColumns)>* trace = nullptr) {
   std::string record;
   append_fields(record, separator, fields);
+  if (trace != nullptr)
+    for (const std::string& value : *trace) append_fields(record, separator, {value}, true);
   record += csv::kLineEnd;
   return record;
 }
@@ -114,6 +119,19 @@ void CsvWriter::start(const Start& e) {
     }
   }
   limits_ = limits;
+  // Who measured what with which gauge follows, where the run was told;
+  // a column the input's rows have of their own keeps theirs.
+  trace_ = trace_values(e.trace);
+  traced_.clear();
+  if (e.trace.any())
+    for (std::size_t t = 0; t < std::size(kTraceColumns); ++t) {
+      const std::string_view name = kTraceColumns[t];
+      if (origin_ == Origin::kRows && std::any_of(e.header->fields.begin(), e.header->fields.end(),
+                                                  [&](const csv::Field& f) { return f.text == name; }))
+        continue;
+      append_fields(record_, sep, {name}, true);
+      traced_.push_back(t);
+    }
   record_ += csv::kLineEnd;
   put(record_);
 }
@@ -159,6 +177,7 @@ void CsvWriter::reading(const Reading& e) {
       if (i > 0) record_ += sep;
       append(slots_[i], e, i);
     }
+    for (const std::size_t t : traced_) append_fields(record_, sep, {trace_[t]}, true);
     record_ += csv::kLineEnd;
     return put(record_);
   }
@@ -172,25 +191,37 @@ void CsvWriter::reading(const Reading& e) {
       record_ += sep;
       append(slot, e, 0);
     }
+  for (const std::size_t t : traced_) append_fields(record_, sep, {trace_[t]}, true);
   record_ += csv::kLineEnd;
   put(record_);
 }
 
-void CsvSummaryWriter::start(const Start&) {
-  put(record_of(form_.separator, {"tube", "readings", "walls_computed", "mean_wall", "smallest_wall", "largest_wall",
+void CsvSummaryWriter::start(const Start& e) {
+  std::string header =
+      record_of(form_.separator, {"tube", "readings", "walls_computed", "mean_wall", "smallest_wall", "largest_wall",
                                   "variation", "variation_percent", "inside_diameter", "min_wall", "max_wall",
-                                  "max_variation", "max_variation_given", "status"}));
+                                  "max_variation", "max_variation_given", "status"});
+  trace_.reset();
+  if (e.trace.any()) {
+    trace_ = trace_values(e.trace);
+    header.resize(header.size() - csv::kLineEnd.size());
+    for (const char* name : kTraceColumns) append_fields(header, form_.separator, {name}, true);
+    header += csv::kLineEnd;
+  }
+  put(header);
 }
 
 void CsvSummaryWriter::tube(const TubeClosed& e) {
   const TubeFigures& f = e.figures;
   const Limits& l = e.limits;
   const auto length = [&](double v) { return f.any() ? number(form_, v) : std::string(); };
-  put(record_of(form_.separator, {e.id, std::to_string(f.readings()), std::to_string(f.walls()), length(f.mean()),
-                                  length(f.smallest()), length(f.largest()), length(f.variation()),
-                                  number(form_, f.variation_percent()), number(form_, f.inside_diameter()),
-                                  number(form_, l.min), number(form_, l.max), number(form_, l.max_variation),
-                                  variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)}));
+  put(record_of(
+      form_.separator,
+      {e.id, std::to_string(f.readings()), std::to_string(f.walls()), length(f.mean()), length(f.smallest()),
+       length(f.largest()), length(f.variation()), number(form_, f.variation_percent()),
+       number(form_, f.inside_diameter()), number(form_, l.min), number(form_, l.max), number(form_, l.max_variation),
+       variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)},
+      trace_ ? &*trace_ : nullptr));
 }
 
 }  // namespace tubewall

@@ -41,10 +41,18 @@ void rule(std::string& line, const Limits& limits) {
   if (limits.rule != nullptr) string(line, "rule", rule_words(*limits.rule));
 }
 
+// Who measured what with which gauge, each key only where it was given.
+void traced(std::string& line, const Trace& trace) {
+  const auto values = trace_values(trace);
+  for (std::size_t t = 0; t < values.size(); ++t)
+    if (!values[t].empty()) string(line, kTraceColumns[t], values[t]);
+}
+
 }  // namespace
 
 void JsonWriter::start(const Start& e) {
   origin_ = e.origin;
+  trace_ = e.trace;
   tube_column_ = e.tube_column;
   limits_ = e.by_rule;
   input_mark_ = e.input_mark;
@@ -118,6 +126,7 @@ void JsonWriter::reading(const Reading& e) {
     }
     line_ += '}';
   }
+  traced(line_, trace_);
   line_ += "}\n";
   put(line_);
 }
@@ -147,6 +156,7 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
   if (e.limits.variation_side) string(line, "max_variation_given", variation_words(e.limits));
   status(line, e.verdict.status, e.verdict.fault);
   rule(line, e.limits);
+  traced(line, trace_);
   line += "}\n";
   put(line);
 }

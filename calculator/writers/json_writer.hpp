@@ -41,6 +41,7 @@ class JsonWriter final : public StreamWriter {
   };
   std::vector<Field> fields_;
   std::string line_;  // the line being assembled, its storage kept from line to line
+  Trace trace_;       // the run's, given on each line
 };
 
 // A line a tube: the columns of the CSV summary as keys.
@@ -49,12 +50,16 @@ class JsonSummaryWriter final : public StreamWriter {
   JsonSummaryWriter(std::FILE* out, std::string what, int decimals)
       : StreamWriter(out, std::move(what)), decimals_(decimals) {}
 
-  void start(const Start& e) override { named_ = e.tube_column; }
+  void start(const Start& e) override {
+    named_ = e.tube_column;
+    trace_ = e.trace;
+  }
   void tube(const TubeClosed& e) override;
 
  private:
   int decimals_;
   bool named_ = false;  // the tubes have names, from a tube column
+  Trace trace_;
 };
 
 }  // namespace tubewall

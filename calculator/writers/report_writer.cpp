@@ -195,6 +195,18 @@ void ReportWriter::head(const Start* e) {
   item(h, "Made", s_.made.empty() ? "at an unknown time" : s_.made + ", local time");
   item(h, "Program", "tubewall " TUBEWALL_VERSION);
   item(h, "Source", source);
+  if (e && e->trace.any()) {
+    // Which order, heat and lot, who measured, and with which gauge.
+    const Trace& t = e->trace;
+    for (const auto& [name, value] : {std::pair{"Order", &t.order}, std::pair{"Heat", &t.heat},
+                                      std::pair{"Lot", &t.lot}, std::pair{"Operator", &t.operator_name}})
+      if (!value->empty()) item(h, name, *value);
+    if (!t.gauge.empty())
+      item(h, "Gauge",
+           t.gauge + (t.calibrated.empty() ? "" : ", calibrated " + t.calibrated) +
+               (t.overdue_since.empty() ? "" : ", " + t.overdue_mark()));
+  }
+  if (s_.shape != AnvilShape::kFlat) item(h, "Anvil shape", shape_name(s_.shape));
   const std::string per_row = origin_ == Origin::kRows ? ", where a row gives none" : "";
   const std::string rows_own = origin_ == Origin::kRows ? "each row's own" : "none given";
   item(h, "Anvil", s_.anvil ? n.fixed(*s_.anvil) + n.after() + per_row : rows_own);

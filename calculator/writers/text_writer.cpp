@@ -66,7 +66,7 @@ void variation_limit(std::string& block, const TextNumbers& n, const Limits& lim
   figure(block, "Maximum variation", n.fixed(*limits.max_variation), after);
 }
 
-std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) {
+std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named, const std::string& overdue) {
   const TubeFigures& f = e.figures;
   const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
   const std::optional<double> percent = f.variation_percent();
@@ -85,12 +85,13 @@ std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) 
   figure(block, "Inside diameter from the mean wall (OD - 2 x mean)", inside ? n.fixed(*inside) : std::string(),
          n.after());
   if (e.limits.rule != nullptr) figure(block, "Rule", rule_words(*e.limits.rule, n.mark), "");
-  figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
+  figure(block, "Status", status_text(e.verdict.status, e.verdict.fault) + (overdue.empty() ? "" : ", " + overdue), "");
   return block;
 }
 
 void TextWriter::start(const Start& e) {
   origin_ = e.origin;
+  overdue_ = e.trace.overdue_mark();
   tube_column_ = e.tube_column;
   if (origin_ == Origin::kWindow) {
     std::string lines;
@@ -130,20 +131,20 @@ void TextWriter::reading(const Reading& e) {
   row.cell(as_given ? std::string(e.given) : n_.fixed(v.reading), width_of(titles_[0]));
   row.cell(v.computed() ? n_.fixed(v.wall.thickness) : "", width_of(titles_[1]));
   row.cell(v.computed() ? n_.fixed(v.wall.inside_diameter) : "", width_of(titles_[2]));
-  row.last(status_text(v.status, v.fault));
+  row.last(overdue_.empty() ? status_text(v.status, v.fault) : status_text(v.status, v.fault) + ", " + overdue_);
   put(row.done());
 }
 
 void TextWriter::tube(const TubeClosed& e) {
   if (origin_ != Origin::kCommandLine || e.figures.readings() < 2) return;
   put("\n");
-  put(tube_figures(n_, e, false));
+  put(tube_figures(n_, e, false, overdue_));
 }
 
 void TextSummaryWriter::tube(const TubeClosed& e) {
   if (!first_) put("\n");
   first_ = false;
-  put(tube_figures(n_, e, named_));
+  put(tube_figures(n_, e, named_, overdue_));
 }
 
 }  // namespace tubewall
