@@ -2,6 +2,7 @@
 // the checks that need all of them.
 #include "options.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,8 +45,9 @@ constexpr OptionEntry kOptionTable[] = {
     {"gauge", 0, "ID", Id::kGauge, ValueKind::kText, nullptr, "a gauge, its register; list them"},
     {"gauges", 0, "FILE", Id::kGauges, ValueKind::kFile, nullptr, nullptr},
     {"list-gauges", 0, nullptr, Id::kListGauges, ValueKind::kNone, nullptr, nullptr},
-    {"allow-overdue", 0, nullptr, Id::kAllowOverdue, ValueKind::kNone, nullptr,
-     "take a gauge past its due date, each result marked"},
+    {"since", 0, "DATE", Id::kSince, ValueKind::kText, nullptr, "records' days; overdue gauges"},
+    {"until", 0, "DATE", Id::kUntil, ValueKind::kText, nullptr, nullptr},
+    {"allow-overdue", 0, nullptr, Id::kAllowOverdue, ValueKind::kNone, nullptr, nullptr},
     {"operator", 0, "NAME", Id::kOperator, ValueKind::kText, nullptr, "who measured what"},
     {"order", 0, "TEXT", Id::kOrder, ValueKind::kText, nullptr, nullptr},
     {"heat", 0, "TEXT", Id::kHeat, ValueKind::kText, nullptr, nullptr},
@@ -225,8 +227,23 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kUnits: options.units = text; return std::nullopt;
     case Id::kInput:
       if (text.empty()) return usage(what + " is no file name: give a file, or - for standard input");
-      options.input = text;
+      if (!options.input) {
+        options.input = text;
+      } else {
+        // Standard input is read once; a file twice would count its readings twice.
+        if (text == *options.input ||
+            std::find(options.more_inputs.begin(), options.more_inputs.end(), text) != options.more_inputs.end())
+          return usage(what + " is given twice: each input is read once");
+        options.more_inputs.push_back(text);
+      }
       return std::nullopt;
+    case Id::kSince:
+    case Id::kUntil: {
+      const std::optional<Day> day = parse_day(text);
+      if (!day) return usage(what + " is not a date: give one such as 2026-11-02");
+      (def.id == Id::kSince ? options.since : options.until) = day;
+      return std::nullopt;
+    }
     case Id::kReport:
       if (text.empty()) return usage(what + " is no file name: give the file to write the report to");
       if (text == "-")
@@ -327,7 +344,10 @@ std::optional<int> take_gauge(Options& o) {
                  (ids.empty() ? std::string(", which has none") : "; the closest are " + ids));
   }
   o.overdue = calibration_on(*gauge, *o.today) == Calibration::kOverdue;
-  if (o.overdue && !o.allow_overdue)
+  // The readings of an input were taken already: the gauge chooses those of
+  // a record, whose rows keep its state then, and marks those of other
+  // files, which do not say when they were taken.
+  if (o.overdue && !o.allow_overdue && !o.input)
     return usage("--gauge: " + gauge->id + " was due for calibration on " + day_text(gauge->due) +
                  ": calibrate it, or give --allow-overdue to mark each result overdue");
   o.gauge = *gauge;
@@ -461,6 +481,11 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
+  if ((o.since || o.until) && !o.input)
+    return usage("--since and --until choose the readings of records: give --input");
+  if (o.since && o.until && *o.since > *o.until)
+    return usage("--since " + day_text(*o.since) + " is after --until " + day_text(*o.until) +
+                 ": no day is between them");
   if (o.report && !readings && !o.input) return usage("--report needs readings or --input to report on");
   if (o.report && o.input && *o.report == *o.input)
     return usage("--report: " + quoted(*o.report) + " is the input: give another file for the report");

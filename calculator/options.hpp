@@ -41,7 +41,9 @@ struct Options {
   bool strict = false;                        // --strict: the dialogue takes only valid answers
   std::optional<bool> edit;                   // --edit, --no-edit: answers edited on a terminal
   char decimal = '.';                         // --decimal-comma: ','
-  std::optional<std::string> input;           // --input, "-" for standard input
+  std::optional<std::string> input;           // --input, "-" for standard input: the first
+  std::vector<std::string> more_inputs;       // --input again: the inputs after the first, read as one day
+  std::optional<Day> since, until;            // --since, --until: of a record, the readings of those days
   bool session = false;                       // --session, or --record
   std::optional<std::string> record;          // --record: the session's record
   int readings_per_tube = 0;                  // --readings
@@ -107,6 +109,8 @@ enum class OptionId {
   kGauge,
   kListGauges,
   kAllowOverdue,
+  kSince,
+  kUntil,
   kOperator,
   kOrder,
   kHeat,

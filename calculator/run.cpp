@@ -167,6 +167,29 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
 
 }  // namespace
 
+namespace {
+
+RowSettings row_settings(const Options& o, const WallLimits& limits, char mark) {
+  RowSettings s;
+  s.path = *o.input;
+  s.anvil = o.anvil;
+  s.outside = o.outside;
+  s.limits = limits;
+  s.mark = mark;
+  s.decimals = o.decimals;
+  s.separator = o.separator;
+  s.decimal = o.decimal;
+  s.shape = o.shape();
+  s.trace = o.trace();
+  s.more_paths = o.more_inputs;
+  if (o.gauge) s.gauge = o.gauge->id;
+  s.since = o.since;
+  s.until = o.until;
+  return s;
+}
+
+}  // namespace
+
 int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   ReportFile report(o, err);
   const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out, report.get());
@@ -185,9 +208,7 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   // in the lines on stderr alike.
   const char mark = o.json ? '.' : o.csv ? csv_form(o).mark : o.decimal;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal, o.shape(),
-                          o.trace()},
-              in, writers);
+    read_rows(row_settings(o, limits, mark), in, writers);
   else
     read_command_line(
         CommandLineReadings{Tube{*o.anvil, *o.outside, o.shape()}, limits, o.readings, mark, o.decimals, o.trace()},

@@ -44,7 +44,7 @@ cases=(
   'tubewall --anvil |'
   'tubewall -a 6.35 -o 50 --csv --sum|--summary'
   'tubewall --wall 2 -- --st|'
-  'tubewall -|-a|-o|--allow-overdue|--anvil|--anvil-shape|--completion|--csv|--decimal-comma|--decimals|--edit|--gauge|--gauges|--heat|--help|--input|--json|--list-gauges|--lot|--max-variation|--max-wall|--min-wall|--no-edit|--od|--operator|--order|--readings|--record|--report|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
+  'tubewall -|-a|-o|--allow-overdue|--anvil|--anvil-shape|--completion|--csv|--decimal-comma|--decimals|--edit|--gauge|--gauges|--heat|--help|--input|--json|--list-gauges|--lot|--max-variation|--max-wall|--min-wall|--no-edit|--od|--operator|--order|--readings|--record|--report|--separator|--session|--since|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--until|--version|--wall'
   'tubewall --anvil-shape |ball|flat|point'
   'tubewall --gauges d|day.csv'
   'tubewall --record d|day.csv'

@@ -783,6 +783,104 @@ TEST(Program, EveryOutputTellsWhoMeasuredWithWhichGauge) {
   std::remove("trace-lab.csv");
 }
 
+// The audit's question across the records of several days: which tubes
+// did gauge M-07 measure since a day, and until one. Rows of another gauge,
+// of other days, and of a record that keeps no gauge are left out; a tube
+// measured on two days is one tube.
+TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
+  const std::string none;
+  const std::string header =
+      "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
+      "anvil_shape,gauge,operator,order,heat,lot,calibration\n";
+  const auto row = [](const char* day, const char* tube, const char* number, const char* gauge) {
+    return std::string(day) + "T09:00:00+01:00," + tube + "," + number + ",,2.22,6.35,50,,,,,ok,,flat," + gauge +
+           ",A. Inspector,4711,H-2291,L-1,\n";
+  };
+  std::ofstream("audit-lab.csv", std::ios::binary)
+      << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+      << "M-07,flat,6.35,,,,2026-01-01," << local_day(-1) << ",mm\n"
+      << "M-08,flat,6.35,,,,2026-01-01,2099-01-01,mm\n";
+  std::ofstream("audit-1.csv", std::ios::binary)
+      << header << row("2026-11-01", "T1", "1", "M-07") << row("2026-11-02", "T2", "1", "M-07")
+      << row("2026-11-03", "T3", "1", "M-08") << row("2026-11-05", "T4", "1", "M-07");
+  std::ofstream("audit-2.csv", std::ios::binary)
+      << header << row("2026-11-04", "T2", "2", "M-07") << row("2026-11-06", "T5", "1", "M-07")
+      << row("2026-11-06", "T6", "1", "M-08");
+  std::ofstream("audit-old.csv", std::ios::binary)
+      << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\n"
+      << "2026-11-04T09:00:00+01:00,T7,1,,2.22,6.35,50,,,,,ok,\r\n";
+  std::ofstream("audit-rows.csv", std::ios::binary) << "tube,reading\nT8,2.22\n";
+  // The tubes of a summary, in its order, with their readings.
+  const auto tubes = [](const std::string& out) {
+    std::string found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("T")) found += line.substr(0, line.find(',', line.find(',') + 1)) + ' ';
+    return found;
+  };
+  struct Case {
+    std::vector<const char*> args;
+    const char* tubes;
+  };
+  const Case cases[] = {
+      {{"--since", "2026-11-02"}, "T2,2 T4,1 T5,1 "},
+      {{"--since", "2026-11-02", "--until", "2026-11-05"}, "T2,2 T4,1 "},
+      {{"--until", "2026-11-01"}, "T1,1 "},
+      {{}, "T1,1 T2,2 T4,1 T5,1 "},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--input", "audit-1.csv", "--input",   "audit-old.csv",
+                                     "--input", "audit-2.csv", "--gauges",  "audit-lab.csv",
+                                     "--gauge", "M-07",        "--summary", "--csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = run_piped(&none, args);
+    SCOPED_TRACE(c.tubes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(tubes(run.out), c.tubes) << run.out;
+  }
+  // Without a gauge, the days alone choose, and every record counts.
+  const Finished days = run_piped(&none, {"--input", "audit-1.csv", "--input", "audit-old.csv", "--input",
+                                          "audit-2.csv", "--since", "2026-11-04", "--summary", "--csv"});
+  EXPECT_EQ(tubes(days.out), "T2,1 T4,1 T7,1 T5,1 T6,1 ") << days.out;
+
+  struct Refusal {
+    std::vector<const char*> args;
+    int status;
+    std::string err;
+  };
+  const Refusal refusals[] = {
+      {{"--input", "audit-1.csv", "--since", "2026-11-31"},
+       2,
+       "tubewall: --since: '2026-11-31' is not a date: give one such as 2026-11-02\n"},
+      {{"--input", "audit-1.csv", "--since", "2026-11-05", "--until", "2026-11-04"},
+       2,
+       "tubewall: --since 2026-11-05 is after --until 2026-11-04: no day is between them\n"},
+      {{"-a", "6.35", "-o", "50", "--since", "2026-11-05", "2.2"},
+       2,
+       "tubewall: --since and --until choose the readings of records: give --input\n"},
+      {{"--input", "audit-1.csv", "--input", "audit-1.csv"},
+       2,
+       "tubewall: --input: 'audit-1.csv' is given twice: each input is read once\n"},
+      {{"--input", "audit-1.csv", "--input", "audit-rows.csv"},
+       1,
+       "tubewall: audit-rows.csv:1: its columns are not those of 'audit-1.csv': the inputs of one day are records, "
+       "or have the same columns\n"},
+      {{"-a", "6.35", "-o", "50", "--input", "audit-rows.csv", "--since", "2026-11-05"},
+       1,
+       "tubewall: audit-rows.csv:1: --since and --until take the readings of a session's record by their time, and "
+       "this is no record\n"},
+  };
+  for (const Refusal& r : refusals) {
+    const Finished run = run_piped(&none, r.args);
+    SCOPED_TRACE(r.err);
+    EXPECT_EQ(run.status, r.status);
+    EXPECT_EQ(run.err, text_mode(r.err));
+    EXPECT_EQ(run.out, "");
+  }
+  for (const char* path : {"audit-lab.csv", "audit-1.csv", "audit-2.csv", "audit-old.csv", "audit-rows.csv"})
+    std::remove(path);
+}
+
 // An anvil or a ball that the bore at the nominal wall cannot take is a
 // slip of the command line, as is a shape that the dialogue cannot ask.
 TEST(Program, RefusesAnAnvilThatCannotMeasureTheTube) {

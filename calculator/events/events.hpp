@@ -93,8 +93,9 @@ struct Reading {
   // Where around the tube it was taken, in degrees clockwise from a mark of
   // the inspector's own; none where the input does not say.
   std::optional<double> angle;
-  std::string_view note;  // the inspector's note on it, as given; empty for none
-  Tube lengths{};         // the anvil and the OD it was computed with
+  std::string_view note;    // the inspector's note on it, as given; empty for none
+  Tube lengths{};           // the anvil and the OD it was computed with
+  std::string_view source;  // kRows: the input its row is of, "standard input" or its path
 };
 
 // A reading taken back (kSession): the one of this number in this tube.

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "events/events.hpp"
+#include "judging/gauges.hpp"
 #include "judging/judging.hpp"
 #include "judging/standards.hpp"
 
@@ -24,6 +26,13 @@ struct RowSettings {
   char decimal = '.';                    // the decimal mark of a file not separated by ','
   AnvilShape shape = AnvilShape::kFlat;  // of every row's anvil
   Trace trace;                           // who measured what with which gauge
+  // The inputs after the first, read after it as one day: records all, or
+  // files of the same columns.
+  std::vector<std::string> more_paths;
+  // Of records, only the rows of this gauge, taken from `since` to `until`
+  // (local dates, both included).
+  std::optional<std::string> gauge;
+  std::optional<Day> since, until;
 };
 
 // Reports every row of the file to `to`, in order, each with its verdict;
