@@ -92,6 +92,12 @@ const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
   return count == 1 ? found : nullptr;
 }
 
+std::size_t index_of(Id id) {
+  std::size_t i = 0;
+  while (kOptionTable[i].id != id) ++i;
+  return i;
+}
+
 const OptionEntry* find_short(char name) {
   for (const OptionEntry& s : kOptionTable)
     if (s.short_name != 0 && s.short_name == name) return &s;
@@ -638,15 +644,24 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       default: pending.push_back({def, value});
     }
   }
+  // With --input, an operand that is no length is a further input, so
+  // that a shell's pattern (--input rec-*.csv) gives every file it names.
+  std::vector<std::string> files;
   for (const Pending& p : pending) {
     if (p.def != nullptr) {
       if (const auto status = apply(*p.def, p.text, options)) return status;
       continue;
     }
     const std::optional<double> reading = parse_length(p.text, options.decimal);
-    if (!reading)
-      return usage("the reading " + quoted(p.text) + " is not a length: give " + length_forms(p.text, options.decimal));
-    options.readings.push_back(*reading);
+    if (reading)
+      options.readings.push_back(*reading);
+    else
+      files.push_back(p.text);
+  }
+  for (const std::string& file : files) {
+    if (!options.input)
+      return usage("the reading " + quoted(file) + " is not a length: give " + length_forms(file, options.decimal));
+    if (const auto status = apply(kOptionTable[index_of(Id::kInput)], file, options)) return status;
   }
   return check_modes(options);
 }

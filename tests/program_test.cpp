@@ -829,9 +829,10 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       {{}, "T1,1 T2,2 T4,1 T5,1 "},
   };
   for (const Case& c : cases) {
-    std::vector<const char*> args = {"--input", "audit-1.csv", "--input",   "audit-old.csv",
-                                     "--input", "audit-2.csv", "--gauges",  "audit-lab.csv",
-                                     "--gauge", "M-07",        "--summary", "--csv"};
+    // The last as a shell's pattern gives it, an operand after --input.
+    std::vector<const char*> args = {"--input",   "audit-1.csv",   "--input",    "audit-old.csv",
+                                     "--gauges",  "audit-lab.csv", "--gauge",    "M-07",
+                                     "--summary", "--csv",         "audit-2.csv"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Finished run = run_piped(&none, args);
     SCOPED_TRACE(c.tubes);
