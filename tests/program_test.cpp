@@ -2138,6 +2138,34 @@ TEST(Program, SessionKeepsEachTubesAnvilAndOd) {
 // A session edits on a terminal: the tube's default stands pre-filled, a
 // reading is corrected with Left and an insert, Up recalls the last
 // reading, and Ctrl-C ends the session as "end" does, with status 130.
+// A session with a gauge asks a person for who measures which order,
+// heat and lot where the command line does not say; an empty answer
+// leaves one out, and the session's line under its settings gives them.
+TEST(Program, SessionWithAGaugeAsksWhoMeasuresWhat) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  Scratch scratch;
+  const std::string lab = scratch.path("lab.csv"), record = scratch.path("rec.csv");
+  std::ofstream(lab, std::ios::binary) << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+                                       << "M-07,flat,6.35,,,,2026-01-01," << local_day(100) << ",mm\n";
+  const std::vector<Step> steps = {
+      {"Operator ? ", "A. Inspector\n"}, {"Heat ? ", "\n"},           {"Lot ? ", "L-3\n"}, {"Tube [1] ? ", "A\n"},
+      {"A reading 1 ? ", "2.22\n"},      {"A reading 2 ? ", "end\n"},
+  };
+  const Conversation c = converse_on_terminal(false, steps,
+                                              {"--gauges", lab.c_str(), "--gauge", "M-07", "-o", "50", "--order",
+                                               "4711", "--record", record.c_str(), "--no-edit"});
+  EXPECT_EQ(c.status, 0) << c.screen;
+  EXPECT_EQ(c.screen.find("Order ? "), std::string::npos) << "the order was given";
+  EXPECT_NE(c.screen.find("Gauge M-07, calibrated 2026-01-01; operator A. Inspector; order 4711; lot L-3\r\n"),
+            std::string::npos)
+      << c.screen;
+  EXPECT_TRUE(lines_of(file_text(record)).back().ends_with(",flat,M-07,A. Inspector,4711,,L-3,\r"))
+      << file_text(record);
+#endif
+}
+
 TEST(Program, SessionEditsOnATerminal) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
