@@ -672,7 +672,8 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
   }
   const Finished list = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges"});
   EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_NE(list.out.find("M-07  flat   6.35      2026-01-01  " + later + "  in calibration\n"), std::string::npos)
+  EXPECT_NE(list.out.find(text_mode("M-07  flat   6.35      2026-01-01  " + later + "  in calibration\n")),
+            std::string::npos)
       << list.out;
   EXPECT_NE(list.out.find("overdue since " + yesterday), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("due within 30 days, on " + soon), std::string::npos) << list.out;
@@ -778,8 +779,8 @@ TEST(Program, EveryOutputTellsWhoMeasuredWithWhichGauge) {
       << json;
   EXPECT_NE(run({"--summary", "--json"}).find("\"gauge\":\"M-08\""), std::string::npos);
   const std::string text = run({});
-  EXPECT_NE(text.find("ok, calibration " + overdue + "\n"), std::string::npos) << text;
-  EXPECT_NE(run({"--summary"}).find("Status = ok, calibration " + overdue + "\n"), std::string::npos);
+  EXPECT_NE(text.find(text_mode("ok, calibration " + overdue + "\n")), std::string::npos) << text;
+  EXPECT_NE(run({"--summary"}).find(text_mode("Status = ok, calibration " + overdue + "\n")), std::string::npos);
   std::remove("trace-lab.csv");
 }
 

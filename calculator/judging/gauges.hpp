@@ -14,6 +14,7 @@
 // The separator is told from the header, as that of an input's rows is.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ namespace tubewall {
 
 // A day of the civil calendar, as the number of days since 1970-01-01, so
 // that days compare and subtract as numbers.
-using Day = long;
+using Day = std::int64_t;
 
 // "2026-11-02"; nothing for any other text, a day that the month does not
 // have among them.
@@ -46,7 +47,7 @@ struct Gauge {
 // A gauge's state on a day: the calibration holds on its due day and
 // lapses the day after.
 enum class Calibration { kInCalibration, kDueSoon, kOverdue };
-inline constexpr long kDueSoonDays = 30;  // "due soon": due within this many days
+inline constexpr Day kDueSoonDays = 30;  // "due soon": due within this many days
 Calibration calibration_on(const Gauge& gauge, Day today) noexcept;
 // "in calibration", "due within 30 days", "overdue".
 const char* calibration_words(Calibration state) noexcept;
