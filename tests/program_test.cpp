@@ -839,6 +839,8 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
     SCOPED_TRACE(c.tubes);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(tubes(run.out), c.tubes) << run.out;
+    // M-07 is overdue today, but its rows were taken in calibration.
+    EXPECT_EQ(run.out.find("overdue"), std::string::npos) << run.out;
   }
   // Without a gauge, the days alone choose, and every record counts.
   const Finished days = run_piped(&none, {"--input", "audit-1.csv", "--input", "audit-old.csv", "--input",
@@ -2062,6 +2064,17 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
                              "' is of an earlier release, without the columns of the anvil's shape, the gauge, the "
                              "operator, the order, the heat and the lot: give a new record for them\n");
   EXPECT_EQ(lines_of(file_text(old)).size(), 2u) << "the record is left as it was";
+  const Finished named =
+      run_piped(&more, {"-a", "6.35", "-o", "50", "--operator", "A. Inspector", "--record", old.c_str()});
+  EXPECT_EQ(named.status, 2) << "an operator it cannot keep";
+  // A tube of the record keeps its anvil's shape.
+  const Finished flat = run_piped(&answers, {"-a", "3", "-o", "50", "--record", record.c_str()});
+  EXPECT_EQ(flat.status, 2);
+  EXPECT_NE(flat.err.find("tube A was measured with a ball anvil, this session has a flat one: a tube keeps its "
+                          "anvil; give another tube's ID"),
+            std::string::npos)
+      << flat.err;
+  EXPECT_EQ(lines_of(file_text(record)).size(), 3u);
   // Without them, it goes on in its own columns.
   const Finished resumed = run_piped(&more, {"-a", "6.35", "-o", "50", "--record", old.c_str()});
   EXPECT_EQ(resumed.status, 0) << resumed.err;

@@ -180,7 +180,8 @@ TEST(AnvilShapes, RulesByTheShapeOfTheAnvil) {
   const Tube ball{3, 50, AnvilShape::kBall};
   EXPECT_EQ(least_reading(point), 0);
   EXPECT_EQ(greatest_reading(point), 25);
-  EXPECT_EQ(greatest_wall(point), 25);  // a point fits any bore
+  EXPECT_EQ(greatest_wall(point), 25);                            // a point fits any bore
+  EXPECT_EQ(greatest_wall(Tube{2, 50, AnvilShape::kPoint}), 25);  // whatever diameter it is given
   EXPECT_EQ(least_reading(ball), 3);
   EXPECT_EQ(greatest_wall(ball), 23.5);  // the bore as wide as the ball
   EXPECT_EQ(greatest_reading(ball), 26.5);
