@@ -35,7 +35,11 @@ h2 { font-size: 1.25em; margin: 0 0 0.2em; }
 p { margin: 0.3em 0; }
 dl.settings { display: grid; grid-template-columns: max-content auto; gap: 0.1em 1.2em; margin: 0 0 1em; }
 dl.settings dt { font-weight: bold; }
-dl.settings dd { margin: 0; }
+dl.settings dd { margin: 0; overflow-wrap: anywhere; }
+.signature { break-inside: avoid; page-break-inside: avoid; margin: 0 0 1em; }
+.signature dl { display: grid; grid-template-columns: max-content 70mm; gap: 1.1em 1em; margin: 0.4em 0 0; }
+.signature dt { font-weight: bold; }
+.signature dd { margin: 0; min-height: 1.4em; border-bottom: 1px solid #111; }
 section { border-top: 1px solid #888; padding: 0.8em 0; }
 section.tube { break-inside: avoid; page-break-inside: avoid; }
 .about { color: #333; }
@@ -49,8 +53,9 @@ tr.reason td { padding-left: 2em; }
 th.text, td.text { text-align: left; }
 table.readings, table.figures { width: 100%; }
 tr.flag td, tr.flag th { font-weight: bold; }
-td.why { font-weight: normal !important; overflow-wrap: break-word; }
+td.why { font-weight: normal !important; overflow-wrap: anywhere; }
 table.figures th { text-align: left; font-weight: normal; white-space: nowrap; }
+table.figures tr:last-child th { white-space: normal; overflow-wrap: anywhere; }
 tr.flag td:first-child { border-left: 4px solid #000; }
 svg.mark { width: 0.85em; height: 0.85em; vertical-align: -0.1em; margin-right: 0.25em; }
 svg.bar { width: 52mm; height: 4.2mm; vertical-align: middle; }
@@ -241,7 +246,17 @@ void ReportWriter::head(const Start* e) {
     readings.max = window->max_reading;
     item(h, "Window of readings", limits_words(readings, n));
   }
-  h += "</dl>\n</header>\n";
+  h += "</dl>\n";
+  // A traced measurement is signed for on paper: the operator's name, if
+  // given, and lines for the date and the signature.
+  if (e && e->trace.any()) {
+    h += "<div class=\"signature\">\n<p>Inspected by</p>\n<dl>\n";
+    item(h, "Name", e->trace.operator_name);
+    item(h, "Date", "");
+    item(h, "Signature", "");
+    h += "</dl>\n</div>\n";
+  }
+  h += "</header>\n";
   put(h);
   started_ = true;
 }
