@@ -677,6 +677,15 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
       << list.out;
   EXPECT_NE(list.out.find("overdue since " + yesterday), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("due within 30 days, on " + soon), std::string::npos) << list.out;
+  const Finished listed = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges", "--csv"});
+  EXPECT_TRUE(
+      listed.out.starts_with("id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit,state\r\n"
+                             "M-07,flat,6.35,0.001,0.002,0.0015,2026-01-01," +
+                             later +
+                             ",mm,in calibration\r\n"
+                             "M-08,flat,6.35,,,,2026-01-01," +
+                             yesterday + ",mm,overdue\r\n"))
+      << listed.out;
 
   struct Case {
     std::vector<const char*> args;
