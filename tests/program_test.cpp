@@ -752,16 +752,17 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
   for (const char* path : {"gauges-lab.csv", "gauges-bad.csv"}) std::remove(path);
 }
 
-// Each output gives who measured what with which gauge, and marks every
-// result of a gauge used past its due date; a column of the input's rows
-// of the same name keeps its own values.
+// Each output gives who measured what with which gauge, quoted and
+// escaped as each needs, and marks every result of a gauge used past its
+// due date; a column of the input's rows of the same name keeps its own
+// values.
 TEST(Program, EveryOutputTellsWhoMeasuredWithWhichGauge) {
   const std::string header = "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n";
   const std::string due = local_day(-3);
   std::ofstream("trace-lab.csv", std::ios::binary) << header << "M-08,point,,,,,2026-01-01," << due << ",mm\n";
   const std::string rows = "tube,reading,lot\nA,2.2,L-9\nA,2.3,L-9\n";
   const std::vector<const char*> given = {"--gauges", "trace-lab.csv", "--gauge", "M-08",   "--allow-overdue", "-o",
-                                          "50",       "--order",       "4711",    "--heat", "H \"2291\"",      "--lot",
+                                          "50",       "--order",       "4711",    "--heat", "H,22\\91",        "--lot",
                                           "L-1",      "--input",       "-"};
   const auto run = [&](std::vector<const char*> more) {
     std::vector<const char*> args = given;
@@ -774,14 +775,14 @@ TEST(Program, EveryOutputTellsWhoMeasuredWithWhichGauge) {
   EXPECT_EQ(run({"--csv"}),
             csv_text("tube,reading,lot,wall,inside_diameter,status,gauge,operator,order,heat,"
                      "calibration\n"
-                     "A,2.2,L-9,2.2000,45.6000,ok,M-08,,4711,\"H \"\"2291\"\"\"," +
-                     overdue + "\nA,2.3,L-9,2.3000,45.4000,ok,M-08,,4711,\"H \"\"2291\"\"\"," + overdue + "\n"));
+                     "A,2.2,L-9,2.2000,45.6000,ok,M-08,,4711,\"H,22\\91\"," +
+                     overdue + "\nA,2.3,L-9,2.3000,45.4000,ok,M-08,,4711,\"H,22\\91\"," + overdue + "\n"));
   EXPECT_NE(run({"--summary", "--csv"})
                 .find(",status,gauge,operator,order,heat,lot,calibration" + csv_text("\n") + "A,2,2,2.2500"),
             std::string::npos);
-  EXPECT_NE(run({"--summary", "--csv"}).find(",ok,M-08,,4711,\"H \"\"2291\"\"\",L-1," + overdue), std::string::npos);
+  EXPECT_NE(run({"--summary", "--csv"}).find(",ok,M-08,,4711,\"H,22\\91\",L-1," + overdue), std::string::npos);
   const std::string json = run({"--json"});
-  EXPECT_NE(json.find("\"gauge\":\"M-08\",\"order\":\"4711\",\"heat\":\"H \\\"2291\\\"\",\"lot\":\"L-1\","
+  EXPECT_NE(json.find("\"gauge\":\"M-08\",\"order\":\"4711\",\"heat\":\"H,22\\\\91\",\"lot\":\"L-1\","
                       "\"calibration\":\"" +
                       overdue + "\"}"),
             std::string::npos)
