@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   if (const auto status = tubewall::parse_command_line(argc, argv, options)) return *status;
   if (options.completion) return tubewall::write_completion(options, stdout, stderr);
   if (options.list_standards) return tubewall::list_standards(options, stdout, stderr);
+  if (options.list_gauges) return tubewall::list_gauges(options, stdout, stderr);
   if (options.session) return tubewall::run_session(options, stdin, stdout, stderr);
   if (options.readings.empty() && !options.input && !options.has_limits()) {
     const tubewall::DialogueSettings settings{options.anvil,

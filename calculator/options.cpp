@@ -3,13 +3,16 @@
 #include "options.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
 #include "formats/lengths.hpp"
+#include "platform/platform.hpp"
 
 #ifndef TUBEWALL_VERSION
 #error "the build defines TUBEWALL_VERSION from the project's version"
@@ -25,7 +28,8 @@ using Id = OptionId;
 // made from the same table, so that the two cannot drift.
 // clang-format off
 constexpr OptionEntry kOptionTable[] = {
-    {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil diameter"},
+    {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil's or ball's diameter; its shape"},
+    {"anvil-shape", 0, "SHAPE", Id::kAnvilShape, ValueKind::kChoice, "flat point ball", nullptr},
     {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the tube's outside diameter"},
     {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
     {"tolerance", 0, "TOL", Id::kTolerance, ValueKind::kText, nullptr,
@@ -33,10 +37,19 @@ constexpr OptionEntry kOptionTable[] = {
     {"standard", 0, "NAME", Id::kStandard, ValueKind::kStandard, nullptr, "a standard's limits"},
     {"standards", 0, nullptr, Id::kStandards, ValueKind::kNone, nullptr, nullptr},
     {"standards-file", 0, "FILE", Id::kStandardsFile, ValueKind::kFile, nullptr, nullptr},
-    {"min-wall", 0, "T", Id::kMinWall, ValueKind::kNumber, nullptr, "the least and the greatest wall"},
+    {"min-wall", 0, "T", Id::kMinWall, ValueKind::kNumber, nullptr, "limits; a tube's spread"},
     {"max-wall", 0, "T", Id::kMaxWall, ValueKind::kNumber, nullptr, nullptr},
-    {"max-variation", 0, "V", Id::kMaxVariation, ValueKind::kText, nullptr,
-     "the greatest largest - smallest wall of a tube, or a %"},
+    {"max-variation", 0, "V", Id::kMaxVariation, ValueKind::kText, nullptr, nullptr},
+    {"gauge", 0, "ID", Id::kGauge, ValueKind::kText, nullptr, "a gauge, its register; list them"},
+    {"gauges", 0, "FILE", Id::kGauges, ValueKind::kFile, nullptr, nullptr},
+    {"list-gauges", 0, nullptr, Id::kListGauges, ValueKind::kNone, nullptr, nullptr},
+    {"since", 0, "DATE", Id::kSince, ValueKind::kText, nullptr, "records' days; overdue gauges"},
+    {"until", 0, "DATE", Id::kUntil, ValueKind::kText, nullptr, nullptr},
+    {"allow-overdue", 0, nullptr, Id::kAllowOverdue, ValueKind::kNone, nullptr, nullptr},
+    {"operator", 0, "NAME", Id::kOperator, ValueKind::kText, nullptr, "who measured what"},
+    {"order", 0, "TEXT", Id::kOrder, ValueKind::kText, nullptr, nullptr},
+    {"heat", 0, "TEXT", Id::kHeat, ValueKind::kText, nullptr, nullptr},
+    {"lot", 0, "TEXT", Id::kLot, ValueKind::kText, nullptr, nullptr},
     {"resolution", 0, "R", Id::kResolution, ValueKind::kNumber, nullptr, "the gauge: step, MPE, s.d."},
     {"mpe", 0, "E", Id::kMpe, ValueKind::kNumber, nullptr, nullptr},
     {"repeatability", 0, "S", Id::kRepeatability, ValueKind::kNumber, nullptr, nullptr},
@@ -53,11 +66,9 @@ constexpr OptionEntry kOptionTable[] = {
     {"csv", 0, nullptr, Id::kCsv, ValueKind::kNone, nullptr, "CSV with , ; or tab, or JSON Lines"},
     {"json", 0, nullptr, Id::kJson, ValueKind::kNone, nullptr, nullptr},
     {"separator", 0, "SEP", Id::kSeparator, ValueKind::kChoice, ", ; tab", nullptr},
-    {"decimals", 0, "N", Id::kDecimals, ValueKind::kChoice, "0 1 2 3 4 5 6 7 8 9",
-     "decimals, 0 to 9 (4); a label, mm or in"},
+    {"decimals", 0, "N", Id::kDecimals, ValueKind::kChoice, "0 1 2 3 4 5 6 7 8 9", "0 to 9 (4); a label; 0,25"},
     {"units", 0, "TEXT", Id::kUnits, ValueKind::kText, nullptr, nullptr},
-    {"decimal-comma", 0, nullptr, Id::kDecimalComma, ValueKind::kNone, nullptr,
-     "numbers as 0,25 and 1.500, and CSV with ; (--separator)"},
+    {"decimal-comma", 0, nullptr, Id::kDecimalComma, ValueKind::kNone, nullptr, nullptr},
     {"strict", 0, nullptr, Id::kStrict, ValueKind::kNone, nullptr, "re-ask impossible values; edit answers or not"},
     {"edit", 0, nullptr, Id::kEdit, ValueKind::kNone, nullptr, nullptr},
     {"no-edit", 0, nullptr, Id::kNoEdit, ValueKind::kNone, nullptr, nullptr},
@@ -92,6 +103,12 @@ const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
     if (count > 0) return count == 1 ? found : nullptr;
   }
   return nullptr;
+}
+
+std::size_t index_of(Id id) {
+  std::size_t i = 0;
+  while (kOptionTable[i].id != id) ++i;
+  return i;
 }
 
 const OptionEntry* find_short(char name) {
@@ -186,6 +203,24 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kEdit:
     case Id::kNoEdit:
     case Id::kCapability: return std::nullopt;
+    case Id::kListGauges:
+    case Id::kAllowOverdue: return std::nullopt;
+    case Id::kAnvilShape:
+      options.anvil_shape = parse_anvil_shape(text);
+      if (options.anvil_shape) return std::nullopt;
+      return usage(what + " is no shape of an anvil: give flat, point or ball");
+    case Id::kOperator: options.operator_name = text; return std::nullopt;
+    case Id::kOrder: options.order = text; return std::nullopt;
+    case Id::kHeat: options.heat = text; return std::nullopt;
+    case Id::kLot: options.lot = text; return std::nullopt;
+    case Id::kGauges:
+      if (text.empty()) return usage(what + " is no file name: give the register of gauges");
+      options.gauges_file = text;
+      return std::nullopt;
+    case Id::kGauge:
+      if (text.empty()) return usage(what + " is no gauge: give the id of one in the register");
+      options.gauge_id = text;
+      return std::nullopt;
     case Id::kStandard: options.standard = text; return std::nullopt;
     case Id::kJson:
     case Id::kSession: return std::nullopt;
@@ -229,8 +264,23 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kUnits: options.units = text; return std::nullopt;
     case Id::kInput:
       if (text.empty()) return usage(what + " is no file name: give a file, or - for standard input");
-      options.input = text;
+      if (!options.input) {
+        options.input = text;
+      } else {
+        // Standard input is read once; a file twice would count its readings twice.
+        if (text == *options.input ||
+            std::find(options.more_inputs.begin(), options.more_inputs.end(), text) != options.more_inputs.end())
+          return usage(what + " is given twice: each input is read once");
+        options.more_inputs.push_back(text);
+      }
       return std::nullopt;
+    case Id::kSince:
+    case Id::kUntil: {
+      const std::optional<Day> day = parse_day(text);
+      if (!day) return usage(what + " is not a date: give one such as 2026-11-02");
+      (def.id == Id::kSince ? options.since : options.until) = day;
+      return std::nullopt;
+    }
     case Id::kReport:
       if (text.empty()) return usage(what + " is no file name: give the file to write the report to");
       if (text == "-")
@@ -318,6 +368,66 @@ std::optional<int> load_rules(Options& o) {
   return std::nullopt;
 }
 
+// The register, for --gauge and --list-gauges: the file of --gauges, or
+// else of $TUBEWALL_GAUGES.
+std::optional<int> load_gauges(Options& o) {
+  if (!o.gauge_id && !o.list_gauges) {
+    if (o.gauges_file) return usage("--gauges needs --gauge or --list-gauges");
+    if (o.allow_overdue) return usage("--allow-overdue is for the gauge of --gauge");
+    return std::nullopt;
+  }
+  if (!o.gauges_file) {
+    const char* path = std::getenv("TUBEWALL_GAUGES");
+    if (path == nullptr || *path == '\0')
+      return usage(std::string(o.gauge_id ? "--gauge" : "--list-gauges") +
+                   " needs the register of gauges: give it with --gauges or in TUBEWALL_GAUGES");
+    o.gauges_file = path;
+  }
+  std::string fault;
+  const GaugeRegister::Loaded loaded = o.gauges.read_file(*o.gauges_file, fault);
+  if (loaded == GaugeRegister::Loaded::kCannotRead) {
+    std::fprintf(stderr, "tubewall: %s\n", fault.c_str());
+    return kFailed;
+  }
+  if (loaded == GaugeRegister::Loaded::kMalformed) return usage(fault);
+  if (!o.today) o.today = local_day(std::time(nullptr));
+  return std::nullopt;
+}
+
+// The gauge of --gauge: its anvil and the inputs of the budget take the
+// place of the options that give them, which may therefore not be given
+// as well; a gauge past its due date only with --allow-overdue.
+std::optional<int> take_gauge(Options& o) {
+  if (o.anvil) return usage("give either --gauge or --anvil, not both: the register gives the gauge's anvil");
+  if (o.anvil_shape)
+    return usage("give either --gauge or --anvil-shape, not both: the register gives the gauge's anvil");
+  if (o.uncertainty.resolution || o.uncertainty.mpe || o.uncertainty.repeatability)
+    return usage(
+        "give either --gauge or the gauge's resolution, MPE and repeatability, not both: "
+        "the register gives them");
+  const Gauge* gauge = o.gauges.find(*o.gauge_id);
+  if (gauge == nullptr) {
+    std::string ids;
+    for (const std::string& id : o.gauges.closest(*o.gauge_id, 3)) ids += (ids.empty() ? "" : ", ") + quoted(id);
+    return usage("--gauge: " + quoted(*o.gauge_id) + " is no gauge of " + quoted(*o.gauges_file) +
+                 (ids.empty() ? std::string(", which has none") : "; the closest are " + ids));
+  }
+  o.overdue = calibration_on(*gauge, *o.today) == Calibration::kOverdue;
+  // The readings of an input were taken already: the gauge chooses those of
+  // a record, whose rows keep its state then, and marks those of other
+  // files, which do not say when they were taken.
+  if (o.overdue && !o.allow_overdue && !o.input)
+    return usage("--gauge: " + gauge->id + " was due for calibration on " + day_text(gauge->due) +
+                 ": calibrate it, or give --allow-overdue to mark each result overdue");
+  o.gauge = *gauge;
+  o.anvil_shape = gauge->shape;
+  o.anvil = gauge->anvil_diameter.value_or(0);
+  o.uncertainty.resolution = gauge->resolution;
+  o.uncertainty.mpe = gauge->mpe;
+  o.uncertainty.repeatability = gauge->repeatability;
+  return std::nullopt;
+}
+
 // The standard of --standard, under its own name, and the units its table
 // in mm is read in.
 std::optional<int> check_standard(Options& o) {
@@ -385,6 +495,25 @@ std::optional<int> check_uncertainty(const Options& o) {
   return std::nullopt;
 }
 
+// The anvil by its shape: a point needs no diameter, and a flat anvil or
+// a ball must fit the bore that the nominal wall leaves, or every reading
+// would be of a tube it cannot enter.
+std::optional<int> check_anvil(Options& o) {
+  if (o.shape() == AnvilShape::kPoint) {
+    if (!o.anvil) o.anvil = 0;
+    return std::nullopt;
+  }
+  if (!o.anvil || !o.outside || !o.wall) return std::nullopt;
+  const double bore = *o.outside - 2 * *o.wall;
+  // A wall that leaves no bore at all is the limits' fault, which they say.
+  if (bore <= 0 || *o.anvil < bore) return std::nullopt;
+  const bool ball = o.shape() == AnvilShape::kBall;
+  return usage(std::string(ball ? "the ball " : "the flat anvil ") + shown(*o.anvil, o.decimal) +
+               " does not fit the bore of " + shown(bore, o.decimal) + " that the OD " + shown(*o.outside, o.decimal) +
+               " leaves at the wall " + shown(*o.wall, o.decimal) +
+               (ball ? ": give a smaller ball" : ": give a smaller anvil"));
+}
+
 // The limits from --wall and --tolerance, or as given, or by a standard;
 // then what each mode needs of the other options.
 std::optional<int> check_modes(Options& o) {
@@ -394,6 +523,10 @@ std::optional<int> check_modes(Options& o) {
   }
   if (const auto status = load_rules(o)) return status;
   if (o.list_standards) return std::nullopt;
+  if (const auto status = load_gauges(o)) return status;
+  if (o.list_gauges) return std::nullopt;
+  if (o.gauge_id)
+    if (const auto status = take_gauge(o)) return status;
   if (o.standard)
     if (const auto status = check_standard(o)) return status;
   // --wall is the nominal of a tolerance or a standard, or what a variation
@@ -407,6 +540,7 @@ std::optional<int> check_modes(Options& o) {
     return usage("--max-variation: a percentage is of the nominal wall: give it with --wall");
   if (const auto status = check_walls(o)) return status;
   if (const auto status = check_uncertainty(o)) return status;
+  if (const auto status = check_anvil(o)) return status;
 
   const bool readings = !o.readings.empty();
   if (o.session) {
@@ -427,6 +561,11 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
+  if ((o.since || o.until) && !o.input)
+    return usage("--since and --until choose the readings of records: give --input");
+  if (o.since && o.until && *o.since > *o.until)
+    return usage("--since " + day_text(*o.since) + " is after --until " + day_text(*o.until) +
+                 ": no day is between them");
   if (o.report && !readings && !o.input) return usage("--report needs readings, --input or --session to report on");
   if (o.capability && !readings && !o.input)
     return usage("--capability needs the walls of a lot: give readings, --input, or a session");
@@ -441,6 +580,10 @@ std::optional<int> check_modes(Options& o) {
     return usage("--json needs readings, --input or wall limits; the dialogue writes no JSON");
   if (o.strict && (readings || o.input || o.has_limits()))
     return usage("--strict is for the dialogue; readings, limits and --input are always checked");
+  // The dialogue's questions and its formula are those of a flat anvil.
+  if (o.shape() != AnvilShape::kFlat && !readings && !o.input && !o.has_limits())
+    return usage(std::string("a ") + shape_name(o.shape()) +
+                 " anvil is for readings, --input or a session: the dialogue takes a flat anvil");
   return std::nullopt;
 }
 
@@ -451,8 +594,7 @@ std::span<const OptionEntry> option_table() noexcept { return kOptionTable; }
 std::string help_text() {
   std::string help =
       "Usage: tubewall [OPTION]... [READING]...\n"
-      "Corrects micrometer readings taken with a flat anvil inside a tube; limits\n"
-      "alone print their window, and with nothing to work on it asks for lengths.\n"
+      "Corrects micrometer readings of tube walls, or asks; limits print their window.\n"
       "\n";
   // An option without help of its own joins the line of the one before.
   std::string left;
@@ -477,6 +619,29 @@ std::string help_text() {
   return help +
          "\n"
          "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside, 130 ^C.\n";
+}
+
+Day local_day(std::time_t when) noexcept {
+  std::tm t{};
+  if (!local_time(when, t)) return static_cast<Day>(when / 86400);  // the day in UTC, where no zone is known
+  const std::chrono::year_month_day date{std::chrono::year{t.tm_year + 1900},
+                                         std::chrono::month{static_cast<unsigned>(t.tm_mon + 1)},
+                                         std::chrono::day{static_cast<unsigned>(t.tm_mday)}};
+  return std::chrono::sys_days(date).time_since_epoch().count();
+}
+
+Trace Options::trace() const {
+  Trace t;
+  if (gauge) {
+    t.gauge = gauge->id;
+    t.calibrated = day_text(gauge->calibrated);
+    if (overdue) t.overdue_since = day_text(gauge->due);
+  }
+  t.operator_name = operator_name;
+  t.order = order;
+  t.heat = heat;
+  t.lot = lot;
+  return t;
 }
 
 WallLimits Options::wall_limits() const {
@@ -558,18 +723,29 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kNoEdit: options.edit = false; break;
       case Id::kStandards: options.list_standards = true; break;
       case Id::kBudget: options.budget = true; break;
+      case Id::kListGauges: options.list_gauges = true; break;
+      case Id::kAllowOverdue: options.allow_overdue = true; break;
       default: pending.push_back({def, value});
     }
   }
+  // With --input, an operand that is no length is a further input, so
+  // that a shell's pattern (--input rec-*.csv) gives every file it names.
+  std::vector<std::string> files;
   for (const Pending& p : pending) {
     if (p.def != nullptr) {
       if (const auto status = apply(*p.def, p.text, options)) return status;
       continue;
     }
     const std::optional<double> reading = parse_length(p.text, options.decimal);
-    if (!reading)
-      return usage("the reading " + quoted(p.text) + " is not a length: give " + length_forms(p.text, options.decimal));
-    options.readings.push_back(*reading);
+    if (reading)
+      options.readings.push_back(*reading);
+    else
+      files.push_back(p.text);
+  }
+  for (const std::string& file : files) {
+    if (!options.input)
+      return usage("the reading " + quoted(file) + " is not a length: give " + length_forms(file, options.decimal));
+    if (const auto status = apply(kOptionTable[index_of(Id::kInput)], file, options)) return status;
   }
   return check_modes(options);
 }

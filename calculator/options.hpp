@@ -3,11 +3,15 @@
 // (readings) anywhere among them.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "events/events.hpp"
+#include "geometry/wall.hpp"
+#include "judging/gauges.hpp"
 #include "judging/standards.hpp"
 #include "judging/tolerance.hpp"
 #include "judging/uncertainty.hpp"
@@ -15,7 +19,8 @@
 namespace tubewall {
 
 struct Options {
-  std::optional<double> anvil;                // -a, --anvil
+  std::optional<double> anvil;                // -a, --anvil: the flat anvil's or the ball's diameter
+  std::optional<AnvilShape> anvil_shape;      // --anvil-shape, or the gauge's; none: flat
   std::optional<double> outside;              // -o, --od
   std::optional<double> wall;                 // --wall, the nominal wall
   std::optional<Side> plus, minus;            // --tolerance
@@ -37,7 +42,9 @@ struct Options {
   bool strict = false;                        // --strict: the dialogue takes only valid answers
   std::optional<bool> edit;                   // --edit, --no-edit: answers edited on a terminal
   char decimal = '.';                         // --decimal-comma: ','
-  std::optional<std::string> input;           // --input, "-" for standard input
+  std::optional<std::string> input;           // --input, "-" for standard input: the first
+  std::vector<std::string> more_inputs;       // --input again: the inputs after the first, read as one day
+  std::optional<Day> since, until;            // --since, --until: of a record, the readings of those days
   bool session = false;                       // --session, or --record
   std::optional<std::string> record;          // --record: the session's record
   int readings_per_tube = 0;                  // --readings
@@ -48,9 +55,24 @@ struct Options {
   bool budget = false;                        // --budget: the budget shown
   std::vector<double> readings;               // the operands
 
+  // The gauge and its register.
+  std::optional<std::string> gauges_file;  // --gauges, or $TUBEWALL_GAUGES
+  std::optional<std::string> gauge_id;     // --gauge
+  bool list_gauges = false;                // --list-gauges
+  bool allow_overdue = false;              // --allow-overdue
+  GaugeRegister gauges;                    // read for --gauge and --list-gauges
+  std::optional<Gauge> gauge;              // the gauge of --gauge
+  bool overdue = false;                    // the gauge of --gauge is past its due date
+  std::optional<Day> today;                // the day the calibration is judged on; none: the local day
+  // Who measures what: --operator, --order, --heat, --lot.
+  std::string operator_name, order, heat, lot;
+
   // Whether there are wall limits: from --wall and --tolerance, given
   // directly, or by a standard.
   bool has_limits() const noexcept { return min_wall || max_wall || standard; }
+  AnvilShape shape() const noexcept { return anvil_shape.value_or(AnvilShape::kFlat); }
+  // Who measured what with which gauge, for the outputs.
+  Trace trace() const;
   // Where each tube's limits come from, with the variation allowed.
   // The limits judged with the uncertainty and the decision rule.
   WallLimits wall_limits() const;
@@ -100,6 +122,17 @@ enum class OptionId {
   kCoverage,
   kDecisionRule,
   kBudget,
+  kAnvilShape,
+  kGauges,
+  kGauge,
+  kListGauges,
+  kAllowOverdue,
+  kSince,
+  kUntil,
+  kOperator,
+  kOrder,
+  kHeat,
+  kLot,
 };
 
 // What an option's value is, for a shell to complete it.
@@ -130,11 +163,16 @@ inline constexpr int kUsage = 2;          // the command line was wrong
 inline constexpr int kOutside = 3;        // everything computed, but some wall is outside its limits
 inline constexpr int kInterrupted = 130;  // Ctrl-C ended the questions, as a shell reports SIGINT
 
+// The day of `when` in local time, for judging a gauge's calibration.
+Day local_day(std::time_t when) noexcept;
+
 // Reads the command line into `options`. Returns nothing when the program
 // is to go on, or the exit status when it is done: after --help or
 // --version (0, or 1 when they cannot be written), or after one line on
 // stderr for a command line that is wrong (2). The limits that --wall and
-// --tolerance give are worked out here.
+// --tolerance give are worked out here, and the gauge of --gauge is taken
+// from its register, its calibration judged on `options.today` where it
+// is set and on the local day where it is 0.
 std::optional<int> parse_command_line(int argc, char** argv, Options& options);
 
 }  // namespace tubewall

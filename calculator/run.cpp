@@ -27,6 +27,7 @@
 #include "writers/bench_writer.hpp"
 #include "writers/csv_writer.hpp"
 #include "writers/fault_writer.hpp"
+#include "writers/gauge_list.hpp"
 #include "writers/json_writer.hpp"
 #include "writers/lot_writers.hpp"
 #include "writers/record_writer.hpp"
@@ -81,6 +82,7 @@ ReportSettings report_settings(const Options& o) {
   s.made = local_now();
   s.anvil = o.anvil;
   s.outside = o.outside;
+  s.shape = o.shape();
   s.wall = o.wall;
   s.plus = o.plus;
   s.minus = o.minus;
@@ -173,6 +175,29 @@ std::vector<std::unique_ptr<Writer>> outputs(const Options& o, std::FILE* out, s
 
 }  // namespace
 
+namespace {
+
+RowSettings row_settings(const Options& o, const WallLimits& limits, char mark) {
+  RowSettings s;
+  s.path = *o.input;
+  s.anvil = o.anvil;
+  s.outside = o.outside;
+  s.limits = limits;
+  s.mark = mark;
+  s.decimals = o.decimals;
+  s.separator = o.separator;
+  s.decimal = o.decimal;
+  s.shape = o.shape();
+  s.trace = o.trace();
+  s.more_paths = o.more_inputs;
+  if (o.gauge) s.gauge = o.gauge->id;
+  s.since = o.since;
+  s.until = o.until;
+  return s;
+}
+
+}  // namespace
+
 int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   ReportFile report(o, err);
   const std::vector<std::unique_ptr<Writer>> writes = outputs(o, out, report.get());
@@ -192,9 +217,11 @@ int run_batch(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   LotStage lots(writers);
   Writer& to = o.capability ? static_cast<Writer&>(lots) : writers;
   if (o.input)
-    read_rows(RowSettings{*o.input, o.anvil, o.outside, limits, mark, o.decimals, o.separator, o.decimal}, in, to);
+    read_rows(row_settings(o, limits, mark), in, to);
   else
-    read_command_line(CommandLineReadings{Tube{*o.anvil, *o.outside}, limits, o.readings, mark, o.decimals}, to);
+    read_command_line(
+        CommandLineReadings{Tube{*o.anvil, *o.outside, o.shape()}, limits, o.readings, mark, o.decimals, o.trace()},
+        to);
 
   bool unwritten = false;
   for (const auto& w : writes) unwritten = said_unwritten({w.get()}, err) || unwritten;
@@ -257,11 +284,23 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
       return kFailed;
     }
   }
+  // A record of an earlier release has no column for the anvil's shape nor
+  // for who measured with which gauge: rows kept there would read back as
+  // of a flat anvil and of no one.
+  const bool earlier = record.file != nullptr && !record.fresh && record.contents.columns <= record_column::kShape;
+  if (earlier && (o.shape() != AnvilShape::kFlat || o.trace().any())) {
+    std::fclose(record.file);
+    std::fprintf(err,
+                 "tubewall: the record %s is of an earlier release, without the columns of the anvil's shape, the "
+                 "gauge, the operator, the order, the heat and the lot: give a new record for them\n",
+                 quoted(*o.record).c_str());
+    return kUsage;
+  }
   NoJournal none;
   std::optional<RecordWriter> kept;
   if (record.file != nullptr)
     kept.emplace(record.file, *o.record, record.fresh, record.torn,
-                 record.fresh ? (o.uncertainty.any() ? std::size(kRecordColumns) : kVariationRecordColumns)
+                 record.fresh ? (o.uncertainty.any() ? std::size(kRecordColumns) : kTracedRecordColumns)
                               : record.contents.columns);
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
@@ -288,6 +327,11 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   settings.record = o.record.value_or("");
   settings.resumed = record.file != nullptr ? &record.contents : nullptr;
   settings.edit = o.edit.value_or(true);
+  settings.shape = o.shape();
+  settings.trace = o.trace();
+  // Who measured what is asked where a gauge of the register is used, the
+  // traced measurement; a session without one goes on as it always has.
+  settings.ask_trace = o.gauge && !earlier;
   LotStage lots(writers);
   Writer& to = o.capability ? static_cast<Writer&>(lots) : writers;
   const bool interrupted = run_session(settings, in, out, journal, to);
@@ -312,6 +356,12 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
 int list_standards(const Options& o, std::FILE* out, std::FILE* err) {
   if (write_rules(o.rules, o.csv, out)) return kDone;
   std::fputs("tubewall: cannot write the rules to standard output\n", err);
+  return kFailed;
+}
+
+int list_gauges(const Options& o, std::FILE* out, std::FILE* err) {
+  if (write_gauges(o.gauges, o.today.value_or(0), o.csv, out)) return kDone;
+  std::fputs("tubewall: cannot write the gauges to standard output\n", err);
   return kFailed;
 }
 

@@ -28,4 +28,8 @@ int run_session(const Options& options, std::FILE* in, std::FILE* out, std::FILE
 // Returns kDone, or kFailed after a line on `err` when they cannot be written.
 int list_standards(const Options& options, std::FILE* out, std::FILE* err);
 
+// Lists the register of gauges (--list-gauges) on `out`, each with the
+// state of its calibration, as text or CSV; kDone or kFailed as above.
+int list_gauges(const Options& options, std::FILE* out, std::FILE* err);
+
 }  // namespace tubewall

@@ -46,7 +46,9 @@ cases=(
   'tubewall --anvil |'
   'tubewall -a 6.35 -o 50 --csv --sum|--summary'
   'tubewall --wall 2 -- --st|'
-  'tubewall -|-a|-o|--anvil|--anvil-tolerance|--budget|--capability|--completion|--coverage|--csv|--decimal-comma|--decimals|--decision-rule|--edit|--help|--input|--json|--max-variation|--max-wall|--min-wall|--mpe|--no-edit|--od|--od-tolerance|--readings|--record|--repeatability|--report|--resolution|--separator|--session|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--version|--wall'
+  'tubewall -|--allow-overdue|--anvil|--anvil-shape|--anvil-tolerance|--budget|--capability|--completion|--coverage|--csv|--decimal-comma|--decimals|--decision-rule|--edit|--gauge|--gauges|--heat|--help|--input|--json|--list-gauges|--lot|--max-variation|--max-wall|--min-wall|--mpe|--no-edit|--od|--od-tolerance|--operator|--order|--readings|--record|--repeatability|--report|--resolution|--separator|--session|--since|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--until|--version|--wall|-a|-o'
+  'tubewall --anvil-shape |ball|flat|point'
+  'tubewall --gauges d|day.csv'
   'tubewall --record d|day.csv'
 )
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -855,6 +856,292 @@ TEST(Program, ListsTheStandardsAndTakesAUsersOwn) {
   EXPECT_EQ(missing.err, text_mode("tubewall: cannot open 'no-such-rules.csv': No such file or directory\n"));
   EXPECT_EQ(missing.status, 1);
   for (const char* path : {copy, mine, bad}) std::remove(path);
+}
+
+// The local day `offset` days from today, as the register writes it.
+std::string local_day(int offset) {
+  std::time_t when = std::time(nullptr) + static_cast<std::time_t>(offset) * 86400;
+  std::tm t{};
+#if defined(_WIN32)
+  localtime_s(&t, &when);
+#else
+  localtime_r(&when, &t);
+#endif
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
+  return text;
+}
+
+// A register whose gauges are due yesterday, in ten days and in a year:
+// the list gives each its state, and --gauge takes only the ones in
+// calibration, the overdue one with --allow-overdue.
+TEST(Program, TakesAGaugeOnlyInItsCalibration) {
+  const std::string none;
+  const std::string header = "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n";
+  const std::string yesterday = local_day(-1), soon = local_day(10), later = local_day(365);
+  {
+    std::ofstream("gauges-lab.csv", std::ios::binary)
+        << header << "M-07,flat,6.35,0.001,0.002,0.0015,2026-01-01," << later << ",mm\n"
+        << "M-08,flat,6.35,,,,2026-01-01," << yesterday << ",mm\n"
+        << "P-2,point,,,,,2026-01-01," << soon << ",mm\n"
+        << "B-1,ball,3,,,,2026-01-01," << later << ",mm\n";
+    std::ofstream("gauges-bad.csv", std::ios::binary) << header << "M-07,flat,-6.35,,,,2026-01-01,2027-01-01,mm\n";
+  }
+  const Finished list = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find(text_mode("M-07  flat   6.35      2026-01-01  " + later + "  in calibration\n")),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("overdue since " + yesterday), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("due within 30 days, on " + soon), std::string::npos) << list.out;
+  const Finished listed = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges", "--csv"});
+  EXPECT_TRUE(
+      listed.out.starts_with("id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit,state\r\n"
+                             "M-07,flat,6.35,0.001,0.002,0.0015,2026-01-01," +
+                             later +
+                             ",mm,in calibration\r\n"
+                             "M-08,flat,6.35,,,,2026-01-01," +
+                             yesterday + ",mm,overdue\r\n"))
+      << listed.out;
+
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      // The register's resolution, MPE and repeatability give the wall its U.
+      {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800          46.0400      0.0038  ok", ""},
+      {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000          45.6000  ok", ""},
+      {{"--gauge", "B-1", "-o", "50", "4.2"}, 0, "4.2000      1.2000          47.6000  ok", ""},
+      {{"--gauge", "M-7", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --gauge: 'M-7' is no gauge of 'gauges-lab.csv'; the closest are 'M-07', 'M-08', 'P-2'\n"},
+      {{"--gauge", "M-08", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --gauge: M-08 was due for calibration on " + yesterday +
+           ": calibrate it, or give --allow-overdue to mark each result overdue\n"},
+      {{"--gauge", "M-08", "--allow-overdue", "-o", "50", "2.2"}, 0, "1.9800", ""},
+      {{"--gauge", "M-07", "-a", "6.35", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or --anvil, not both: the register gives the gauge's anvil\n"},
+      {{"--gauge", "M-07", "--anvil-shape", "flat", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or --anvil-shape, not both: the register gives the gauge's anvil\n"},
+      {{"--gauges", "gauges-lab.csv", "-a", "6.35", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --gauges needs --gauge or --list-gauges\n"},
+      {{"--allow-overdue", "-a", "6.35", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --allow-overdue is for the gauge of --gauge\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--gauges", "gauges-lab.csv"};
+    if (std::string_view(c.args[0]) == "--gauges" || std::string_view(c.args[0]) == "--allow-overdue") args.clear();
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = run_piped(&none, args);
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, text_mode(c.err));
+    if (c.out.empty())
+      EXPECT_EQ(run.out, "");
+    else
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+  }
+
+  const Finished malformed = run_piped(&none, {"--gauges", "gauges-bad.csv", "--list-gauges"});
+  EXPECT_EQ(malformed.err,
+            text_mode("tubewall: gauges-bad.csv:2: the anvil_diameter '-6.35' is not a length of 0 or more\n"));
+  EXPECT_EQ(malformed.status, 2);
+  const Finished missing = run_piped(&none, {"--gauges", "gauges-none.csv", "--gauge", "M-07", "-o", "50", "2.2"});
+  EXPECT_EQ(missing.err, text_mode("tubewall: cannot open the register of gauges 'gauges-none.csv': No such file "
+                                   "or directory\n"));
+  EXPECT_EQ(missing.status, 1);
+  const Finished unregistered = run_piped(&none, {"--gauge", "M-07", "-o", "50", "2.2"});
+  EXPECT_EQ(unregistered.err, text_mode("tubewall: --gauge needs the register of gauges: give it with --gauges or in "
+                                        "TUBEWALL_GAUGES\n"));
+  EXPECT_EQ(unregistered.status, 2);
+  for (const char* path : {"gauges-lab.csv", "gauges-bad.csv"}) std::remove(path);
+}
+
+// Each output gives who measured what with which gauge, quoted and
+// escaped as each needs, and marks every result of a gauge used past its
+// due date; a column of the input's rows of the same name keeps its own
+// values.
+TEST(Program, EveryOutputTellsWhoMeasuredWithWhichGauge) {
+  const std::string header = "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n";
+  const std::string due = local_day(-3);
+  std::ofstream("trace-lab.csv", std::ios::binary) << header << "M-08,point,,,,,2026-01-01," << due << ",mm\n";
+  const std::string rows = "tube,reading,lot\nA,2.2,L-9\nA,2.3,L-9\n";
+  const std::vector<const char*> given = {"--gauges", "trace-lab.csv", "--gauge", "M-08",   "--allow-overdue", "-o",
+                                          "50",       "--order",       "4711",    "--heat", "H,22\\91",        "--lot",
+                                          "L-1",      "--input",       "-"};
+  const auto run = [&](std::vector<const char*> more) {
+    std::vector<const char*> args = given;
+    args.insert(args.end(), more.begin(), more.end());
+    const Finished f = run_piped(&rows, args);
+    EXPECT_EQ(f.status, 0) << f.err;
+    return f.out;
+  };
+  const std::string overdue = "overdue since " + due;
+  EXPECT_EQ(run({"--csv"}),
+            csv_text("tube,reading,lot,wall,inside_diameter,status,gauge,operator,order,heat,"
+                     "calibration\n"
+                     "A,2.2,L-9,2.2000,45.6000,ok,M-08,,4711,\"H,22\\91\"," +
+                     overdue + "\nA,2.3,L-9,2.3000,45.4000,ok,M-08,,4711,\"H,22\\91\"," + overdue + "\n"));
+  EXPECT_NE(run({"--summary", "--csv"})
+                .find(",status,gauge,operator,order,heat,lot,calibration" + csv_text("\n") + "A,2,2,2.2500"),
+            std::string::npos);
+  EXPECT_NE(run({"--summary", "--csv"}).find(",ok,M-08,,4711,\"H,22\\91\",L-1," + overdue), std::string::npos);
+  const std::string json = run({"--json"});
+  EXPECT_NE(json.find("\"gauge\":\"M-08\",\"order\":\"4711\",\"heat\":\"H,22\\\\91\",\"lot\":\"L-1\","
+                      "\"calibration\":\"" +
+                      overdue + "\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(run({"--summary", "--json"}).find("\"gauge\":\"M-08\""), std::string::npos);
+  const std::string text = run({});
+  EXPECT_NE(text.find(text_mode("ok, calibration " + overdue + "\n")), std::string::npos) << text;
+  EXPECT_NE(run({"--summary"}).find(text_mode("Status = ok, calibration " + overdue + "\n")), std::string::npos);
+  std::remove("trace-lab.csv");
+}
+
+// The audit's question across the records of several days: which tubes
+// did gauge M-07 measure since a day, and until one. Rows of another gauge,
+// of other days, and of a record that keeps no gauge are left out; a tube
+// measured on two days is one tube.
+TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
+  const std::string none;
+  const std::string header =
+      "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
+      "anvil_shape,gauge,operator,order,heat,lot,calibration\n";
+  const auto row = [](const char* day, const char* tube, const char* number, const char* gauge) {
+    return std::string(day) + "T09:00:00+01:00," + tube + "," + number + ",,2.22,6.35,50,,,,,ok,,flat," + gauge +
+           ",A. Inspector,4711,H-2291,L-1,\n";
+  };
+  std::ofstream("audit-lab.csv", std::ios::binary)
+      << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+      << "M-07,flat,6.35,,,,2026-01-01," << local_day(-1) << ",mm\n"
+      << "M-08,flat,6.35,,,,2026-01-01,2099-01-01,mm\n";
+  std::ofstream("audit-1.csv", std::ios::binary)
+      << header << row("2026-11-01", "T1", "1", "M-07") << row("2026-11-02", "T2", "1", "M-07")
+      << row("2026-11-03", "T3", "1", "M-08") << row("2026-11-05", "T4", "1", "M-07");
+  std::ofstream("audit-2.csv", std::ios::binary)
+      << header << row("2026-11-04", "T2", "2", "M-07") << row("2026-11-06", "T5", "1", "M-07")
+      << row("2026-11-06", "T6", "1", "M-08");
+  std::ofstream("audit-old.csv", std::ios::binary)
+      << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\n"
+      << "2026-11-04T09:00:00+01:00,T7,1,,2.22,6.35,50,,,,,ok,\r\n";
+  std::ofstream("audit-rows.csv", std::ios::binary) << "tube,reading\nT8,2.22\n";
+  // The tubes of a summary, in its order, with their readings.
+  const auto tubes = [](const std::string& out) {
+    std::string found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("T")) found += line.substr(0, line.find(',', line.find(',') + 1)) + ' ';
+    return found;
+  };
+  struct Case {
+    std::vector<const char*> args;
+    const char* tubes;
+  };
+  const Case cases[] = {
+      {{"--since", "2026-11-02"}, "T2,2 T4,1 T5,1 "},
+      {{"--since", "2026-11-02", "--until", "2026-11-05"}, "T2,2 T4,1 "},
+      {{"--until", "2026-11-01"}, "T1,1 "},
+      {{}, "T1,1 T2,2 T4,1 T5,1 "},
+  };
+  for (const Case& c : cases) {
+    // The last as a shell's pattern gives it, an operand after --input.
+    std::vector<const char*> args = {"--input",   "audit-1.csv",   "--input",    "audit-old.csv",
+                                     "--gauges",  "audit-lab.csv", "--gauge",    "M-07",
+                                     "--summary", "--csv",         "audit-2.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = run_piped(&none, args);
+    SCOPED_TRACE(c.tubes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(tubes(run.out), c.tubes) << run.out;
+    // M-07 is overdue today, but its rows were taken in calibration.
+    EXPECT_EQ(run.out.find("overdue"), std::string::npos) << run.out;
+  }
+  // Without a gauge, the days alone choose, and every record counts.
+  const Finished days = run_piped(&none, {"--input", "audit-1.csv", "--input", "audit-old.csv", "--input",
+                                          "audit-2.csv", "--since", "2026-11-04", "--summary", "--csv"});
+  EXPECT_EQ(tubes(days.out), "T2,1 T4,1 T7,1 T5,1 T6,1 ") << days.out;
+
+  struct Refusal {
+    std::vector<const char*> args;
+    int status;
+    std::string err;
+  };
+  const Refusal refusals[] = {
+      {{"--input", "audit-1.csv", "--since", "2026-11-31"},
+       2,
+       "tubewall: --since: '2026-11-31' is not a date: give one such as 2026-11-02\n"},
+      {{"--input", "audit-1.csv", "--since", "2026-11-05", "--until", "2026-11-04"},
+       2,
+       "tubewall: --since 2026-11-05 is after --until 2026-11-04: no day is between them\n"},
+      {{"-a", "6.35", "-o", "50", "--since", "2026-11-05", "2.2"},
+       2,
+       "tubewall: --since and --until choose the readings of records: give --input\n"},
+      {{"--input", "audit-1.csv", "--input", "audit-1.csv"},
+       2,
+       "tubewall: --input: 'audit-1.csv' is given twice: each input is read once\n"},
+      {{"--input", "audit-1.csv", "--input", "audit-rows.csv"},
+       1,
+       "tubewall: audit-rows.csv:1: its columns are not those of 'audit-1.csv': the inputs of one day are records, "
+       "or have the same columns\n"},
+      {{"-a", "6.35", "-o", "50", "--input", "audit-rows.csv", "--since", "2026-11-05"},
+       1,
+       "tubewall: audit-rows.csv:1: --since and --until take the readings of a session's record by their time, and "
+       "this is no record\n"},
+  };
+  for (const Refusal& r : refusals) {
+    const Finished run = run_piped(&none, r.args);
+    SCOPED_TRACE(r.err);
+    EXPECT_EQ(run.status, r.status);
+    EXPECT_EQ(run.err, text_mode(r.err));
+    EXPECT_EQ(run.out, "");
+  }
+  for (const char* path : {"audit-lab.csv", "audit-1.csv", "audit-2.csv", "audit-old.csv", "audit-rows.csv"})
+    std::remove(path);
+}
+
+// An anvil or a ball that the bore at the nominal wall cannot take is a
+// slip of the command line, as is a shape that the dialogue cannot ask.
+TEST(Program, RefusesAnAnvilThatCannotMeasureTheTube) {
+  const std::string none;
+  struct Case {
+    std::vector<const char*> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"-a", "6", "-o", "10", "--wall", "2", "--tolerance", "10%"},
+       "tubewall: the flat anvil 6 does not fit the bore of 6 that the OD 10 leaves at the wall 2: give a smaller "
+       "anvil\n"},
+      {{"--anvil-shape", "ball", "-a", "6.5", "-o", "10", "--wall", "2", "--tolerance", "10%", "4"},
+       "tubewall: the ball 6.5 does not fit the bore of 6 that the OD 10 leaves at the wall 2: give a smaller ball\n"},
+      {{"--anvil-shape", "point"},
+       "tubewall: a point anvil is for readings, --input or a session: the dialogue takes "
+       "a flat anvil\n"},
+      {{"--anvil-shape", "round", "-a", "6", "-o", "50", "2"},
+       "tubewall: --anvil-shape: 'round' is no shape of an anvil: give flat, point or ball\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Finished run = run_piped(&none, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, text_mode(c.err));
+    EXPECT_EQ(run.out, "");
+  }
+  // Just inside the bore, the anvil is taken.
+  EXPECT_EQ(run_piped(&none, {"-a", "5.5", "-o", "10", "--wall", "2", "--tolerance", "10%"}).status, 0);
 }
 
 // A day's CSV with every kind of trouble: a quoted field holding a comma,
@@ -1749,8 +2036,13 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-const char* const kRecordHeader =
+// The header of a record of 3.0.0, whose rows end with max_variation.
+const char* const kEarlierRecordHeader =
     "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\r";
+
+const char* const kRecordHeader =
+    "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
+    "anvil_shape,gauge,operator,order,heat,lot,calibration\r";
 
 #endif
 
@@ -1775,11 +2067,11 @@ TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
   if (header.ends_with('\r')) header.pop_back();
   EXPECT_EQ(header,
             "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
-            "max_variation,u,U,decision");
+            "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration,u,U,decision");
   std::string row;
   std::getline(kept, row);
   if (row.ends_with('\r')) row.pop_back();
-  EXPECT_NE(row.find(",inconclusive,,0.0011"), std::string::npos) << row;
+  EXPECT_NE(row.find(",inconclusive,,flat,,,,,,,0.0011"), std::string::npos) << row;
   EXPECT_TRUE(row.ends_with(",conformance")) << row;
 
   const std::string second = "A\n2.5\n\nend\n";
@@ -1793,7 +2085,8 @@ TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
   EXPECT_NE(back.out.find("\r\nA,2,2,"), std::string::npos) << back.out;
   EXPECT_NE(back.out.find(",inconclusive,0.0022,conformance\r\n"), std::string::npos) << back.out;
 
-  // The columns of 3.0.0 stay those of a record begun without them.
+  // A record begun without them keeps its own columns, without u, U and
+  // decision.
   const std::string old = scratch.path("old.csv");
   const std::string plain = "B\n2.5\n\nend\n";
   run_piped(&plain, {"-a", "6.35", "-o", "25", "--wall", "2", "--tolerance", "10%", "--record", old.c_str()});
@@ -1805,10 +2098,10 @@ TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
   if (header.ends_with('\r')) header.pop_back();
   EXPECT_EQ(header,
             "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
-            "max_variation");
+            "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration");
   std::size_t rows = 0;
   for (std::string line; std::getline(reread, line);)
-    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << ++rows;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 19) << ++rows;
 #endif
 }
 
@@ -1835,12 +2128,12 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   ASSERT_EQ(rows.size(), 6u) << file_text(record);
   EXPECT_EQ(rows[0], kRecordHeader);
   const char* const expected[] = {
-      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,\r",
-      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,\r",
-      ",A7,2,,,,,,,,,withdrawn,\r",
-      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,\r",
+      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,,flat,,,,,,\r",
+      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,,flat,,,,,,\r",
+      ",A7,2,,,,,,,,,withdrawn,,,,,,,,\r",
+      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,,flat,,,,,,\r",
       // The reading as typed: its last zero tells the gauge's resolution.
-      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,\r",
+      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,,flat,,,,,,\r",
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(rows[i + 1]);
@@ -2013,11 +2306,12 @@ TEST(Program, SessionLosesNothingItShowed) {
   std::vector<std::string> rows = lines_of(file_text(killed));
   ASSERT_EQ(rows.size(), 4u) << file_text(killed) << run.out;
   EXPECT_EQ(rows[0], kRecordHeader);
-  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r")) << rows[3];
+  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,,flat,,,,,,\r"))
+      << rows[3];
 
   // The header and two rows fit; the third does not.
   const std::string full = scratch.path("full.csv");
-  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 296);
+  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 376);
   EXPECT_EQ(stopped.status, 1) << stopped.out;
   EXPECT_NE(stopped.out.find("A reading 2 ?   wall 2.0295 ok\nA reading 3 ? "), std::string::npos) << stopped.out;
   EXPECT_EQ(stopped.out.find("wall 2.0790"), std::string::npos) << "the reading that was not kept is not shown";
@@ -2029,7 +2323,7 @@ TEST(Program, SessionLosesNothingItShowed) {
   const std::string kept = file_text(full);
   rows = lines_of(kept);
   ASSERT_GE(rows.size(), 3u) << kept;
-  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,\r")) << kept;
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,,flat,,,,,,\r")) << kept;
   EXPECT_TRUE(rows.size() == 3 || (rows.size() == 4 && !kept.ends_with("\n"))) << kept;
 
   // A row torn by a crash was never shown: it stays in the file as it is,
@@ -2037,7 +2331,8 @@ TEST(Program, SessionLosesNothingItShowed) {
   // the next row starts on a line of its own.
   const std::string torn = scratch.path("torn.csv");
   const std::string whole = "2026-12-25T09:59:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,";
-  std::ofstream(torn, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + "\r\n" +
+  // A record of 3.0.0: it reads, and a session goes on with it in its own columns.
+  std::ofstream(torn, std::ios::binary) << std::string(kEarlierRecordHeader) + "\n" + whole + "\r\n" +
                                                "2026-12-25T10:00:00+01:00,A,2,,2.2";
   const std::string none;
   const std::string notice =
@@ -2070,13 +2365,13 @@ TEST(Program, SessionLosesNothingItShowed) {
   // A row with all its fields but no line end was cut short as well; a
   // record of nothing but a torn row still says so as a session opens it.
   const std::string unended = scratch.path("unended.csv");
-  std::ofstream(unended, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole;
+  std::ofstream(unended, std::ios::binary) << std::string(kEarlierRecordHeader) + "\n" + whole;
   const Finished cut = run_piped(&none, {"--input", unended.c_str(), "--csv"});
   EXPECT_EQ(cut.err, "tubewall: " + unended +
                          ":2: the row was cut short, as by a crash, before it was shown: " + "it is left out\n");
   EXPECT_EQ(lines_of(cut.out).size(), 1u) << cut.out;
   const std::string only_torn = scratch.path("only-torn.csv");
-  std::ofstream(only_torn, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole;
+  std::ofstream(only_torn, std::ios::binary) << std::string(kEarlierRecordHeader) + "\n" + whole;
   const Finished opened = bench(only_torn, {"end\n"});
   EXPECT_EQ(opened.status, 0) << opened.out;
   EXPECT_NE(opened.out.find("Going on with the record " + only_torn + ": 0 tubes, 0 readings\n"), std::string::npos)
@@ -2085,14 +2380,14 @@ TEST(Program, SessionLosesNothingItShowed) {
 
   // A row of more fields than the header is read, and judged an error.
   const std::string longer = scratch.path("longer.csv");
-  std::ofstream(longer, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + ",x\r\n";
+  std::ofstream(longer, std::ios::binary) << std::string(kEarlierRecordHeader) + "\n" + whole + ",x\r\n";
   const Finished judged = run_piped(&none, {"--input", longer.c_str(), "--csv"});
   EXPECT_EQ(judged.err, "tubewall: " + longer + ":2: 14 fields where the record has 13\n");
   EXPECT_EQ(judged.status, 1);
 
   // A malformed row, whole but unreadable, is no tube to go on after.
   const std::string malformed = scratch.path("malformed.csv");
-  std::ofstream(malformed, std::ios::binary) << std::string(kRecordHeader) + "\n" + whole + "\r\n" +
+  std::ofstream(malformed, std::ios::binary) << std::string(kEarlierRecordHeader) + "\n" + whole + "\r\n" +
                                                     "2026-12-25T10:00\"00+01:00,B,1,,2.22,6.35,50,,,,,ok,\r\n";
   const Finished resumed = bench(malformed, {"end\n"});
   EXPECT_NE(resumed.out.find("Going on with the record " + malformed + ": 2 tubes, 2 readings, the last tube A\n"),
@@ -2108,7 +2403,7 @@ TEST(Program, SessionGoesOnWithADamagedRecord) {
 #if defined(_WIN32)
   GTEST_SKIP() << "the records are tested on POSIX systems, whose locks and signals the tests use";
 #else
-  const std::string header = std::string(kRecordHeader) + "\n";
+  const std::string header = std::string(kEarlierRecordHeader) + "\n";
   const std::string a1 = "2026-12-25T09:00:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,\r\n";
   const std::string a2 = "2026-12-25T09:01:00+01:00,A,2,,2.25,6.35,50,2.0295,45.941,,,ok,\r\n";
   struct Case {
@@ -2164,6 +2459,70 @@ TEST(Program, SessionGoesOnWithADamagedRecord) {
     const Finished read = run_piped(&none, {"--input", record.c_str(), "--summary"});
     EXPECT_EQ(read.status, 0) << read.err;
   }
+#endif
+}
+
+// A session with a gauge keeps in each row the anvil's shape, the gauge
+// and who measured which order, heat and lot; --input reads the record
+// back by its shape. A record of 3.0.0 has no columns for them, so a
+// session with a gauge may not go on with it.
+TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the records are tested on POSIX systems";
+#else
+  Scratch scratch;
+  const std::string lab = scratch.path("lab.csv"), record = scratch.path("rec.csv"), old = scratch.path("old.csv");
+  std::ofstream(lab, std::ios::binary) << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+                                       << "B-1,ball,3,0.001,,,2026-01-01," << local_day(200) << ",mm\n";
+  const std::string answers = "A\n4.2\n4.25\n\nend\n";
+  const Finished run =
+      run_piped(&answers, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "A. Inspector",
+                           "--order", "4711", "--heat", "H-2291", "--lot", "L, 7", "--record", record.c_str()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("wall 1.2000 ok"), std::string::npos) << run.out;
+  const std::vector<std::string> rows = lines_of(file_text(record));
+  ASSERT_EQ(rows.size(), 3u) << file_text(record);
+  // The gauge's resolution gives each wall its uncertainty, which the
+  // record keeps after who measured what.
+  EXPECT_EQ(rows[0], std::string(kRecordHeader).insert(std::strlen(kRecordHeader) - 1, ",u,U,decision"));
+  EXPECT_NE(rows[1].find(",A,1,,4.2,3,50,1.2000000000000002,47.6,,,ok,,ball,B-1,A. Inspector,4711,H-2291,\"L, "
+                         "7\",,0.000287927403742297,0.000575854807484594,simple\r"),
+            std::string::npos)
+      << rows[1];
+
+  // Read back, the walls are the ball's, not a flat anvil's.
+  const std::string none;
+  const Finished back = run_piped(&none, {"--input", record.c_str()});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find("1.2000"), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find("1.2500"), std::string::npos) << back.out;
+
+  std::ofstream(old, std::ios::binary) << kEarlierRecordHeader << "\n"
+                                       << "2026-12-25T09:00:00+01:00,A,1,,2.22,6.35,50,1.9998,46.0004,,,ok,\r\n";
+  const std::string more = "A\n2.3\n\nend\n";
+  const Finished refused =
+      run_piped(&more, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--record", old.c_str()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "tubewall: the record '" + old +
+                             "' is of an earlier release, without the columns of the anvil's shape, the gauge, the "
+                             "operator, the order, the heat and the lot: give a new record for them\n");
+  EXPECT_EQ(lines_of(file_text(old)).size(), 2u) << "the record is left as it was";
+  const Finished named =
+      run_piped(&more, {"-a", "6.35", "-o", "50", "--operator", "A. Inspector", "--record", old.c_str()});
+  EXPECT_EQ(named.status, 2) << "an operator it cannot keep";
+  // A tube of the record keeps its anvil's shape.
+  const Finished flat = run_piped(&answers, {"-a", "3", "-o", "50", "--record", record.c_str()});
+  EXPECT_EQ(flat.status, 2);
+  EXPECT_NE(flat.err.find("tube A was measured with a ball anvil, this session has a flat one: a tube keeps its "
+                          "anvil; give another tube's ID"),
+            std::string::npos)
+      << flat.err;
+  EXPECT_EQ(lines_of(file_text(record)).size(), 3u);
+  // Without them, it goes on in its own columns.
+  const Finished resumed = run_piped(&more, {"-a", "6.35", "-o", "50", "--record", old.c_str()});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(
+      lines_of(file_text(old)).back().ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r"));
 #endif
 }
 
@@ -2337,6 +2696,34 @@ TEST(Program, SessionJudgesATubeTakenUpAgainByItsRecordedLimits) {
 // A session edits on a terminal: the tube's default stands as a suggestion, a
 // reading is corrected with Left and an insert, Up recalls the last
 // reading, and Ctrl-C ends the session as "end" does, with status 130.
+// A session with a gauge asks a person for who measures which order,
+// heat and lot where the command line does not say; an empty answer
+// leaves one out, and the session's line under its settings gives them.
+TEST(Program, SessionWithAGaugeAsksWhoMeasuresWhat) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  Scratch scratch;
+  const std::string lab = scratch.path("lab.csv"), record = scratch.path("rec.csv");
+  std::ofstream(lab, std::ios::binary) << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+                                       << "M-07,flat,6.35,,,,2026-01-01," << local_day(100) << ",mm\n";
+  const std::vector<Step> steps = {
+      {"Operator ? ", "A. Inspector\n"}, {"Heat ? ", "\n"},           {"Lot ? ", "L-3\n"}, {"Tube [1] ? ", "A\n"},
+      {"A reading 1 ? ", "2.22\n"},      {"A reading 2 ? ", "end\n"},
+  };
+  const Conversation c = converse_on_terminal(false, steps,
+                                              {"--gauges", lab.c_str(), "--gauge", "M-07", "-o", "50", "--order",
+                                               "4711", "--record", record.c_str(), "--no-edit"});
+  EXPECT_EQ(c.status, 0) << c.screen;
+  EXPECT_EQ(c.screen.find("Order ? "), std::string::npos) << "the order was given";
+  EXPECT_NE(c.screen.find("Gauge M-07, calibrated 2026-01-01; operator A. Inspector; order 4711; lot L-3\r\n"),
+            std::string::npos)
+      << c.screen;
+  EXPECT_TRUE(lines_of(file_text(record)).back().ends_with(",flat,M-07,A. Inspector,4711,,L-3,\r"))
+      << file_text(record);
+#endif
+}
+
 TEST(Program, SessionEditsOnATerminal) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;

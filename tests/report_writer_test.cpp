@@ -253,6 +253,41 @@ const Rule kMinimumRule = [] {
   return r;
 }();
 
+// A traced measurement's head names the order, the heat, the lot, the
+// operator and the gauge with its calibration, each escaped, above a
+// block to sign; a run without a trace has neither.
+TEST(ReportWriter, HeadNamesWhoMeasuredWhatAboveASignature) {
+  Day day;
+  Trace& t = day.start().trace;
+  t.order = "<4711>";
+  t.heat = "H&2291";
+  t.lot = "L\"1\"";
+  t.operator_name = "A. <Inspector>";
+  t.gauge = "M-07";
+  t.calibrated = "2026-05-02";
+  t.overdue_since = "2026-12-01";
+  day.tube("A", 2.22);
+  const std::string report = day.written();
+  const char* const shown[] = {
+      "<dt>Order</dt><dd>&lt;4711&gt;</dd>",
+      "<dt>Heat</dt><dd>H&amp;2291</dd>",
+      "<dt>Lot</dt><dd>L&quot;1&quot;</dd>",
+      "<dt>Operator</dt><dd>A. &lt;Inspector&gt;</dd>",
+      "<dt>Gauge</dt><dd>M-07, calibrated 2026-05-02, calibration overdue since 2026-12-01</dd>",
+      "<dt>Name</dt><dd>A. &lt;Inspector&gt;</dd>",
+      "<dt>Signature</dt><dd></dd>",
+  };
+  for (const char* text : shown) EXPECT_NE(report.find(text), std::string::npos) << text;
+  EXPECT_LT(report.find("<dt>Gauge</dt>"), report.find("class=\"signature\""));
+  EXPECT_LT(report.find("class=\"signature\""), report.find("</header>"));
+
+  Day plain;
+  plain.tube("A", 2.22);
+  const std::string untraced = plain.written();
+  EXPECT_EQ(untraced.find("<dt>Gauge</dt>"), std::string::npos);
+  EXPECT_EQ(untraced.find("class=\"signature\""), std::string::npos);
+}
+
 // What the report says in words: its counts, the tolerance, the ring,
 // and the sentence on the tubes without a section, each as one fragment
 // that must be there, or must not.

@@ -145,5 +145,85 @@ TEST(GeometryRules, RefuseWhatNoTubeCanBe) {
   }
 }
 
+// A point touches the bore where the wall is, and a ball adds its own
+// diameter: the walls by hand are M and M - d, the bore OD - 2t.
+TEST(AnvilShapes, WallsByTheShapeOfTheAnvil) {
+  struct Case {
+    const char* name;
+    AnvilShape shape;
+    double anvil, outside, reading;
+    const char* thickness;
+    const char* inside;
+  };
+  const Case cases[] = {
+      {"a point reads the wall", AnvilShape::kPoint, 0, 50, 2.2, "2.2000", "45.6000"},
+      {"a point's diameter does not count", AnvilShape::kPoint, 2, 50, 2.2, "2.2000", "45.6000"},
+      {"a ball of 3 on 4.2", AnvilShape::kBall, 3, 50, 4.2, "1.2000", "47.6000"},
+      {"a ball of 3.175 on 5.675", AnvilShape::kBall, 3.175, 25.4, 5.675, "2.5000", "20.4000"},
+      {"a ball at its own diameter: no wall", AnvilShape::kBall, 3, 50, 3, "0.0000", "50.0000"},
+      // (25 - t)^2 = 22.8^2 + 3.175^2: t = 25 - 23.02000...
+      {"a flat anvil as before", AnvilShape::kFlat, 6.35, 50, 2.2, "1.9800", "46.0400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Tube tube{c.anvil, c.outside, c.shape};
+    const std::optional<Wall> wall = wall_of(tube, c.reading);
+    ASSERT_TRUE(wall.has_value());
+    EXPECT_EQ(four_decimals(wall->thickness), c.thickness);
+    EXPECT_EQ(four_decimals(wall->inside_diameter), c.inside);
+    EXPECT_NEAR(reading_from_wall(tube, wall->thickness), c.reading, 1e-12);
+  }
+}
+
+TEST(AnvilShapes, RulesByTheShapeOfTheAnvil) {
+  const Tube point{0, 50, AnvilShape::kPoint};
+  const Tube ball{3, 50, AnvilShape::kBall};
+  EXPECT_EQ(least_reading(point), 0);
+  EXPECT_EQ(greatest_reading(point), 25);
+  EXPECT_EQ(greatest_wall(point), 25);                            // a point fits any bore
+  EXPECT_EQ(greatest_wall(Tube{2, 50, AnvilShape::kPoint}), 25);  // whatever diameter it is given
+  EXPECT_EQ(least_reading(ball), 3);
+  EXPECT_EQ(greatest_wall(ball), 23.5);  // the bore as wide as the ball
+  EXPECT_EQ(greatest_reading(ball), 26.5);
+  struct Case {
+    const Tube* tube;
+    double reading;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {&ball, 3, ""},
+      {&ball, 26.5, ""},
+      {&ball, 2.999,
+       "the reading 2.999 is below the ball's diameter 3, where the wall would be negative: a reading must be from "
+       "3.0000 to 26.5000"},
+      {&ball, 26.6,
+       "the reading 26.6 is above the reading where the bore is as narrow as the ball: a reading must be from 3.0000 "
+       "to 26.5000"},
+      {&point, 0, ""},
+      {&point, 25, ""},
+      {&point, -0.1,
+       "the reading -0.1 is below 0, where the wall would be negative: a reading must be from 0.0000 to 25.0000"},
+      {&point, 25.1, "the reading 25.1 is above the outer radius: a reading must be from 0.0000 to 25.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reading);
+    EXPECT_EQ(reading_fault(*c.tube, c.reading, NumberForm{'.', 4}), c.fault);
+    EXPECT_EQ(reading_keeps_rules(*c.tube, c.reading), std::string(c.fault).empty());
+  }
+  EXPECT_EQ(limit_fault(ball, 23.6, "maximum wall", NumberForm{'.', 4}),
+            "the maximum wall 23.6 must be from 0.0000 to 23.5000, where the bore is as wide as the ball");
+  EXPECT_EQ(limit_fault(point, 25.1, "maximum wall", NumberForm{'.', 4}),
+            "the maximum wall 25.1 must be from 0.0000 to 25.0000, where the bore closes");
+  EXPECT_EQ(tube_fault(Tube{50, 50, AnvilShape::kBall}),
+            "the ball's diameter 50 must be from 0 to below the outside diameter 50");
+}
+
+TEST(AnvilShapes, NamesReadBack) {
+  for (const AnvilShape shape : {AnvilShape::kFlat, AnvilShape::kPoint, AnvilShape::kBall})
+    EXPECT_EQ(parse_anvil_shape(shape_name(shape)), shape);
+  EXPECT_FALSE(parse_anvil_shape("Flat"));
+  EXPECT_FALSE(parse_anvil_shape(""));
+}
+
 }  // namespace
 }  // namespace tubewall

@@ -7,6 +7,8 @@
 // of where it came from but what the Start says.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,31 @@ struct RecordCounts {
   long readings = 0;
 };
 
+// Who measured what with which gauge, as the run was given them; each
+// empty where not given.
+struct Trace {
+  std::string gauge;          // the gauge's ID
+  std::string calibrated;     // the gauge's last calibration, as 2026-05-02
+  std::string overdue_since;  // the gauge's due date, where it was used past it
+  std::string operator_name, order, heat, lot;
+
+  bool any() const noexcept {
+    return !gauge.empty() || !operator_name.empty() || !order.empty() || !heat.empty() || !lot.empty();
+  }
+  // The mark on each result of a gauge used past its due date, or empty.
+  std::string overdue_mark() const {
+    return overdue_since.empty() ? std::string() : "calibration overdue since " + overdue_since;
+  }
+};
+
+// The names under which the outputs give a trace, and its values in that
+// order: the calibration is "overdue since 2026-12-01" or empty.
+inline constexpr const char* kTraceColumns[] = {"gauge", "operator", "order", "heat", "lot", "calibration"};
+inline std::array<std::string, std::size(kTraceColumns)> trace_values(const Trace& t) {
+  return {t.gauge, t.operator_name, t.order,
+          t.heat,  t.lot,           t.overdue_since.empty() ? std::string() : "overdue since " + t.overdue_since};
+}
+
 // The settings of a run, before its first reading.
 struct Start {
   Origin origin = Origin::kCommandLine;
@@ -57,6 +84,7 @@ struct Start {
   // each, such as a row of a record that a crash cut short and that is left
   // out; no fault of the run's.
   std::vector<std::string> notices;
+  Trace trace;  // the run's own; a record's rows carry each their own too
 };
 
 // One reading, judged.
@@ -71,8 +99,9 @@ struct Reading {
   // Where around the tube it was taken, in degrees clockwise from a mark of
   // the inspector's own; none where the input does not say.
   std::optional<double> angle;
-  std::string_view note;  // the inspector's note on it, as given; empty for none
-  Tube lengths{};         // the anvil and the OD it was computed with
+  std::string_view note;    // the inspector's note on it, as given; empty for none
+  Tube lengths{};           // the anvil and the OD it was computed with
+  std::string_view source;  // kRows: the input its row is of, "standard input" or its path
 };
 
 // A reading taken back (kSession): the one of this number in this tube.

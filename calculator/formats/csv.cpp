@@ -383,4 +383,49 @@ void append_field(std::string& record, std::string_view text, bool quoted, char 
   record += '"';
 }
 
+// ---------------------------------------------------------------- the separator of a header
+
+namespace {
+
+// How a header splits by `separator`: whether it names `column`, and
+// whether the separator splits it at all.
+struct Split {
+  bool named = false;
+  bool split = false;
+};
+
+Split split_by(std::string_view line, std::string_view column, char separator) {
+  Reader reader(line, separator);
+  Record header;
+  Split s;
+  if (!reader.next(header)) return s;
+  s.split = header.fields.size() > 1;
+  for (const Field& f : header.fields) s.named = s.named || f.text == column;
+  return s;
+}
+
+}  // namespace
+
+std::optional<char> separator_naming(std::string_view line, std::string_view column, std::string& ambiguous) {
+  std::optional<char> found;
+  bool unsplit = false;  // a header of that one column
+  std::string names;
+  for (const char separator : {',', ';', '\t'}) {
+    const Split s = split_by(line, column, separator);
+    if (!s.named) continue;
+    if (!s.split) {
+      unsplit = true;
+      continue;
+    }
+    names += std::string(names.empty() ? "" : " and ") + (separator == '\t' ? "tab" : std::string(1, separator));
+    if (found) {
+      ambiguous = names;
+      return std::nullopt;
+    }
+    found = separator;
+  }
+  if (!found && unsplit) return ',';
+  return found;
+}
+
 }  // namespace tubewall::csv

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,5 +140,13 @@ class Reader {
 // would be an empty line, which reads back as no record: append that field
 // quoted.
 void append_field(std::string& record, std::string_view text, bool quoted = false, char separator = ',');
+
+// The separator of a table whose header, `line`, names `column`: the one
+// of ',', ';' and tab that splits the header into columns with `column`
+// among them, or ',' where a header of that one column is the same under
+// each. None when none does (the header, read by ',', then says what it
+// lacks), or when more than one does: `ambiguous` then names them, such as
+// ", and ;", for a message asking for the separator.
+std::optional<char> separator_naming(std::string_view line, std::string_view column, std::string& ambiguous);
 
 }  // namespace tubewall::csv

@@ -9,9 +9,29 @@
 
 namespace tubewall {
 
-inline constexpr const char* kRecordColumns[] = {
-    "time",     "tube",     "reading_number", "angle",         "reading", "anvil", "od",      "wall", "inside_diameter",
-    "min_wall", "max_wall", "status",         "max_variation", "u",       "U",     "decision"};
+inline constexpr const char* kRecordColumns[] = {"time",
+                                                 "tube",
+                                                 "reading_number",
+                                                 "angle",
+                                                 "reading",
+                                                 "anvil",
+                                                 "od",
+                                                 "wall",
+                                                 "inside_diameter",
+                                                 "min_wall",
+                                                 "max_wall",
+                                                 "status",
+                                                 "max_variation",
+                                                 "anvil_shape",
+                                                 "gauge",
+                                                 "operator",
+                                                 "order",
+                                                 "heat",
+                                                 "lot",
+                                                 "calibration",
+                                                 "u",
+                                                 "U",
+                                                 "decision"};
 // Where each column stands.
 namespace record_column {
 enum Column : std::size_t {
@@ -28,6 +48,15 @@ enum Column : std::size_t {
   kMaxWall,
   kStatus,
   kMaxVariation,
+  kShape,     // flat, point or ball
+  kGauge,     // the gauge's ID, or empty
+  kOperator,  // who measured
+  kOrder,     // the order, the heat and the lot measured
+  kHeat,
+  kLot,
+  kCalibration,  // empty, or "overdue since DATE" for a gauge used past its due date
+  // A record of a run with a wall's uncertainty only: what the session
+  // showed of it, which a read-back judges anew.
   kU,
   kExpanded,
   kDecision,
@@ -36,9 +65,13 @@ enum Column : std::size_t {
 // The columns of the records that the first releases wrote, without the
 // variation limit; such a record is read, and resumed in its own columns.
 inline constexpr std::size_t kFirstRecordColumns = 12;
-// The columns of the records of 3.0.0, without a wall's uncertainty: a
-// record of a session without one is written so still, as it was.
+// The columns of the records of the first 3.0.0 builds, with the variation
+// limit but without the anvil's shape and who measured what with which
+// gauge: their anvils were flat.
 inline constexpr std::size_t kVariationRecordColumns = 13;
+// The columns of a record of a run without a wall's uncertainty, which
+// has no u, U and decision to keep.
+inline constexpr std::size_t kTracedRecordColumns = 20;
 inline constexpr std::string_view kWithdrawn = "withdrawn";
 
 }  // namespace tubewall

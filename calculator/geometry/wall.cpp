@@ -7,6 +7,22 @@
 
 namespace tubewall {
 
+std::optional<AnvilShape> parse_anvil_shape(std::string_view text) noexcept {
+  if (text == "flat") return AnvilShape::kFlat;
+  if (text == "point") return AnvilShape::kPoint;
+  if (text == "ball") return AnvilShape::kBall;
+  return std::nullopt;
+}
+
+const char* shape_name(AnvilShape shape) noexcept {
+  switch (shape) {
+    case AnvilShape::kFlat: return "flat";
+    case AnvilShape::kPoint: return "point";
+    case AnvilShape::kBall: return "ball";
+  }
+  return "flat";
+}
+
 std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diameter, double reading) noexcept {
   const double a = anvil_diameter * 0.5;
   const double r = outside_diameter * 0.5;
@@ -27,7 +43,21 @@ std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diam
   return Wall{t, inside};
 }
 
+std::optional<Wall> wall_of(const Tube& tube, double reading) noexcept {
+  double t = reading;
+  switch (tube.shape) {
+    case AnvilShape::kFlat: return wall_from_reading(tube.anvil, tube.outside, reading);
+    case AnvilShape::kPoint: break;
+    case AnvilShape::kBall: t = reading - tube.anvil; break;
+  }
+  const double inside = tube.outside - 2 * t;
+  if (!std::isfinite(t) || !std::isfinite(inside)) return std::nullopt;
+  return Wall{t, inside};
+}
+
 double reading_from_wall(const Tube& tube, double thickness) noexcept {
+  if (tube.shape == AnvilShape::kPoint) return thickness;
+  if (tube.shape == AnvilShape::kBall) return thickness + tube.anvil;
   const double a = tube.anvil * 0.5;
   const double r = tube.outside * 0.5;
   const double bore = r - thickness;
@@ -38,10 +68,24 @@ double reading_from_wall(const Tube& tube, double thickness) noexcept {
 }
 
 double least_reading(const Tube& tube) noexcept { return reading_from_wall(tube, 0); }
-double greatest_reading(const Tube& tube) noexcept { return tube.outside * 0.5; }
-double greatest_wall(const Tube& tube) noexcept { return (tube.outside - tube.anvil) * 0.5; }
+double greatest_reading(const Tube& tube) noexcept {
+  return tube.shape == AnvilShape::kBall ? reading_from_wall(tube, greatest_wall(tube)) : tube.outside * 0.5;
+}
+double greatest_wall(const Tube& tube) noexcept {
+  return tube.shape == AnvilShape::kPoint ? tube.outside * 0.5 : (tube.outside - tube.anvil) * 0.5;
+}
 
 namespace {
+
+// What a reading below the least one is below: the reading of a wall of 0.
+std::string below_what(const Tube& tube, char mark) {
+  switch (tube.shape) {
+    case AnvilShape::kFlat: break;
+    case AnvilShape::kPoint: return "0";
+    case AnvilShape::kBall: return "the ball's diameter " + shown(tube.anvil, mark);
+  }
+  return "the anvil's sagitta";
+}
 
 std::string range(double low, double high, NumberForm form) {
   return "from " + shown_bound(low, true, form) + " to " + shown_bound(high, false, form);
@@ -66,11 +110,11 @@ std::string tube_fault(const Tube& tube, NumberForm form) {
   const char d = form.mark;
   if (keeps_rules(tube)) return {};
   if (!std::isfinite(tube.outside)) return "the outside diameter " + shown(tube.outside, d) + " is not a finite length";
-  if (!std::isfinite(tube.anvil)) return "the anvil diameter " + shown(tube.anvil, d) + " is not a finite length";
+  const std::string anvil = tube.shape == AnvilShape::kBall ? "the ball's diameter " : "the anvil diameter ";
+  if (!std::isfinite(tube.anvil)) return anvil + shown(tube.anvil, d) + " is not a finite length";
   if (!(tube.outside > 0)) return "the outside diameter " + shown(tube.outside, d) + " must be above 0";
   if (tube.anvil < 0 || tube.anvil >= tube.outside)
-    return "the anvil diameter " + shown(tube.anvil, d) + " must be from 0 to below the outside diameter " +
-           shown(tube.outside, d);
+    return anvil + shown(tube.anvil, d) + " must be from 0 to below the outside diameter " + shown(tube.outside, d);
   return {};
 }
 
@@ -81,12 +125,13 @@ std::string reading_fault(const Tube& tube, double reading, NumberForm form) {
   const double greatest = greatest_reading(tube);
   if (!std::isfinite(reading)) return "the reading " + shown(reading, d) + " is not a finite length";
   if (reading < least)
-    return "the reading " + shown(reading, d) +
-           " is below the anvil's sagitta, where the wall would be negative: " + "a reading must be " +
-           range(least, greatest, form);
+    return "the reading " + shown(reading, d) + " is below " + below_what(tube, d) +
+           ", where the wall would be negative: a reading must be " + range(least, greatest, form);
   if (reading > greatest)
-    return "the reading " + shown(reading, d) + " is above the outer radius: a reading must be " +
-           range(least, greatest, form);
+    return "the reading " + shown(reading, d) +
+           (tube.shape == AnvilShape::kBall ? " is above the reading where the bore is as narrow as the ball"
+                                            : " is above the outer radius") +
+           ": a reading must be " + range(least, greatest, form);
   return {};
 }
 
@@ -97,7 +142,9 @@ std::string limit_fault(const Tube& tube, double wall, const char* which, Number
   if (!std::isfinite(wall)) return std::string("the ") + which + " " + shown(wall, d) + " is not a finite length";
   if (wall < 0 || wall > greatest)
     return std::string("the ") + which + " " + shown(wall, d) + " must be " + range(0, greatest, form) +
-           ", where the bore is as wide as the anvil";
+           (tube.shape == AnvilShape::kPoint  ? ", where the bore closes"
+            : tube.shape == AnvilShape::kBall ? ", where the bore is as wide as the ball"
+                                              : ", where the bore is as wide as the anvil");
   return {};
 }
 

@@ -4,10 +4,21 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/lengths.hpp"
 
 namespace tubewall {
+
+// How the anvil inside the tube meets the bore: a flat face that bridges
+// its curve, a spherical tip that touches it at one point, or a loose ball
+// between a flat anvil and the bore.
+enum class AnvilShape { kFlat, kPoint, kBall };
+
+// "flat", "point" or "ball"; none for any other text.
+std::optional<AnvilShape> parse_anvil_shape(std::string_view text) noexcept;
+// The shape's name, as parse_anvil_shape() reads it.
+const char* shape_name(AnvilShape shape) noexcept;
 
 struct Wall {
   double thickness;
@@ -24,23 +35,34 @@ std::optional<Wall> wall_from_reading(double anvil_diameter, double outside_diam
 
 // A tube and the anvil that measures it.
 struct Tube {
-  double anvil;    // the anvil diameter d
+  double anvil;    // the anvil diameter d: the flat face's, or the ball's
   double outside;  // the outside diameter OD
+  AnvilShape shape = AnvilShape::kFlat;
 };
 
-// The reading that a wall of `thickness` gives, M = R - sqrt((R - t)^2 - a^2),
-// for a thickness from 0 to R - a (the rules below). It is computed as
-// (t (2R - t) + a^2) / (R + sqrt((R - t)^2 - a^2)), the same value without
-// the cancellation of R against a root close to it, so that a thin wall's
-// reading keeps its digits.
+// The wall and the bore of `tube` from the reading M, by its anvil's shape:
+// a flat anvil as wall_from_reading() has it; a point anvil touches the
+// bore where the wall is, so the wall is M; a ball adds its diameter d to
+// the wall below it, so the wall is M - d. Nothing when the arithmetic
+// leaves the double range.
+std::optional<Wall> wall_of(const Tube& tube, double reading) noexcept;
+
+// The reading that a wall of `thickness` gives, the inverse of wall_of():
+// for a flat anvil M = R - sqrt((R - t)^2 - a^2), for a thickness from 0 to
+// R - a (the rules below), computed as (t (2R - t) + a^2) / (R + sqrt((R -
+// t)^2 - a^2)), the same value without the cancellation of R against a
+// root close to it, so that a thin wall's reading keeps its digits; t for
+// a point; t + d for a ball.
 double reading_from_wall(const Tube& tube, double thickness) noexcept;
 
-// The least and the greatest reading a tube can give: the anvil's sagitta
-// R - sqrt(R^2 - a^2), where the wall is 0, and the outer radius R, where
-// the anvil rests on a solid rod.
+// The least and the greatest reading a tube can give: where the wall is 0
+// (a flat anvil's sagitta R - sqrt(R^2 - a^2), 0 for a point, the ball's
+// diameter), and where it is the greatest wall (the outer radius R for a
+// flat anvil resting on a solid rod and for a point).
 double least_reading(const Tube& tube) noexcept;
 double greatest_reading(const Tube& tube) noexcept;
-// The greatest wall at which the bore OD - 2t is still as wide as the anvil.
+// The greatest wall at which the bore OD - 2t is still as wide as the anvil
+// or the ball; a point fits any bore, to a solid rod.
 double greatest_wall(const Tube& tube) noexcept;
 
 // The rules of the geometry. Each returns an empty text when the values

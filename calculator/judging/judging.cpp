@@ -109,7 +109,7 @@ Verdict judge_reading(const Tube& tube, double reading, const Limits& limits, Nu
     if (fault.empty()) fault = "the lengths break a rule of the geometry";  // the predicates and the reasons agree
     return fault_verdict(std::move(fault), reading);
   }
-  const std::optional<Wall> wall = wall_from_reading(tube.anvil, tube.outside, reading);
+  const std::optional<Wall> wall = wall_of(tube, reading);
   if (!wall) return fault_verdict("the lengths are too large to compute", reading);
   Verdict v;
   v.reading = reading;

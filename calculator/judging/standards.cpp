@@ -198,24 +198,6 @@ std::optional<Rule> rule_of(const csv::Record& row, std::string& fault) {
   return r;
 }
 
-// Levenshtein's distance between two names, without regard to case: the
-// number of letters to put in, take out or change to make one the other.
-std::size_t distance(std::string_view a, std::string_view b) {
-  const std::string x = lowercase(a), y = lowercase(b);
-  std::vector<std::size_t> row(y.size() + 1);
-  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= x.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= y.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[y.size()];
-}
-
 }  // namespace
 
 RuleTable RuleTable::built_in() {
@@ -285,12 +267,28 @@ std::vector<std::string> RuleTable::closest(std::string_view name, std::size_t c
   std::vector<std::pair<std::size_t, std::string>> names;
   for (const Rule& r : rules_) {
     if (std::none_of(names.begin(), names.end(), [&](const auto& n) { return n.second == r.name; }))
-      names.emplace_back(distance(name, r.name), r.name);
+      names.emplace_back(name_distance(name, r.name), r.name);
   }
   std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> closest;
   for (std::size_t i = 0; i < names.size() && i < count; ++i) closest.push_back(names[i].second);
   return closest;
+}
+
+std::size_t name_distance(std::string_view a, std::string_view b) {
+  const std::string x = lowercase(a), y = lowercase(b);
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[y.size()];
 }
 
 // ---------------------------------------------------------------- a tube's limits

@@ -93,6 +93,11 @@ class RuleTable {
   std::vector<Rule> rules_;
 };
 
+// Levenshtein's distance between two names, without regard to case: the
+// number of letters to put in, take out or change to make one the other,
+// for offering the names closest to one that is not known.
+std::size_t name_distance(std::string_view a, std::string_view b);
+
 // The columns of a table, as its header names them.
 inline constexpr const char* kRuleColumns[] = {"name", "od", "wall", "plus", "minus", "max_variation", "basis", "note"};
 

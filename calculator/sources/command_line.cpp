@@ -18,6 +18,7 @@ void read_command_line(const CommandLineReadings& given, Writer& to) {
   if (!fault.empty()) return emit.end(std::move(fault));
   Start start;
   start.origin = given.readings.empty() ? Origin::kWindow : Origin::kCommandLine;
+  start.trace = given.trace;
   start.limits = *limits;
   start.by_rule = given.limits.by_rule();
   start.window = window_of(given.tube, *limits);

@@ -17,6 +17,7 @@ struct CommandLineReadings {
   std::vector<double> readings;  // none: the window alone
   char mark = '.';               // the decimal mark of the numbers in faults
   int decimals = -1;             // of the bounds in faults; -1 for ten significant digits
+  Trace trace;                   // who measured what with which gauge
 };
 
 // Reports the readings, or the window, to `to`. A tube or limits that

@@ -30,7 +30,9 @@ long reading_number(const csv::Record& row) {
 
 bool is_record_header(const csv::Record& header) {
   const std::size_t n = header.fields.size();
-  if (n != std::size(kRecordColumns) && n != kVariationRecordColumns && n != kFirstRecordColumns) return false;
+  if (n != std::size(kRecordColumns) && n != kTracedRecordColumns && n != kVariationRecordColumns &&
+      n != kFirstRecordColumns)
+    return false;
   for (std::size_t i = 0; i < n; ++i)
     if (header.fields[i].text != kRecordColumns[i]) return false;
   return true;
@@ -111,7 +113,13 @@ Verdict judge_recorded(const csv::Record& row, std::size_t columns, const std::o
     used.uncertainty = judged_with.uncertainty;
     used.decision = judged_with.decision;
   }
-  lengths = Tube{*anvil, *od};
+  // A record without the column was written of flat anvils.
+  std::optional<AnvilShape> shape = AnvilShape::kFlat;
+  if (columns > record_column::kShape) shape = parse_anvil_shape(column(row, record_column::kShape));
+  if (!shape)
+    return fault_verdict("the row's anvil_shape " + quoted(column(row, record_column::kShape)) +
+                         " is none of flat, point and ball");
+  lengths = Tube{*anvil, *od, *shape};
   return judge_reading(lengths, *reading, used, mark);
 }
 

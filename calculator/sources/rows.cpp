@@ -2,13 +2,17 @@
 // longest row, never the number of rows.
 #include "sources/rows.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "formats/csv.hpp"
 #include "formats/lengths.hpp"
+#include "judging/gauges.hpp"
 #include "platform/platform.hpp"
 #include "sources/emitter.hpp"
 #include "sources/record.hpp"
@@ -99,7 +103,7 @@ Verdict judge_record(const csv::Record& r, const Columns& c, const RowSettings& 
   const auto od =
       length_of(r, c.outside, s.outside, "outside diameter", "give --od or an od column", decimal, hint, fault);
   if (!fault.empty()) return fault_verdict(std::move(fault), *reading);
-  const Tube tube{*anvil, *od};
+  const Tube tube{*anvil, *od, s.shape};
   lengths = tube;
   if (s.limits.by_rule()) {
     // The tube first: a standard's rule for an impossible OD would mislead.
@@ -122,141 +126,172 @@ std::string named(const csv::Record& header) {
   return names;
 }
 
-// How a header splits by `separator`: whether it names a reading column,
-// and whether the separator splits it at all.
-struct Split {
-  bool reading = false;
-  bool split = false;
-};
-
-Split split_by(std::string_view line, char separator) {
-  csv::Reader reader(line, separator);
-  csv::Record header;
-  Split s;
-  if (!reader.next(header)) return s;
-  s.split = header.fields.size() > 1;
-  for (const csv::Field& f : header.fields) s.reading = s.reading || f.text == "reading";
-  return s;
-}
-
-// The separator under which the first line names a reading column: the
-// one of ',', ';' and tab that does, or ',' where a header of one column
-// is the same under each; none, with `fault` set, when more than one of
-// them splits it into columns with a reading column among them. None
-// without a fault when none does: the header, read by ',', says what it
-// lacks.
+// The separator under which the first line names a reading column; none,
+// with `fault` set, when more than one of them does. None without a fault
+// when none does: the header, read by ',', says what it lacks.
 std::optional<char> separator_of(std::string_view line, const std::string& where, std::string& fault) {
-  std::optional<char> found;
-  bool unsplit = false;  // a header of one column named reading
-  std::string names;
-  for (const char separator : {',', ';', '\t'}) {
-    const Split s = split_by(line, separator);
-    if (!s.reading) continue;
-    if (!s.split) {
-      unsplit = true;
-      continue;
-    }
-    names += std::string(names.empty() ? "" : " and ") + (separator == '\t' ? "tab" : std::string(1, separator));
-    if (found) {
-      fault = where + "the header has a reading column when split by " + names + ": give --separator";
-      return std::nullopt;
-    }
-    found = separator;
-  }
-  if (!found && unsplit) return ',';
+  std::string ambiguous;
+  const std::optional<char> found = csv::separator_naming(line, "reading", ambiguous);
+  if (!ambiguous.empty())
+    fault = where + "the header has a reading column when split by " + ambiguous + ": give --separator";
   return found;
 }
 
-// The rows of a session's record: each tube's readings still standing,
-// tube after tube, wherever in the record they stand; each judged by the
-// limits of the command line where it gives any, or else by its own.
-void read_record_rows(const RowSettings& s, csv::Reader& reader, const csv::Record& header, const std::string& name,
-                      Emitter& emit) {
-  const RecordContents record = read_record(reader, header.fields.size());
-  const int error = errno;
-  Start start;
-  start.origin = Origin::kRows;
-  start.name = name;
-  start.header = &header;
-  for (const long line : record.torn) start.notices.push_back(torn_notice(name, line));
-  start.tube_column = true;
-  start.by_rule = s.limits.by_rule();
-  // By rule, the fixed limits are none, but for the uncertainty's inputs.
-  start.limits = s.limits.fixed();
-  emit.start(start);
-  Reading r;
-  for (const RecordedTube& tube : record.tubes) {
-    for (const std::size_t i : tube.readings) {
-      const csv::Record& row = record.rows[i];
-      r.row = &row;
-      r.line = row.line;
-      r.tube = tube.id;
-      r.given = row.fields.size() > record_column::kReading ? std::string_view(row.fields[record_column::kReading].text)
-                                                            : std::string_view();
-      std::optional<Limits> given;
-      if (s.limits.limit_walls()) {
-        std::string fault;
-        const std::optional<double> od = row.fields.size() > record_column::kOutside
-                                             ? parse_length(row.fields[record_column::kOutside].text)
-                                             : std::nullopt;
-        given = s.limits.by_rule() && od ? s.limits.of(*od, s.mark, fault) : std::optional(s.limits.fixed());
-        if (!given && fault.empty()) fault = "the row has no od for the rule of its standard";
-        if (!fault.empty()) {
-          r.verdict = fault_verdict(std::move(fault));
-          r.limits = Limits{};
-          emit.reading(r);
-          continue;
-        }
-      }
-      r.verdict = judge_recorded(row, record.columns, given, NumberForm{s.mark, s.decimals}, s.limits.fixed(),
-                                 r.lengths, r.limits);
-      emit.reading(r);
-    }
-  }
-  if (reader.failed()) return emit.end(cannot_read(name, error));
-  emit.end();
-}
+// One input of the day: open, its separator told, its header read, and,
+// where it is a record, read whole.
+struct DayInput {
+  std::string name;  // in messages: "standard input" or its path
+  std::FILE* file = nullptr;
+  bool owned = false;  // opened here, and closed here
+  std::unique_ptr<csv::Reader> reader;
+  csv::Record header;
+  Marks marks;
+  std::optional<RecordContents> record;
+  int error = 0;  // errno as the record's reading left it
 
-void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emitter& emit) {
-  csv::Reader reader(in);
+  DayInput() = default;
+  DayInput(const DayInput&) = delete;
+  DayInput& operator=(const DayInput&) = delete;
+  ~DayInput() {
+    if (owned) std::fclose(file);
+  }
+};
+
+// Opens the input of `path`, `in` for "-", up to its first row; the
+// failure, or empty.
+std::string open_input(const RowSettings& s, const std::string& path, std::FILE* in, DayInput& input) {
+  if (path == "-") {
+    read_bytes_as_they_are(in);
+    input.name = "standard input";
+    input.file = in;
+  } else {
+    input.name = path;
+    input.file = std::fopen(path.c_str(), "rb");
+    if (input.file == nullptr) return "cannot open '" + path + "': " + std::strerror(errno);
+    input.owned = true;
+  }
+  input.reader = std::make_unique<csv::Reader>(input.file);
+  csv::Reader& reader = *input.reader;
   if (s.separator) {
     reader.set_separator(*s.separator);
   } else {
     std::string fault;
-    const std::optional<char> told = separator_of(reader.first_line(), name + ":1: ", fault);
-    if (!fault.empty()) return emit.end(std::move(fault));
+    const std::optional<char> told = separator_of(reader.first_line(), input.name + ":1: ", fault);
+    if (!fault.empty()) return fault;
     reader.set_separator(told.value_or(','));
   }
-  const Marks marks = reader.separator() == ',' ? Marks{'.', false} : Marks{s.decimal, true};
-  csv::Record header;
+  input.marks = reader.separator() == ',' ? Marks{'.', false} : Marks{s.decimal, true};
+  csv::Record& header = input.header;
   if (!reader.next(header)) {
-    if (reader.failed()) return emit.end(cannot_read(name, errno));
-    return emit.end(name + ": no header row: the first row names the columns, one of them reading");
+    if (reader.failed()) return cannot_read(input.name, errno);
+    return input.name + ": no header row: the first row names the columns, one of them reading";
   }
-  const std::string where = name + ":" + std::to_string(header.line) + ": ";
-  if (!header.error.empty()) return emit.end(where + header.error);
-  if (is_record_header(header)) return read_record_rows(s, reader, header, name, emit);
-  const Columns columns(header);
-  if (columns.reading < 0) return emit.end(where + "no column named reading among " + named(header));
+  const std::string where = input.name + ":" + std::to_string(header.line) + ": ";
+  if (!header.error.empty()) return where + header.error;
+  if (is_record_header(header)) {
+    input.record = read_record(reader, header.fields.size());
+    input.error = errno;
+    return {};
+  }
+  if (Columns(header).reading < 0) return where + "no column named reading among " + named(header);
+  if (s.since || s.until)
+    return where + "--since and --until take the readings of a session's record by their time, and this is no record";
+  return {};
+}
 
-  Start start;
-  start.origin = Origin::kRows;
-  start.name = name;
-  // By rule, the fixed limits are none, but for the uncertainty's inputs.
-  start.limits = s.limits.fixed();
-  start.by_rule = s.limits.by_rule();
-  start.header = &header;
-  start.input_mark = marks.decimal;
-  start.tube_column = columns.tube >= 0;
-  emit.start(start);
+// Whether the inputs read as one day: records all, of whatever release, or
+// files of the same columns as the first; the failure, or empty.
+std::string same_columns(const DayInput& first, const DayInput& later) {
+  if (first.record && later.record) return {};
+  std::vector<std::string_view> a, b;
+  for (const csv::Field& f : first.header.fields) a.push_back(f.text);
+  for (const csv::Field& f : later.header.fields) b.push_back(f.text);
+  if (a == b && !later.record) return {};
+  return later.name + ":" + std::to_string(later.header.line) + ": its columns are not those of " + quoted(first.name) +
+         ": the inputs of one day are records, or have the same columns";
+}
 
+// Whether a row of a record is one that the day keeps: of the gauge asked
+// for, and taken from --since to --until, by the local date of its time.
+bool kept_row(const RowSettings& s, const csv::Record& row, std::size_t columns) {
+  if (s.gauge) {
+    if (columns <= record_column::kGauge || row.fields.size() <= record_column::kGauge) return false;
+    if (row.fields[record_column::kGauge].text != *s.gauge) return false;
+  }
+  if (!s.since && !s.until) return true;
+  const std::string_view time =
+      row.fields.size() > record_column::kTime ? std::string_view(row.fields[record_column::kTime].text) : "";
+  const std::optional<Day> day = parse_day(time.substr(0, 10));
+  if (!day) return false;
+  return (!s.since || *day >= *s.since) && (!s.until || *day <= *s.until);
+}
+
+// A reading of a record's row, judged by the limits of the command line
+// where it gives any, or else by its own.
+void record_reading(const RowSettings& s, const DayInput& input, const RecordedTube& tube, const csv::Record& row,
+                    Emitter& emit) {
+  Reading r;
+  r.row = &row;
+  r.line = row.line;
+  r.source = input.name;
+  r.tube = tube.id;
+  r.given = row.fields.size() > record_column::kReading ? std::string_view(row.fields[record_column::kReading].text)
+                                                        : std::string_view();
+  std::optional<Limits> given;
+  if (s.limits.limit_walls()) {
+    std::string fault;
+    const std::optional<double> od = row.fields.size() > record_column::kOutside
+                                         ? parse_length(row.fields[record_column::kOutside].text)
+                                         : std::nullopt;
+    given = s.limits.by_rule() && od ? s.limits.of(*od, s.mark, fault) : std::optional(s.limits.fixed());
+    if (!given && fault.empty()) fault = "the row has no od for the rule of its standard";
+    if (!fault.empty()) {
+      r.verdict = fault_verdict(std::move(fault));
+      r.limits = Limits{};
+      return emit.reading(r);
+    }
+  }
+  r.verdict = judge_recorded(row, input.record->columns, given, NumberForm{s.mark, s.decimals}, s.limits.fixed(),
+                             r.lengths, r.limits);
+  emit.reading(r);
+}
+
+// The readings of the records, tube after tube, each tube's readings still
+// standing from every record in the order the records were given, wherever
+// in them they stand.
+std::string read_records(const RowSettings& s, const std::vector<std::unique_ptr<DayInput>>& inputs, Emitter& emit) {
+  std::vector<std::string_view> ids;
+  for (const auto& input : inputs)
+    for (const RecordedTube& t : input->record->tubes)
+      if (std::find(ids.begin(), ids.end(), t.id) == ids.end()) ids.push_back(t.id);
+  for (const std::string_view id : ids)
+    for (const auto& input : inputs) {
+      const RecordedTube* tube = input->record->find(id);
+      if (tube == nullptr) continue;
+      for (const std::size_t i : tube->readings) {
+        const csv::Record& row = input->record->rows[i];
+        if (kept_row(s, row, input->record->columns)) record_reading(s, *input, *tube, row, emit);
+      }
+    }
+  for (const auto& input : inputs)
+    if (input->reader->failed()) return cannot_read(input->name, input->error);
+  return {};
+}
+
+// The rows of a file that is no record, one at a time; the failure, or
+// empty.
+std::string read_file_rows(const RowSettings& s, DayInput& input, Emitter& emit) {
+  const Columns columns(input.header);
   csv::Record record;
   Reading r;
   r.row = &record;
-  while (reader.next(record)) {
+  r.source = input.name;
+  Limits limits;
+  if (!s.limits.by_rule()) limits = s.limits.fixed();
+  while (input.reader->next(record)) {
     r.lengths = Tube{};
-    r.limits = start.limits;
-    r.verdict = judge_record(record, columns, s, marks, r.lengths, r.limits);
+    r.limits = limits;
+    r.verdict = judge_record(record, columns, s, input.marks, r.lengths, r.limits);
     r.tube = field(record, columns.tube);
     r.line = record.line;
     r.given = field(record, columns.reading);
@@ -265,22 +300,51 @@ void read_from(const RowSettings& s, std::FILE* in, const std::string& name, Emi
     emit.reading(r);
   }
   // errno is taken before the last tube is written, which may change it.
-  if (reader.failed()) return emit.end(cannot_read(name, errno));
-  emit.end();
+  if (input.reader->failed()) return cannot_read(input.name, errno);
+  return {};
 }
 
 }  // namespace
 
 void read_rows(const RowSettings& s, std::FILE* in, Writer& to) {
   Emitter emit(to);
-  if (s.path == "-") {
-    read_bytes_as_they_are(in);
-    return read_from(s, in, "standard input", emit);
+  std::vector<std::unique_ptr<DayInput>> inputs;
+  std::vector<std::string> paths = {s.path};
+  paths.insert(paths.end(), s.more_paths.begin(), s.more_paths.end());
+  for (const std::string& path : paths) {
+    auto input = std::make_unique<DayInput>();
+    std::string fault = open_input(s, path, in, *input);
+    if (fault.empty() && !inputs.empty()) fault = same_columns(*inputs.front(), *input);
+    if (!fault.empty()) return emit.end(std::move(fault));
+    inputs.push_back(std::move(input));
   }
-  std::FILE* file = std::fopen(s.path.c_str(), "rb");
-  if (file == nullptr) return emit.end("cannot open '" + s.path + "': " + std::strerror(errno));
-  read_from(s, file, s.path, emit);
-  std::fclose(file);
+  const DayInput& first = *inputs.front();
+  Start start;
+  start.origin = Origin::kRows;
+  start.trace = s.trace;
+  start.name = first.name;
+  // By rule, the fixed limits are none, but for the uncertainty's inputs.
+  start.limits = s.limits.fixed();
+  start.by_rule = s.limits.by_rule();
+  start.header = &first.header;
+  start.input_mark = first.marks.decimal;
+  start.tube_column = Columns(first.header).tube >= 0;
+  if (first.record) {
+    // The widest record's columns: the rows of a narrower one stand short.
+    for (const auto& input : inputs)
+      if (input->header.fields.size() > start.header->fields.size()) start.header = &input->header;
+    start.tube_column = true;
+    start.input_mark = '.';
+    // Each row keeps its gauge's state when it was taken; today's is not theirs.
+    start.trace.overdue_since.clear();
+    for (const auto& input : inputs)
+      for (const long line : input->record->torn) start.notices.push_back(torn_notice(input->name, line));
+  }
+  emit.start(start);
+  if (first.record) return emit.end(read_records(s, inputs, emit));
+  for (const auto& input : inputs)
+    if (std::string failure = read_file_rows(s, *input, emit); !failure.empty()) return emit.end(std::move(failure));
+  emit.end();
 }
 
 }  // namespace tubewall

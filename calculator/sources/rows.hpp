@@ -6,22 +6,33 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "events/events.hpp"
+#include "judging/gauges.hpp"
 #include "judging/judging.hpp"
 #include "judging/standards.hpp"
 
 namespace tubewall {
 
 struct RowSettings {
-  std::string path;               // "-" for `in`
-  std::optional<double> anvil;    // for rows without an anvil field
-  std::optional<double> outside;  // for rows without an od field
-  WallLimits limits;              // each row's, by its OD
-  char mark = '.';                // the decimal mark of the numbers in faults
-  int decimals = -1;              // of the bounds in faults; -1 for ten significant digits
-  std::optional<char> separator;  // ',', ';' or '\t'; none: told from the header
-  char decimal = '.';             // the decimal mark of a file not separated by ','
+  std::string path;                      // "-" for `in`
+  std::optional<double> anvil;           // for rows without an anvil field
+  std::optional<double> outside;         // for rows without an od field
+  WallLimits limits;                     // each row's, by its OD
+  char mark = '.';                       // the decimal mark of the numbers in faults
+  int decimals = -1;                     // of the bounds in faults; -1 for ten significant digits
+  std::optional<char> separator;         // ',', ';' or '\t'; none: told from the header
+  char decimal = '.';                    // the decimal mark of a file not separated by ','
+  AnvilShape shape = AnvilShape::kFlat;  // of every row's anvil
+  Trace trace;                           // who measured what with which gauge
+  // The inputs after the first, read after it as one day: records all, or
+  // files of the same columns.
+  std::vector<std::string> more_paths;
+  // Of records, only the rows of this gauge, taken from `since` to `until`
+  // (local dates, both included).
+  std::optional<std::string> gauge;
+  std::optional<Day> since, until;
 };
 
 // Reports every row of the file to `to`, in order, each with its verdict;

@@ -101,6 +101,8 @@ class Session {
   }
 
   bool ask_tube_lengths();
+  // Asks the parts of the trace not given; false when the session is to end.
+  bool ask_trace();
   // Settles the anvil and the OD, and the limits by them; false, with the
   // failure, when the session cannot start.
   bool settle();
@@ -157,6 +159,7 @@ class Session {
     TubeVerdict verdict;
   };
   std::optional<Closed> closed_;
+  Trace trace_;
 };
 
 void Session::run() {
@@ -167,7 +170,15 @@ void Session::run() {
     writers_.end(End{tally_, std::move(failure_), refused_, std::nullopt});
     return;
   }
+  trace_ = s_.trace;
+  // A pipe's lines are readings: asking there would take one for a name.
+  if (terminal_ && s_.ask_trace && !ask_trace()) {
+    ended_ = true;
+    writers_.end(End{tally_, std::move(failure_), refused_, std::nullopt});
+    return;
+  }
   Start start;
+  start.trace = trace_;
   start.origin = Origin::kSession;
   start.name = s_.record;
   start.limits = limits_;
@@ -227,9 +238,11 @@ bool Session::settle() {
 // The anvil and the OD, as the strict dialogue asks them.
 bool Session::ask_tube_lengths() {
   tube_.anvil = s_.anvil ? *s_.anvil : 0;
+  tube_.shape = s_.shape;
   if (!s_.anvil) {
-    const auto anvil = ask_length(in_, out_, "Micrometer anvil diameter", 0.249, 0, HUGE_VAL, s_.units, s_.decimal,
-                                  failure_, s_.edit, &interrupted_);
+    const char* question = s_.shape == AnvilShape::kBall ? "Ball diameter" : "Micrometer anvil diameter";
+    const auto anvil =
+        ask_length(in_, out_, question, 0.249, 0, HUGE_VAL, s_.units, s_.decimal, failure_, s_.edit, &interrupted_);
     if (interrupted_) failure_.clear();
     if (!anvil) return false;
     tube_.anvil = *anvil;
@@ -242,6 +255,24 @@ bool Session::ask_tube_lengths() {
     if (interrupted_) failure_.clear();
     if (!outside) return false;
     tube_.outside = *outside;
+  }
+  return true;
+}
+
+bool Session::ask_trace() {
+  const std::pair<const char*, std::string*> asked[] = {
+      {"Operator", &trace_.operator_name}, {"Order", &trace_.order}, {"Heat", &trace_.heat}, {"Lot", &trace_.lot}};
+  for (const auto& [name, value] : asked) {
+    if (!value->empty()) continue;
+    char line[kLongestAnswer + 1] = {};
+    valueio::options marks;
+    marks.decimal = s_.decimal;
+    marks.edit = s_.edit;
+    errno = 0;
+    const valueio::answer a =
+        valueio::ask_line(in_, out_, (std::string(name) + " ? ").c_str(), line, sizeof line, marks);
+    if (ends_session(a, errno)) return false;
+    *value = std::string(trimmed(line));
   }
   return true;
 }
@@ -302,6 +333,13 @@ std::string Session::resume_fault(const std::string& id) const {
     const csv::Record& r = s_.resumed->rows[row];
     const std::optional<double> anvil = parse_length(r.fields[record_column::kAnvil].text);
     const std::optional<double> od = parse_length(r.fields[record_column::kOutside].text);
+    const std::optional<AnvilShape> shape = s_.resumed->columns > record_column::kShape
+                                                ? parse_anvil_shape(r.fields[record_column::kShape].text)
+                                                : AnvilShape::kFlat;
+    if (shape != tube_.shape)
+      return "tube " + id + " was measured with " +
+             (shape ? std::string("a ") + shape_name(*shape) : std::string("another")) + " anvil, this session has a " +
+             shape_name(tube_.shape) + " one: a tube keeps its anvil; give another tube's ID";
     if (anvil == tube_.anvil && od == tube_.outside) continue;
     const auto text = [&](const std::optional<double>& v, std::string_view as_given) {
       return v ? shown(*v, s_.decimal) : quoted(as_given);

@@ -38,6 +38,12 @@ struct SessionSettings {
   // Answers edited on a terminal: the default pre-filled, Up recalling the
   // readings typed, and Ctrl-C ending the session as "end" does.
   bool edit = false;
+  AnvilShape shape = AnvilShape::kFlat;  // of the anvil of every tube
+  // Who measures what with which gauge: with `ask_trace`, on a terminal,
+  // each of the operator, the order, the heat and the lot not given is
+  // asked before the first tube, and an empty answer leaves it out.
+  Trace trace;
+  bool ask_trace = false;
 };
 
 // Runs the session on `in` and `out`. Each reading goes to `journal` first

@@ -12,6 +12,7 @@ namespace tubewall {
 void BenchWriter::start(const Start& e) {
   record_ = e.name;
   started_ = true;
+  overdue_ = e.trace.overdue_mark();
   const Tube& tube = *e.tube;
   std::string line;
   // "Going on with the record rec.csv: 3 tubes, 7 readings, the last tube A8"
@@ -23,9 +24,13 @@ void BenchWriter::start(const Start& e) {
     line += '\n';
   }
   // "Anvil 6.35, OD 50; walls 1.8000 to 2.2000 by ...; readings 2.0183 to 2.4221"
-  line += "Anvil ";
-  line += shown(tube.anvil, n_.mark);
-  line += n_.after();
+  if (tube.shape == AnvilShape::kPoint) {
+    line += "Point anvil";
+  } else {
+    line += tube.shape == AnvilShape::kBall ? "Ball " : "Anvil ";
+    line += shown(tube.anvil, n_.mark);
+    line += n_.after();
+  }
   line += ", OD ";
   line += shown(tube.outside, n_.mark);
   line += n_.after();
@@ -62,6 +67,20 @@ void BenchWriter::start(const Start& e) {
     if (e.zone->empty) line += " (no wall can be proven within the limits)";
   }
   line += '\n';
+  // "Gauge M-07, calibrated 2026-05-02; operator A. Inspector; order 4711"
+  const Trace& t = e.trace;
+  std::string who;
+  const auto part = [&](const char* name, const std::string& value) {
+    if (!value.empty()) (((who += who.empty() ? "" : "; ") += name) += ' ') += value;
+  };
+  part("Gauge", t.gauge);
+  if (!t.calibrated.empty()) who += ", calibrated " + t.calibrated;
+  if (!t.overdue_since.empty()) who += ", " + t.overdue_mark();
+  part(who.empty() ? "Operator" : "operator", t.operator_name);
+  part(who.empty() ? "Order" : "order", t.order);
+  part(who.empty() ? "Heat" : "heat", t.heat);
+  part(who.empty() ? "Lot" : "lot", t.lot);
+  if (!who.empty()) line += who + '\n';
   if (budget_ && e.budget) line += budget_block(n_, *e.budget);
   put(line);
 }
@@ -80,6 +99,7 @@ void BenchWriter::reading(const Reading& e) {
   } else {
     line += status_text(v.status, v.fault);
   }
+  if (!overdue_.empty()) (line += ", ") += overdue_;
   line += '\n';
   put(line);
 }
@@ -96,7 +116,7 @@ void BenchWriter::withdrawal(const Withdrawal& e) {
 void BenchWriter::tube(const TubeClosed& e) {
   // A line of its own after the question, whose answer a pipe does not echo.
   put("\n");
-  put(tube_figures(n_, e, true));
+  put(tube_figures(n_, e, true, overdue_));
   const std::string word = status_word(e.verdict.status);
   const auto known = std::find_if(tubes_.begin(), tubes_.end(), [&](const auto& t) { return t.first == e.id; });
   if (known == tubes_.end())

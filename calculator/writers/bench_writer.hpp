@@ -32,6 +32,7 @@ class BenchWriter final : public StreamWriter {
   TextNumbers n_;
   bool budget_ = false;
   std::string record_;
+  std::string overdue_;                                     // the mark on each result of a gauge past its due date
   bool started_ = false;                                    // a session that never started has no day to sum up
   std::vector<std::pair<std::string, std::string>> tubes_;  // each tube's ID and its last status word
 };

@@ -2,6 +2,7 @@
 // million rows are a million writes, not ten million.
 #include "writers/csv_writer.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -24,9 +25,13 @@ void append_fields(std::string& record, char separator, std::initializer_list<st
   }
 }
 
-std::string record_of(char separator, std::initializer_list<std::string_view> fields) {
+// The record of `fields`, and of the trace's values after them where given.
+std::string record_of(char separator, std::initializer_list<std::string_view> fields,
+                      const std::array<std::string, std::size(kTraceColumns)>* trace = nullptr) {
   std::string record;
   append_fields(record, separator, fields);
+  if (trace != nullptr)
+    for (const std::string& value : *trace) append_fields(record, separator, {value}, true);
   record += csv::kLineEnd;
   return record;
 }
@@ -148,6 +153,19 @@ void CsvWriter::start(const Start& e) {
   if (uncertain_ && origin_ != Origin::kRows)
     for (const Computed& c : kUncertainty) append_fields(record_, sep, {c.name}, true);
   limits_ = limits;
+  // Who measured what with which gauge follows, where the run was told;
+  // a column the input's rows have of their own keeps theirs.
+  trace_ = trace_values(e.trace);
+  traced_.clear();
+  if (e.trace.any())
+    for (std::size_t t = 0; t < std::size(kTraceColumns); ++t) {
+      const std::string_view name = kTraceColumns[t];
+      if (origin_ == Origin::kRows && std::any_of(e.header->fields.begin(), e.header->fields.end(),
+                                                  [&](const csv::Field& f) { return f.text == name; }))
+        continue;
+      append_fields(record_, sep, {name}, true);
+      traced_.push_back(t);
+    }
   record_ += csv::kLineEnd;
   put(record_);
 }
@@ -203,6 +221,7 @@ void CsvWriter::reading(const Reading& e) {
       if (i > 0) record_ += sep;
       append(slots_[i], e, i);
     }
+    for (const std::size_t t : traced_) append_fields(record_, sep, {trace_[t]}, true);
     record_ += csv::kLineEnd;
     return put(record_);
   }
@@ -221,6 +240,7 @@ void CsvWriter::reading(const Reading& e) {
       record_ += sep;
       append(c.slot, e, 0);
     }
+  for (const std::size_t t : traced_) append_fields(record_, sep, {trace_[t]}, true);
   record_ += csv::kLineEnd;
   put(record_);
 }
@@ -232,8 +252,14 @@ void CsvSummaryWriter::start(const Start& e) {
                 {"tube", "readings", "walls_computed", "mean_wall", "smallest_wall", "largest_wall", "variation",
                  "variation_percent", "inside_diameter", "min_wall", "max_wall", "max_variation", "max_variation_given",
                  "status"});
-  // The tube's largest U and the rule last, as in the records of readings.
+  // The tube's largest U and the rule, as in the records of readings; then
+  // who measured what with which gauge, where the run says.
   if (uncertain_) append_fields(record, form_.separator, {"U", "decision"}, true);
+  trace_.reset();
+  if (e.trace.any()) {
+    trace_ = trace_values(e.trace);
+    for (const char* name : kTraceColumns) append_fields(record, form_.separator, {name}, true);
+  }
   put(record += csv::kLineEnd);
 }
 
@@ -250,6 +276,8 @@ void CsvSummaryWriter::tube(const TubeClosed& e) {
        variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)});
   if (uncertain_)
     append_fields(record, form_.separator, {number(form_, f.largest_expanded()), rule_name(l.decision)}, true);
+  if (trace_)
+    for (const std::string& value : *trace_) append_fields(record, form_.separator, {value}, true);
   put(record += csv::kLineEnd);
 }
 

@@ -47,7 +47,11 @@ class CsvWriter final : public StreamWriter {
   std::vector<Slot> slots_;  // kRows: a slot each column of the input, then each computed column it lacks
   bool limits_ = false;      // the command line and the session: each record ends with its limits
   bool uncertain_ = false;   // each record ends with u, U, decision and p_c
-  std::string record_;       // the record being assembled, its storage kept from row to row
+  // The trace's values, and those of them that follow the columns: each
+  // one the input's rows do not give themselves.
+  std::array<std::string, std::size(kTraceColumns)> trace_;
+  std::vector<std::size_t> traced_;
+  std::string record_;  // the record being assembled, its storage kept from row to row
 };
 
 // A record a tube: tube, readings, mean_wall, min_wall, max_wall,
@@ -61,7 +65,8 @@ class CsvSummaryWriter final : public StreamWriter {
 
  private:
   CsvForm form_;
-  bool uncertain_ = false;  // each record ends with U and decision
+  bool uncertain_ = false;                                                  // each record ends with U and decision
+  std::optional<std::array<std::string, std::size(kTraceColumns)>> trace_;  // the run's, where it has one
 };
 
 }  // namespace tubewall

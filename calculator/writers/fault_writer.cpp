@@ -12,7 +12,8 @@ void FaultWriter::start(const Start& e) {
 void FaultWriter::reading(const Reading& e) {
   if (e.verdict.computed()) return;
   if (rows_)
-    std::fprintf(err_, "tubewall: %s:%ld: %s\n", name_.c_str(), e.line, e.verdict.fault.c_str());
+    std::fprintf(err_, "tubewall: %s:%ld: %s\n", e.source.empty() ? name_.c_str() : std::string(e.source).c_str(),
+                 e.line, e.verdict.fault.c_str());
   else
     std::fprintf(err_, "tubewall: %s\n", e.verdict.fault.c_str());
 }

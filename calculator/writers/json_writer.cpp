@@ -69,10 +69,18 @@ std::string budget_line(const Budget& b, int decimals) {
   return line;
 }
 
+// Who measured what with which gauge, each key only where it was given.
+void traced(std::string& line, const Trace& trace) {
+  const auto values = trace_values(trace);
+  for (std::size_t t = 0; t < values.size(); ++t)
+    if (!values[t].empty()) string(line, kTraceColumns[t], values[t]);
+}
+
 }  // namespace
 
 void JsonWriter::start(const Start& e) {
   origin_ = e.origin;
+  trace_ = e.trace;
   tube_column_ = e.tube_column;
   limits_ = e.by_rule;
   input_mark_ = e.input_mark;
@@ -170,6 +178,7 @@ void JsonWriter::reading(const Reading& e) {
     }
     line_ += '}';
   }
+  traced(line_, trace_);
   line_ += "}\n";
   put(line_);
 }
@@ -203,6 +212,7 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
     number(line, "U", f.largest_expanded(), decimals_);
     string(line, "decision", rule_name(e.limits.decision));
   }
+  traced(line, trace_);
   line += "}\n";
   put(line);
 }

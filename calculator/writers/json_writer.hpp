@@ -45,6 +45,7 @@ class JsonWriter final : public StreamWriter {
   };
   std::vector<Field> fields_;
   std::string line_;  // the line being assembled, its storage kept from line to line
+  Trace trace_;       // the run's, given on each line
 };
 
 // A line a tube: the columns of the CSV summary as keys.
@@ -53,7 +54,10 @@ class JsonSummaryWriter final : public StreamWriter {
   JsonSummaryWriter(std::FILE* out, std::string what, int decimals)
       : StreamWriter(out, std::move(what)), decimals_(decimals) {}
 
-  void start(const Start& e) override { named_ = e.tube_column; }
+  void start(const Start& e) override {
+    named_ = e.tube_column;
+    trace_ = e.trace;
+  }
   void tube(const TubeClosed& e) override;
   // A line {"lot":{...}} a lot, after the tubes' lines.
   void lot(const LotClosed& e) override;
@@ -61,6 +65,7 @@ class JsonSummaryWriter final : public StreamWriter {
  private:
   int decimals_;
   bool named_ = false;  // the tubes have names, from a tube column
+  Trace trace_;
 };
 
 }  // namespace tubewall

@@ -32,7 +32,8 @@ std::string row_of(std::string_view tube, long reading_number, const std::option
 
 }  // namespace
 
-void RecordWriter::start(const Start&) {
+void RecordWriter::start(const Start& e) {
+  trace_ = e.trace;
   if (fresh_) {
     std::string header;
     for (std::size_t i = 0; i < columns_; ++i) (header += i ? "," : "") += kRecordColumns[i];
@@ -60,6 +61,13 @@ void RecordWriter::reading(const Reading& e) {
   row += ',';
   csv::append_field(row, v.computed() ? status_word(v.status) : "error: " + v.fault);
   if (columns_ > record_column::kMaxVariation) number(row, e.limits.max_variation);
+  if (columns_ > record_column::kShape) {
+    (row += ',') += shape_name(e.lengths.shape);
+    for (const std::string* text : {&trace_.gauge, &trace_.operator_name, &trace_.order, &trace_.heat, &trace_.lot})
+      csv::append_field(row += ',', *text);
+    row += ',';
+    if (!trace_.overdue_since.empty()) row += "overdue since " + trace_.overdue_since;
+  }
   if (columns_ > record_column::kDecision) {
     const Assessment* a = v.assessment ? &*v.assessment : nullptr;
     number(row, a ? std::optional(a->budget.combined) : std::nullopt);
@@ -73,6 +81,7 @@ void RecordWriter::withdrawal(const Withdrawal& e) {
   std::string row = row_of(e.tube, e.number, e.angle);
   row += ",,,,,,,,withdrawn";
   if (columns_ > record_column::kMaxVariation) row += ',';
+  if (columns_ > record_column::kShape) row += ",,,,,,,";
   if (columns_ > record_column::kDecision) row += ",,,";
   keep(std::move(row));
 }

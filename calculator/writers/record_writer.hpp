@@ -21,8 +21,8 @@ class RecordWriter final : public Writer {
   // Appends to `file`, open for appending and locked, whose name is
   // `name`. A `fresh` file gets the header first; a `torn` one, whose last
   // row has no line end, gets one before the first row. Its rows have
-  // `columns` columns: those of a record of the first
-  // releases, when it resumes one, go on in their own.
+  // `columns` columns: those of a record of an earlier release, when it
+  // resumes one, go on in their own.
   RecordWriter(std::FILE* file, std::string name, bool fresh, bool torn, std::size_t columns, Sync sync = sync_to_disk)
       : file_(file), name_(std::move(name)), fresh_(fresh), torn_(torn), columns_(columns), sync_(sync) {}
 
@@ -43,6 +43,7 @@ class RecordWriter final : public Writer {
   std::size_t columns_;
   Sync sync_;
   std::string failure_;
+  Trace trace_;  // the run's, on each of its rows
 };
 
 }  // namespace tubewall

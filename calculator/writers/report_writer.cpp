@@ -36,7 +36,11 @@ h2 { font-size: 1.25em; margin: 0 0 0.2em; }
 p { margin: 0.3em 0; }
 dl.settings { display: grid; grid-template-columns: max-content auto; gap: 0.1em 1.2em; margin: 0 0 1em; }
 dl.settings dt { font-weight: bold; }
-dl.settings dd { margin: 0; }
+dl.settings dd { margin: 0; overflow-wrap: anywhere; }
+.signature { break-inside: avoid; page-break-inside: avoid; margin: 0 0 1em; }
+.signature dl { display: grid; grid-template-columns: max-content 70mm; gap: 1.1em 1em; margin: 0.4em 0 0; }
+.signature dt { font-weight: bold; }
+.signature dd { margin: 0; min-height: 1.4em; border-bottom: 1px solid #111; }
 section { border-top: 1px solid #888; padding: 0.8em 0; }
 section.tube { break-inside: avoid; page-break-inside: avoid; }
 .about { color: #333; }
@@ -50,8 +54,9 @@ tr.reason td { padding-left: 2em; }
 th.text, td.text { text-align: left; }
 table.readings, table.figures { width: 100%; }
 tr.flag td, tr.flag th { font-weight: bold; }
-td.why { font-weight: normal !important; overflow-wrap: break-word; }
+td.why { font-weight: normal !important; overflow-wrap: anywhere; }
 table.figures th { text-align: left; font-weight: normal; white-space: nowrap; }
+table.figures tr:last-child th { white-space: normal; overflow-wrap: anywhere; }
 tr.flag td:first-child { border-left: 4px solid #000; }
 svg.mark { width: 0.85em; height: 0.85em; vertical-align: -0.1em; margin-right: 0.25em; }
 svg.bar { width: 52mm; height: 4.2mm; vertical-align: middle; }
@@ -231,6 +236,18 @@ void ReportWriter::head(const Start* e) {
   item(h, "Made", s_.made.empty() ? "at an unknown time" : s_.made + ", local time");
   item(h, "Program", "tubewall " TUBEWALL_VERSION);
   item(h, "Source", source);
+  if (e && e->trace.any()) {
+    // Which order, heat and lot, who measured, and with which gauge.
+    const Trace& t = e->trace;
+    for (const auto& [name, value] : {std::pair{"Order", &t.order}, std::pair{"Heat", &t.heat},
+                                      std::pair{"Lot", &t.lot}, std::pair{"Operator", &t.operator_name}})
+      if (!value->empty()) item(h, name, *value);
+    if (!t.gauge.empty())
+      item(h, "Gauge",
+           t.gauge + (t.calibrated.empty() ? "" : ", calibrated " + t.calibrated) +
+               (t.overdue_since.empty() ? "" : ", " + t.overdue_mark()));
+  }
+  if (s_.shape != AnvilShape::kFlat) item(h, "Anvil shape", shape_name(s_.shape));
   const std::string per_row = origin_ == Origin::kRows ? ", where a row gives none" : "";
   const std::string rows_own = origin_ == Origin::kRows ? "each row's own" : "none given";
   item(h, "Anvil", s_.anvil ? n.fixed(*s_.anvil) + n.after() + per_row : rows_own);
@@ -256,7 +273,7 @@ void ReportWriter::head(const Start* e) {
   // OD given where every row shares fixed limits.
   std::optional<Window> window = e ? e->window : std::nullopt;
   if (e && !window && !by_rule_ && s_.anvil && s_.outside && (e->limits.min || e->limits.max)) {
-    const Tube tube{*s_.anvil, *s_.outside};
+    const Tube tube{*s_.anvil, *s_.outside, s_.shape};
     if (tube_fault(tube).empty() && rules_fault(tube, e->limits, n.mark).empty()) window = window_of(tube, e->limits);
   }
   if (window && (window->min_reading || window->max_reading)) {
@@ -284,6 +301,15 @@ void ReportWriter::head(const Start* e) {
          e->zone->empty ? "empty: U leaves no wall proven within the limits" : limits_words(proven, n));
   }
   h += "</dl>\n";
+  // A traced measurement is signed for on paper: the operator's name, if
+  // given, and lines for the date and the signature.
+  if (e && e->trace.any()) {
+    h += "<div class=\"signature\">\n<p>Inspected by</p>\n<dl>\n";
+    item(h, "Name", e->trace.operator_name);
+    item(h, "Date", "");
+    item(h, "Signature", "");
+    h += "</dl>\n</div>\n";
+  }
   if (e && s_.budget && e->budget) h += budget_table(*e->budget, n);
   h += "</header>\n";
   put(h);

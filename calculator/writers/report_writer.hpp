@@ -28,6 +28,7 @@ namespace tubewall {
 struct ReportSettings {
   std::string made;                      // the date and time, as written: "2025-03-14 09:30"
   std::optional<double> anvil, outside;  // as given for every reading, or where a row gives none
+  AnvilShape shape = AnvilShape::kFlat;  // of the anvil of every reading
   std::optional<double> wall;            // the nominal wall
   std::optional<Side> plus, minus;       // the tolerance as given
   std::string standard;                  // the standard's name, or empty

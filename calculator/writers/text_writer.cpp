@@ -102,7 +102,7 @@ void decision_line(std::string& block, const TextNumbers& n, const Limits& limit
   figure(block, "Decision rule", value, "");
 }
 
-std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) {
+std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named, const std::string& overdue) {
   const TubeFigures& f = e.figures;
   const auto length = [&](double v) { return f.any() ? n.fixed(v) : std::string(); };
   const std::optional<double> percent = f.variation_percent();
@@ -122,12 +122,13 @@ std::string tube_figures(const TextNumbers& n, const TubeClosed& e, bool named) 
          n.after());
   if (e.limits.rule != nullptr) figure(block, "Rule", rule_words(*e.limits.rule, n.mark), "");
   decision_line(block, n, e.limits, f.largest_expanded());
-  figure(block, "Status", status_text(e.verdict.status, e.verdict.fault), "");
+  figure(block, "Status", status_text(e.verdict.status, e.verdict.fault) + (overdue.empty() ? "" : ", " + overdue), "");
   return block;
 }
 
 void TextWriter::start(const Start& e) {
   origin_ = e.origin;
+  overdue_ = e.trace.overdue_mark();
   tube_column_ = e.tube_column;
   if (origin_ == Origin::kWindow) {
     std::string lines;
@@ -195,20 +196,20 @@ void TextWriter::reading(const Reading& e) {
     p.decimals = 4;
     row.cell(v.assessment ? p.fixed(v.assessment->probability) : "", 10);
   }
-  row.last(verdict_text(v));
+  row.last(overdue_.empty() ? verdict_text(v) : verdict_text(v) + ", " + overdue_);
   put(row.done());
 }
 
 void TextWriter::tube(const TubeClosed& e) {
   if (origin_ != Origin::kCommandLine || e.figures.readings() < 2) return;
   put("\n");
-  put(tube_figures(n_, e, false));
+  put(tube_figures(n_, e, false, overdue_));
 }
 
 void TextSummaryWriter::tube(const TubeClosed& e) {
   if (!first_) put("\n");
   first_ = false;
-  put(tube_figures(n_, e, named_));
+  put(tube_figures(n_, e, named_, overdue_));
 }
 
 void TextSummaryWriter::lot(const LotClosed& e) {

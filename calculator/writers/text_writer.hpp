@@ -41,7 +41,9 @@ void decision_line(std::string& block, const TextNumbers& numbers, const Limits&
 
 // The figures of a tube as text, a line each ("Mean wall = 2.0394 mm"),
 // with "Tube = ID" first when `named`.
-std::string tube_figures(const TextNumbers& numbers, const TubeClosed& tube, bool named);
+// A gauge used past its due date marks the status with `overdue`.
+std::string tube_figures(const TextNumbers& numbers, const TubeClosed& tube, bool named,
+                         const std::string& overdue = {});
 
 // A row a reading. Readings on the command line are followed by the
 // figures of their tube, when there are two or more.
@@ -63,6 +65,7 @@ class TextWriter final : public StreamWriter {
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
   std::string titles_[3];  // reading, wall, inside diameter
+  std::string overdue_;    // the mark on each result of a gauge past its due date
 };
 
 // A block of named figures a tube, a blank line between two.
@@ -71,7 +74,10 @@ class TextSummaryWriter final : public StreamWriter {
   TextSummaryWriter(std::FILE* out, std::string what, TextNumbers numbers)
       : StreamWriter(out, std::move(what)), n_(std::move(numbers)) {}
 
-  void start(const Start& e) override { named_ = e.tube_column; }
+  void start(const Start& e) override {
+    named_ = e.tube_column;
+    overdue_ = e.trace.overdue_mark();
+  }
   void tube(const TubeClosed& e) override;
   // A lot's figures, after the tubes' blocks.
   void lot(const LotClosed& e) override;
@@ -79,6 +85,7 @@ class TextSummaryWriter final : public StreamWriter {
  private:
   TextNumbers n_;
   bool named_ = false;  // each block names its tube
+  std::string overdue_;
   bool first_ = true;
 };
 
