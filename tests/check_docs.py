@@ -5,6 +5,8 @@
 Checks, and prints one line for each fault:
 - every option that --help lists is described in the manual page's
   OPTIONS section and in the README's table of options;
+- the manual page's sections are those of the man-pages conventions, in
+  their order;
 - each example of the README runs as it is written, in the README's order,
   in one scratch directory with the program on PATH, and prints what the
   README shows. In an example:
@@ -141,6 +143,17 @@ def matches(shown, printed):
     return bool(printed) and printed[0] == shown[0] and matches(shown[1:], printed[1:])
 
 
+# The manual page's sections, in the order of the man-pages conventions.
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES",
+            "SEE ALSO"]
+
+
+def check_sections(failures, text):
+    found = [line[4:].strip().strip('"') for line in text.splitlines() if line.startswith(".SH ")]
+    if found != SECTIONS:
+        failures.append(f"the manual page's sections are {found}, not {SECTIONS}")
+
+
 def check_examples(failures, name, blocks):
     work = os.path.join(WORK, os.path.basename(name))
     shutil.rmtree(work, ignore_errors=True)
@@ -172,7 +185,9 @@ def main():
     with open(README, encoding="utf-8") as f:
         check_examples(failures, "README.md", examples(f.read()))
     with open(MANUAL, encoding="utf-8") as f:
-        check_examples(failures, "tubewall.1", manual_examples(f.read()))
+        manual = f.read()
+    check_sections(failures, manual)
+    check_examples(failures, "tubewall.1", manual_examples(manual))
     for failure in failures:
         print(failure)
     print(f"the options and the README's examples: {len(failures)} failures")
