@@ -2,7 +2,9 @@
 #include "formats/csv.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace tubewall::csv {
@@ -426,6 +428,21 @@ std::optional<char> separator_naming(std::string_view line, std::string_view col
   }
   if (!found && unsplit) return ',';
   return found;
+}
+
+FileRead read_whole_file(const std::string& path, std::string& text, int& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = errno;
+    return FileRead::kCannotOpen;
+  }
+  text.clear();
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
+  const bool failed = std::ferror(file) != 0;
+  error = errno;
+  std::fclose(file);
+  return failed ? FileRead::kCannotRead : FileRead::kRead;
 }
 
 }  // namespace tubewall::csv

@@ -149,4 +149,10 @@ void append_field(std::string& record, std::string_view text, bool quoted = fals
 // ", and ;", for a message asking for the separator.
 std::optional<char> separator_naming(std::string_view line, std::string_view column, std::string& ambiguous);
 
+// A small table file read whole, such as a user's rules or a register of
+// gauges: kRead with its bytes in `text`, or why not, with `error` the
+// errno that the failing call left.
+enum class FileRead { kRead, kCannotOpen, kCannotRead };
+FileRead read_whole_file(const std::string& path, std::string& text, int& error);
+
 }  // namespace tubewall::csv

@@ -170,20 +170,16 @@ std::string GaugeRegister::read(std::string_view text, const std::string& source
 }
 
 GaugeRegister::Loaded GaugeRegister::read_file(const std::string& path, std::string& fault) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    fault = "cannot open the register of gauges " + quoted(path) + ": " + std::strerror(errno);
-    return Loaded::kCannotRead;
-  }
   std::string text;
-  char block[4096];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) {
-    fault = "cannot read the register of gauges " + quoted(path) + ": " + std::strerror(error);
-    return Loaded::kCannotRead;
+  int error = 0;
+  switch (csv::read_whole_file(path, text, error)) {
+    case csv::FileRead::kCannotOpen:
+      fault = "cannot open the register of gauges " + quoted(path) + ": " + std::strerror(error);
+      return Loaded::kCannotRead;
+    case csv::FileRead::kCannotRead:
+      fault = "cannot read the register of gauges " + quoted(path) + ": " + std::strerror(error);
+      return Loaded::kCannotRead;
+    case csv::FileRead::kRead: break;
   }
   fault = read(text, path);
   return fault.empty() ? Loaded::kRead : Loaded::kMalformed;

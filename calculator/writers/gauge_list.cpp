@@ -9,6 +9,7 @@
 
 #include "formats/csv.hpp"
 #include "formats/lengths.hpp"
+#include "writers/stream_writer.hpp"
 
 namespace tubewall {
 
@@ -32,19 +33,8 @@ void write_text(const GaugeRegister& gauges, Day today, std::FILE* out) {
   for (const Gauge& g : gauges.gauges())
     rows.push_back(
         {g.id, shape_name(g.shape), diameter_of(g), day_text(g.calibrated), day_text(g.due), state_of(g, today)});
-  std::array<std::size_t, kTextColumns> widths{};
-  for (const auto& row : rows)
-    for (std::size_t i = 0; i < kTextColumns; ++i) widths[i] = std::max(widths[i], row[i].size());
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < kTextColumns; ++i) {
-      line += row[i];
-      // The last column runs on without blanks after it.
-      if (i + 1 < kTextColumns) line.append(widths[i] - row[i].size() + 2, ' ');
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-  }
+  const std::string text = aligned(rows);
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void write_csv(const GaugeRegister& gauges, Day today, std::FILE* out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/csv.hpp"
+#include "writers/stream_writer.hpp"
 
 namespace tubewall {
 
@@ -23,19 +24,8 @@ std::array<std::string, kTextColumns> text_row(const Rule& r) {
 void write_text(const RuleTable& table, std::FILE* out) {
   std::vector<std::array<std::string, kTextColumns>> rows = {{"name", "od", "wall", "rule", "basis", "note"}};
   for (const Rule& r : table.rules()) rows.push_back(text_row(r));
-  std::array<std::size_t, kTextColumns> widths{};
-  for (const auto& row : rows)
-    for (std::size_t i = 0; i < kTextColumns; ++i) widths[i] = std::max(widths[i], row[i].size());
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < kTextColumns; ++i) {
-      line += row[i];
-      // The last column runs on without blanks after it.
-      if (i + 1 < kTextColumns) line.append(widths[i] - row[i].size() + 2, ' ');
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-  }
+  const std::string text = aligned(rows);
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void write_csv(const RuleTable& table, std::FILE* out) {

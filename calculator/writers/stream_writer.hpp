@@ -2,10 +2,13 @@
 // when it fails, and the words of a status.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "events/events.hpp"
 #include "judging/judging.hpp"
@@ -34,6 +37,24 @@ class StreamWriter : public Writer {
   std::string what_;
   bool failed_ = false;
 };
+
+// Rows of text in columns as wide as their widest cell, two blanks
+// between, the last column without blanks after it: a listing's table.
+template <std::size_t N>
+std::string aligned(const std::vector<std::array<std::string, N>>& rows) {
+  std::array<std::size_t, N> widths{};
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < N; ++i) widths[i] = std::max(widths[i], row[i].size());
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < N; ++i) {
+      text += row[i];
+      if (i + 1 < N) text.append(widths[i] - row[i].size() + 2, ' ');
+    }
+    text += '\n';
+  }
+  return text;
+}
 
 // A status as text and CSV write it: its word, and after an error ": " and
 // the reason ("below and error: 1 of 3 readings could not be computed").
