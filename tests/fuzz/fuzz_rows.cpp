@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@
 namespace {
 
 using fuzzing::require;
+using tubewall::csv::Field;
 using tubewall::csv::Record;
 
 // Where a line on stderr says that a record of standard input starts.
@@ -153,24 +155,50 @@ std::vector<Row> check_rows(const std::vector<Record>& input, const Header& head
   const std::vector<Record> output = records_of(run.out);
   require(output.size() == input.size(), "one output record for the header and for each input record");
   const std::size_t n = header.count;
+  const std::vector<Field>& names = input[0].fields;
+  // A computed column stands where the input has a column of its name, the
+  // first such, or after the input's columns; min_wall and max_wall, the
+  // limits, replace the input's own too.
+  std::size_t columns = n;
+  std::vector<bool> computed(n, false);
+  const auto place = [&](std::string_view name, bool append) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (names[i].text == name) {
+        computed[i] = true;
+        return i;
+      }
+    return append ? columns++ : n;
+  };
+  const std::size_t wall_at = place("wall", true);
+  const std::size_t inside_at = place("inside_diameter", true);
+  const std::size_t status_at = place("status", true);
+  place("min_wall", false);
+  place("max_wall", false);
   for (const Record& record : output) {
     require(record.error.empty(), "the output is well-formed CSV");
-    require(record.fields.size() == n + 3, "each output record has the header's fields and three more");
+    require(record.fields.size() == columns, "each output record has the header's fields and the computed ones");
   }
   // The input's fields as they were read, empty ones after a short row's
-  // last, and none past the header's count.
-  const auto check_fields = [n](const Record& in, const Record& out) {
+  // last, and none past the header's count; a number of a column the
+  // program knows may take the output's form.
+  const auto numeric = [&](std::size_t i) {
+    for (const char* known : {"reading", "angle", "anvil", "od", "max_variation", "u", "U"})
+      if (names[i].text == known) return true;
+    return false;
+  };
+  const auto check_fields = [&](const Record& in, const Record& out, bool data) {
     for (std::size_t i = 0; i < n; ++i) {
+      if (data && (computed[i] || numeric(i))) continue;
       const bool present = i < in.fields.size();
       require(out.fields[i].text == (present ? in.fields[i].text : std::string()),
               "the input's fields come first, as they were read");
       require(!present || !in.fields[i].quoted || out.fields[i].quoted, "a field in quotes stays in quotes");
     }
   };
-  check_fields(input[0], output[0]);
-  require(output[0].fields[n].text == "wall" && output[0].fields[n + 1].text == "inside_diameter" &&
-              output[0].fields[n + 2].text == "status",
-          "the header ends with wall, inside_diameter and status");
+  check_fields(input[0], output[0], false);
+  require(output[0].fields[wall_at].text == "wall" && output[0].fields[inside_at].text == "inside_diameter" &&
+              output[0].fields[status_at].text == "status",
+          "the header names wall, inside_diameter and status");
 
   std::vector<Row> rows;
   std::string expected_err;
@@ -179,10 +207,10 @@ std::vector<Row> check_rows(const std::vector<Record>& input, const Header& head
   for (std::size_t k = 1; k < input.size(); ++k) {
     const Record& in = input[k];
     const Record& out = output[k];
-    check_fields(in, out);
-    const std::string& wall = out.fields[n].text;
-    const std::string& inside = out.fields[n + 1].text;
-    const std::string& status = out.fields[n + 2].text;
+    check_fields(in, out, true);
+    const std::string& wall = out.fields[wall_at].text;
+    const std::string& inside = out.fields[inside_at].text;
+    const std::string& status = out.fields[status_at].text;
     if (is_error(status)) {
       ++error_rows;
       expected_err += std::string(kWhere) + std::to_string(in.line) + ": " + status.substr(kError.size()) + "\n";
@@ -214,15 +242,19 @@ std::vector<Row> check_rows(const std::vector<Record>& input, const Header& head
 // The summaries as CSV: the column names, then one record for each run of
 // consecutive rows with the same tube field, which adds up their statuses.
 void check_summaries(const std::vector<Row>& rows, const Run& run) {
-  constexpr const char* kColumns[] = {"tube",      "readings",          "mean_wall",       "min_wall", "max_wall",
-                                      "variation", "variation_percent", "inside_diameter", "status"};
+  constexpr const char* kColumns[] = {
+      "tube",         "readings",      "walls_computed",      "mean_wall",       "smallest_wall",
+      "largest_wall", "variation",     "variation_percent",   "inside_diameter", "min_wall",
+      "max_wall",     "max_variation", "max_variation_given", "status"};
+  constexpr std::size_t kCount = std::size(kColumns);
   const std::vector<Record> output = records_of(run.out);
   require(!output.empty(), "a summary has its column names");
   for (const Record& record : output) {
     require(record.error.empty(), "the summaries are well-formed CSV");
-    require(record.fields.size() == 9, "a summary record has nine fields");
+    require(record.fields.size() == kCount, "a summary record has the summary's fields");
   }
-  for (std::size_t i = 0; i < 9; ++i) require(output[0].fields[i].text == kColumns[i], "the summary's column names");
+  for (std::size_t i = 0; i < kCount; ++i)
+    require(output[0].fields[i].text == kColumns[i], "the summary's column names");
 
   std::size_t next = 1;
   for (std::size_t first = 0, end = 0; first < rows.size(); first = end) {
@@ -243,20 +275,24 @@ void check_summaries(const std::vector<Row>& rows, const Run& run) {
     require(next < output.size(), "a summary for each run of rows of one tube");
     const auto& fields = output[next++].fields;
     require(fields[0].text == rows[first].tube, "a summary names its tube");
-    require(fields[1].text == std::to_string(computed), "a summary counts the walls computed");
-    // The variation as a percentage (field 6) has no value for a mean wall
-    // of 0, which its text shows as 0 too.
-    const bool zero_mean = computed > 0 && std::strtod(fields[2].text.c_str(), nullptr) == 0;
-    for (std::size_t i = 2; i < 8; ++i)
-      require(fields[i].text.empty() == (computed == 0) || (i == 6 && zero_mean && fields[i].text.empty()),
+    require(fields[1].text == std::to_string(faults + computed), "a summary counts every reading");
+    require(fields[2].text == std::to_string(computed), "a summary counts the walls computed");
+    // The variation as a percentage (field 7) has no value for a mean wall
+    // of 0, which its text shows as 0 too; the inside diameter (field 8)
+    // none for a tube of several ODs.
+    const bool zero_mean = computed > 0 && std::strtod(fields[3].text.c_str(), nullptr) == 0;
+    for (std::size_t i = 3; i < 9; ++i)
+      require(fields[i].text.empty() == (computed == 0) || (i == 7 && zero_mean && fields[i].text.empty()) ||
+                  (i == 8 && fields[i].text.empty()),
               "a summary has figures exactly when it has walls");
-    const std::string expected = faults > 0 ? std::string(kError) + std::to_string(faults) + " of " +
-                                                  std::to_string(faults + computed) + " readings could not be computed"
-                                 : below && above ? "below and above"
-                                 : below          ? "below"
-                                 : above          ? "above"
-                                                  : "ok";
-    require(fields[8].text == expected, "a summary's status is its rows' statuses together");
+    // Every failure joined, the limits first, and the reason of an error.
+    std::string expected = below && above ? "below and above" : below ? "below" : above ? "above" : "";
+    if (faults > 0)
+      expected += (expected.empty() ? "error: " : " and error: ") + std::to_string(faults) + " of " +
+                  std::to_string(faults + computed) + (faults + computed == 1 ? " reading" : " readings") +
+                  " could not be computed";
+    if (expected.empty()) expected = "ok";
+    require(fields[kCount - 1].text == expected, "a summary's status is its rows' statuses together");
   }
   require(next == output.size(), "no summary but the tubes'");
 }
