@@ -227,7 +227,7 @@ std::string zsh_action(const OptionEntry& entry, const std::vector<std::string>&
   const std::vector<std::string> list = value_words(entry, standards);
   // The matcher lets a word typed in any case complete, as the program
   // reads a standard's name in any case; its colon is escaped, as
-  // _arguments splits a spec at colons.
+  // _arguments splits the text of each option at colons.
   if (!list.empty())
     return message + "{_wanted values expl " + entry.value + " compadd -M 'm\\:{a-zA-Z}={A-Za-z}' -- " +
            escaped_list(list) + "}";

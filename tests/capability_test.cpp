@@ -541,8 +541,8 @@ TEST(Capability, ThinOrEvenDataGiveNoIndexButAReason) {
     EXPECT_FALSE(f.ppm_below || f.ppm_above || f.worst_lower_95);
     EXPECT_FALSE(f.warning.empty());
   }
-  // Limits that differ within the lot, as a standard's may by OD, are no
-  // one specification to hold the lot against.
+  // Limits that differ within the lot, as a standard's may by OD, leave
+  // the lot no one pair of limits to be held against.
   LotSample differ = lot_of({{2.0, 2.1}, {1.9, 2.05}}, 1.8, 2.2);
   differ.limits_differ = true;
   const LotFigures f = lot_figures(differ);
