@@ -74,4 +74,13 @@ inline constexpr std::size_t kVariationRecordColumns = 13;
 inline constexpr std::size_t kTracedRecordColumns = 20;
 inline constexpr std::string_view kWithdrawn = "withdrawn";
 
+// Whether a column of this name, in a record or any input, holds numbers
+// that the program knows: lengths, an angle, a wall's uncertainty. Every
+// output gives such a number in its own form.
+constexpr bool is_number_column(std::string_view name) noexcept {
+  for (const std::string_view known : {"reading", "angle", "anvil", "od", "max_variation", "u", "U"})
+    if (name == known) return true;
+  return false;
+}
+
 }  // namespace tubewall

@@ -53,11 +53,7 @@ void BenchWriter::start(const Start& e) {
     }
     range("; readings ", w.min_reading, w.max_reading);
   }
-  if (e.limits.max_variation) {
-    line += "; variation up to " + n_.fixed(*e.limits.max_variation) + n_.after();
-    if (e.limits.variation_side && e.limits.variation_side->percent)
-      line += " (" + variation_words(e.limits, n_.mark) + ")";
-  }
+  if (e.limits.max_variation) line += "; variation up to " + variation_limit_text(n_, e.limits);
   // "; U 0.0023 at the minimum, rule conformance"
   if (e.zone) {
     const std::optional<double>& expanded = e.zone->min_expanded ? e.zone->min_expanded : e.zone->max_expanded;

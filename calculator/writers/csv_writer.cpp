@@ -8,6 +8,7 @@
 
 #include "formats/csv.hpp"
 #include "formats/lengths.hpp"
+#include "formats/record_format.hpp"
 #include "judging/standards.hpp"
 
 namespace tubewall {
@@ -68,14 +69,6 @@ constexpr Computed kComputed[] = {{"wall", Slot::kWall},
 constexpr Computed kUncertainty[] = {
     {"u", Slot::kU}, {"U", Slot::kExpanded}, {"decision", Slot::kDecision}, {"p_c", Slot::kP}};
 
-// The input's columns of lengths and angles, whose numbers the writer
-// gives in the file's form.
-bool numeric(std::string_view name) {
-  for (const char* known : {"reading", "angle", "anvil", "od", "max_variation", "u", "U"})
-    if (name == known) return true;
-  return false;
-}
-
 }  // namespace
 
 void CsvWriter::start(const Start& e) {
@@ -120,7 +113,7 @@ void CsvWriter::start(const Start& e) {
       for (const csv::Field& f : e.header->fields) {
         if (!slots_.empty()) record_ += sep;
         csv::append_field(record_, f.text, f.quoted, sep);
-        Slot slot = numeric(f.text) ? Slot::kNumber : Slot::kCopy;
+        Slot slot = is_number_column(f.text) ? Slot::kNumber : Slot::kCopy;
         for (std::size_t c = 0; c < std::size(kComputed); ++c)
           if (!placed[c] && f.text == kComputed[c].name) {
             placed[c] = true;

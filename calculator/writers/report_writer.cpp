@@ -464,12 +464,7 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   figure("Variation, % of the mean", f.any() && percent ? n.fixed(*percent) + " %" : std::string());
   if (const std::optional<double> inside = f.inside_diameter())
     figure("Inside diameter from the mean wall", length(*inside));
-  if (e.limits.max_variation) {
-    std::string limit = n.fixed(*e.limits.max_variation) + n.after();
-    if (e.limits.variation_side && e.limits.variation_side->percent)
-      limit += " (" + variation_words(e.limits, n.mark) + ")";
-    figure("Maximum variation", limit);
-  }
+  figure("Maximum variation", variation_limit_text(n, e.limits));
   if (e.limits.uncertainty.any()) {
     figure("Decision rule", rule_name(e.limits.decision));
     if (f.largest_expanded()) figure("U, the largest of the walls", n.fixed(*f.largest_expanded()) + n.after());

@@ -58,13 +58,17 @@ void figure(std::string& block, const char* name, const std::string& value, cons
 
 }  // namespace
 
-void variation_limit(std::string& block, const TextNumbers& n, const Limits& limits) {
-  if (!limits.max_variation) return;
-  std::string after = n.after();
+std::string variation_limit_text(const TextNumbers& n, const Limits& limits) {
+  if (!limits.max_variation) return {};
+  std::string text = n.fixed(*limits.max_variation) + n.after();
   // A limit given as a share of a wall says so; one given as a length is
   // the length shown.
-  if (limits.variation_side && limits.variation_side->percent) after += " (" + variation_words(limits, n.mark) + ")";
-  figure(block, "Maximum variation", n.fixed(*limits.max_variation), after);
+  if (limits.variation_side && limits.variation_side->percent) text += " (" + variation_words(limits, n.mark) + ")";
+  return text;
+}
+
+void variation_limit(std::string& block, const TextNumbers& n, const Limits& limits) {
+  figure(block, "Maximum variation", variation_limit_text(n, limits), "");
 }
 
 std::string budget_block(const TextNumbers& n, const Budget& b) {

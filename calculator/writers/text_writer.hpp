@@ -28,6 +28,10 @@ struct TextNumbers {
 // "Maximum variation = 0.2000 mm (10% of the nominal wall)", a line added
 // to `block` where `limits` judge the variation.
 void variation_limit(std::string& block, const TextNumbers& numbers, const Limits& limits);
+// The variation limit as every text shows it, "0.1000 mm (5% of the
+// nominal wall)": what it was given as where that was a share of a wall;
+// empty where `limits` judge no variation.
+std::string variation_limit_text(const TextNumbers& numbers, const Limits& limits);
 
 // The budget of a wall as a block of lines: a line an input with its value,
 // u, sensitivity and contribution, then u_c, k and U.
