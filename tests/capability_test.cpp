@@ -176,12 +176,8 @@ TEST(Capability, AReadingNotComputedIsLeftOutAndChangesNoVerdict) {
   std::string day = file_text(TUBEWALL_CAPABILITY_DAY);
   const std::size_t at = day.find("T03,");
   day.replace(at, day.find('\r', at) - at, "T03,2.2x");
-  Options o;
-  o.anvil = 6.35;
-  o.outside = 50;
-  o.min_wall = 1.8;
-  o.max_wall = 2.2;
-  o.input = "-";
+  Options o = day_options();
+  o.capability = false;
   o.summary = true;
   testing_streams::InputFile in(day);
   testing_streams::OutputFile out, err;
