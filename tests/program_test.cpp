@@ -67,7 +67,10 @@ Finished run_piped(const std::string* input, std::vector<const char*> args = {})
   std::string command = kProgram;
   for (const char* arg : args) command += std::string(" \"") + arg + "\"";
   command += " < " + in + " > " + out + " 2> " + err;
-  const int status = std::system(command.c_str());
+  int status = std::system(command.c_str());
+  // -1 says that no command processor could be started, which a loaded
+  // wine now and then fails to do: the program never ran, so it runs again.
+  if (status == -1) status = std::system(command.c_str());
   Finished run{contents(out.c_str()), contents(err.c_str()), status};
   for (const std::string& path : {in, out, err}) std::remove(path.c_str());
   return run;
