@@ -1,11 +1,21 @@
-# The report of tests/report/day.csv in a real browser: headless Chromium
-# prints it to PDF, pdfinfo counts its pages, and pdftotext finds each
-# tube's section, its ID, mean wall and status, whole on one page. The
-# figures expected are the program's own, from its --summary of the file.
+# The reports in a real browser: headless Chromium prints them to PDF,
+# pdfinfo counts the pages, and pdftotext reads them back.
 #
-# TUBEWALL is the program, FIXTURE the CSV file, WORK a directory of the
-# test's own. Without Chromium or poppler's tools the test says SKIPPED
-# and why.
+# The report of tests/report/day.csv: each tube's section, its ID, mean
+# wall and status, whole on one page. The figures expected are the
+# program's own, from its --summary of the file.
+#
+# The report of a traced day made here: 60 tubes after one with a
+# 40-character ID and an 80-character note, measured with the gauge M-07 of
+# tests/report/lab.csv for an order whose text needs escaping. Page 1
+# holds the order, the heat, the gauge with its calibration date, and the
+# first tube, its long ID whole; every tube's section stands on one page;
+# each page of the overview starts with its header; no word stands past
+# the page's right margin.
+#
+# TUBEWALL is the program, FIXTURE the CSV file, GAUGES the register, WORK
+# a directory of the test's own. Without Chromium or poppler's tools the
+# test says SKIPPED and why.
 cmake_minimum_required(VERSION 3.21)
 
 find_program(CHROMIUM NAMES chromium chromium-browser)
@@ -38,27 +48,52 @@ set(sandbox)
 if(uid STREQUAL "0")
   set(sandbox --no-sandbox)
 endif()
-string(REPLACE "%" "%25" url "${report}")
-string(REPLACE " " "%20" url "${url}")
-execute_process(
-  COMMAND "${CHROMIUM}" --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-          --disable-component-update --disable-sync ${sandbox} "--user-data-dir=${WORK}/profile"
-          --no-pdf-header-footer "--print-to-pdf=${pdf}" "file://${url}"
-  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE chromium_errors TIMEOUT 120)
-if(NOT EXISTS "${pdf}")
-  message(FATAL_ERROR "Chromium (status ${status}) printed no PDF:\n${chromium_errors}")
-endif()
 
-execute_process(COMMAND "${PDFINFO}" "${pdf}" OUTPUT_VARIABLE info RESULT_VARIABLE status)
-if(NOT info MATCHES "Pages: +([0-9]+)" OR CMAKE_MATCH_1 LESS 1)
-  message(FATAL_ERROR "pdfinfo (status ${status}) gives no pages:\n${info}")
-endif()
-set(pages ${CMAKE_MATCH_1})
+# Prints the report `html` to `pdf`, and sets `pages` to its count of pages
+# and text_1, text_2, ... to each page's text as laid out.
+function(print html pdf)
+  string(REPLACE "%" "%25" url "${html}")
+  string(REPLACE " " "%20" url "${url}")
+  execute_process(
+    COMMAND "${CHROMIUM}" --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+            --disable-component-update --disable-sync ${sandbox} "--user-data-dir=${WORK}/profile"
+            --no-pdf-header-footer "--print-to-pdf=${pdf}" "file://${url}"
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE chromium_errors TIMEOUT 120)
+  if(NOT EXISTS "${pdf}")
+    message(FATAL_ERROR "Chromium (status ${status}) printed no PDF of ${html}:\n${chromium_errors}")
+  endif()
+  execute_process(COMMAND "${PDFINFO}" "${pdf}" OUTPUT_VARIABLE info RESULT_VARIABLE status)
+  if(NOT info MATCHES "Pages: +([0-9]+)" OR CMAKE_MATCH_1 LESS 1)
+    message(FATAL_ERROR "pdfinfo (status ${status}) gives no pages:\n${info}")
+  endif()
+  set(pages ${CMAKE_MATCH_1} PARENT_SCOPE)
+  foreach(page RANGE 1 ${CMAKE_MATCH_1})
+    execute_process(COMMAND "${PDFTOTEXT}" -layout -f ${page} -l ${page} "${pdf}" - OUTPUT_VARIABLE text)
+    set(text_${page} "${text}" PARENT_SCOPE)
+  endforeach()
+endfunction()
 
-# The text of each page, as laid out.
-foreach(page RANGE 1 ${pages})
-  execute_process(COMMAND "${PDFTOTEXT}" -layout -f ${page} -l ${page} "${pdf}" - OUTPUT_VARIABLE text_${page})
-endforeach()
+# Fails unless the section of tube `id` starts on exactly one page, which
+# also has its status: a section split across pages has its heading on one
+# and its status on the next.
+function(expect_one_page id)
+  # A long ID may wrap in the status's row: its start is enough there.
+  string(SUBSTRING "${id}" 0 8 start)
+  set(found 0)
+  foreach(page RANGE 1 ${pages})
+    if(text_${page} MATCHES "(^|\n) *Tube ${id} *\n")
+      math(EXPR found "${found} + 1")
+      if(NOT text_${page} MATCHES "Status of tube[ \n]+${start}")
+        message(SEND_ERROR "page ${page} has the heading of tube ${id}'s section, but not its status")
+      endif()
+    endif()
+  endforeach()
+  if(NOT found EQUAL 1)
+    message(SEND_ERROR "tube ${id}'s heading is on ${found} pages, not one")
+  endif()
+endfunction()
+
+print("${report}" "${pdf}")
 
 # Each tube of the summary: its section's heading, its mean wall and the
 # first word of its status on one page.
@@ -76,10 +111,9 @@ foreach(row IN LISTS rows)
   list(GET fields -1 status)
   string(REGEX MATCH "^[a-z]+" word "${status}")
   math(EXPR tubes "${tubes} + 1")
-  set(found 0)
+  expect_one_page(${id})
   foreach(page RANGE 1 ${pages})
     if(text_${page} MATCHES "(^|\n) *Tube ${id} *\n")
-      math(EXPR found "${found} + 1")
       if(NOT text_${page} MATCHES "Mean wall +${mean}[^\n]*\n")
         message(SEND_ERROR "page ${page}, with tube ${id}'s section, lacks its mean wall ${mean}")
       endif()
@@ -88,10 +122,84 @@ foreach(row IN LISTS rows)
       endif()
     endif()
   endforeach()
-  if(NOT found EQUAL 1)
-    message(SEND_ERROR "tube ${id}'s heading is on ${found} pages, not one")
-  endif()
 endforeach()
 if(NOT tubes EQUAL 3)
   message(SEND_ERROR "the summary has ${tubes} tubes, not 3:\n${summary}")
 endif()
+
+# ---------------------------------------------------------------- a traced day
+
+set(long_id "HEAT2291LOT0042TUBE000017ORDER4711XY0001")
+set(note "pitted near the weld seam, measured again twice at ninety degrees, the same wall")
+set(day "${WORK}/traced.csv")
+file(WRITE "${day}" "tube,reading,angle,note\n${long_id},2.22,0,\n${long_id},2.23,90,\"${note}\"\n")
+file(APPEND "${day}" "${long_id},2.21,180,\n${long_id},2.24,270,\n")
+set(ids)
+foreach(i RANGE 1 60)
+  string(LENGTH "${i}" digits)
+  math(EXPR zeros "3 - ${digits}")
+  string(REPEAT "0" ${zeros} padding)
+  set(id "T${padding}${i}")
+  list(APPEND ids ${id})
+  foreach(reading 2.22 2.23 2.21 2.24)
+    file(APPEND "${day}" "${id},${reading},,\n")
+  endforeach()
+endforeach()
+set(order "<4711 & \"x\">")
+set(report "${WORK}/traced.html")
+set(pdf "${WORK}/traced.pdf")
+execute_process(COMMAND "${TUBEWALL}" --gauges "${GAUGES}" --gauge M-07 --operator "A. Inspector" --order "${order}"
+                        --heat H-2291 --lot L-42 -o 50 --wall 2 --tolerance 10% --input "${day}" --report "${report}"
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tubewall exited with ${status}, not 0, for the traced day: ${errors}")
+endif()
+print("${report}" "${pdf}")
+
+# Page 1: the head of the inspection, and the first tube below it rather
+# than on page 2.
+foreach(shown "Order +${order}" "Heat +H-2291" "Gauge +M-07, calibrated 2026-05-02" "\n *Tube ${long_id} *\n")
+  string(REPLACE "&" "\\&" shown "${shown}")
+  if(NOT text_1 MATCHES "${shown}")
+    message(SEND_ERROR "page 1 lacks '${shown}':\n${text_1}")
+  endif()
+endforeach()
+
+# Every section on one page, the long ID's and the 60 after it.
+foreach(id IN LISTS ids ITEMS ${long_id})
+  expect_one_page(${id})
+endforeach()
+
+# The note, wrapped in its cell, comes back whole in reading order.
+execute_process(COMMAND "${PDFTOTEXT}" "${pdf}" - OUTPUT_VARIABLE words)
+string(REGEX REPLACE "[ \n]+" " " words "${words}")
+string(FIND "${words}" "${note}" at)
+if(at EQUAL -1)
+  message(SEND_ERROR "the printed report lacks the note '${note}'")
+endif()
+
+# Each page with rows of the overview starts them with its header.
+set(overview_pages 0)
+foreach(page RANGE 1 ${pages})
+  if(text_${page} MATCHES "\n *[0-9]+ +T0[0-9][0-9] +4 ")
+    math(EXPR overview_pages "${overview_pages} + 1")
+    if(NOT text_${page} MATCHES "# +tube +readings +smallest +mean +largest")
+      message(SEND_ERROR "page ${page} has rows of the overview without its header")
+    endif()
+  endif()
+endforeach()
+if(overview_pages LESS 2)
+  message(SEND_ERROR "the overview of 61 tubes is on ${overview_pages} pages, not several")
+endif()
+
+# No word past the right margin of its page: nothing spilled, nothing cut.
+execute_process(COMMAND "${PDFTOTEXT}" -bbox "${pdf}" - OUTPUT_VARIABLE boxes)
+string(REGEX MATCH "<page width=\"([0-9]+)" width "${boxes}")
+math(EXPR right "${CMAKE_MATCH_1} - 34 + 1")  # 12 mm of margin is 34 points
+string(REGEX MATCHALL "xMax=\"[0-9]+[^>]*>[^<]*" ends "${boxes}")
+foreach(end IN LISTS ends)
+  string(REGEX MATCH "xMax=\"([0-9]+)[^>]*>(.*)" end "${end}")
+  if(CMAKE_MATCH_1 GREATER right)
+    message(SEND_ERROR "'${CMAKE_MATCH_2}' ends at ${CMAKE_MATCH_1} points, past the margin at ${right}")
+  endif()
+endforeach()
