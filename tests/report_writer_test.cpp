@@ -288,6 +288,114 @@ TEST(ReportWriter, HeadNamesWhoMeasuredWhatAboveASignature) {
   EXPECT_EQ(untraced.find("class=\"signature\""), std::string::npos);
 }
 
+// A gauge used past its due date marks each result taken with it: every
+// reading's status, every tube's, and every row of the overview; a gauge
+// in calibration marks none.
+TEST(ReportWriter, MarksEachResultOfAnOverdueGauge) {
+  const std::string mark = ", calibration overdue since <span class=\"day\">2026-12-01</span>";
+  struct Case {
+    const char* what;
+    std::string overdue_since;
+    std::size_t marks;
+  };
+  const Case cases[] = {
+      {"overdue: 9 readings, 3 tubes' statuses and their 3 rows", "2026-12-01", 15},
+      {"in calibration", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Limits limits = kLimits;
+    limits.uncertainty.mpe = 0.01;  // a verdict near a limit is worded as such, and marked too
+    Day day(Origin::kRows, limits);
+    day.start().trace.gauge = "M-07";
+    day.start().trace.overdue_since = c.overdue_since;
+    day.tube("A", 2.22).tube("B", 1.95, true);
+    day.reading("C", 2.22).close("C");
+    const std::string report = day.written();
+    EXPECT_EQ(count(report, mark), c.marks);
+    // Nowhere else below the head, where the gauge's line says it once.
+    EXPECT_EQ(count(report.substr(report.find("</header>")), "overdue since"), c.marks);
+    const std::string overview = report.substr(report.find("<h2>Overview</h2>"));
+    EXPECT_EQ(count(overview, mark), c.marks == 0 ? 0u : 3u);
+  }
+}
+
+// A tube's readings with a note or an overdue mark, whose words need room,
+// take the section's whole width after its figures; any other stands
+// beside the picture, before them.
+TEST(ReportWriter, GivesReadingsWithWordsTheSectionsWidth) {
+  struct Case {
+    const char* what;
+    std::string note, overdue_since;
+    bool below;
+  };
+  const Case cases[] = {
+      {"neither", "", "", false},
+      {"a note", "pitted near the weld seam", "", true},
+      {"an overdue gauge", "", "2026-12-01", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day;
+    day.start().trace.overdue_since = c.overdue_since;
+    day.reading("A", 2.22, 0, c.note).reading("A", 2.23, 180).close("A");
+    const std::string report = day.written();
+    const std::string section = between(report, "<section class=\"tube\"", "</section>");
+    const std::size_t readings = section.find("<table class=\"readings\">");
+    const std::size_t figures = section.find("<table class=\"figures\">");
+    ASSERT_NE(readings, std::string::npos);
+    ASSERT_NE(figures, std::string::npos);
+    EXPECT_EQ(readings > figures, c.below);
+    // Below, it stands outside the pair of the picture and the figures.
+    EXPECT_EQ(readings > section.rfind("</div>"), c.below);
+  }
+}
+
+// Every picture begins with its <title> and its <desc>: the sections, the
+// overview's bars, the marks of each status and the budget's bars.
+TEST(ReportWriter, EveryPictureHasATitleAndADescription) {
+  const auto budgeted = [] {
+    Limits limits = kLimits;
+    limits.uncertainty.mpe = 0.01;
+    limits.decision = DecisionRule::kConformance;
+    Day day(Origin::kCommandLine, limits);
+    day.start().budget = budget_of(limits.uncertainty, kTube, 2.22);
+    day.reading("", 2.22).reading("", 1.95).close("");
+    ReportSettings s = settings();
+    s.budget = true;
+    return day.written(s);
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> report;
+    const char* kind;  // a picture of this class must be among them
+  };
+  const Case cases[] = {
+      {"a day of every status", [] { return counted_day().written(); }, "mark"},
+      {"a tube of no wall", [] { return Day().tube("E", 2.22, true).written(); }, "section"},
+      {"a budget and its guard bands", budgeted, "bar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = c.report();
+    EXPECT_NE(report.find(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"") + c.kind),
+              std::string::npos);
+    std::size_t pictures = 0;
+    for (std::size_t at = report.find("<svg "); at != std::string::npos; at = report.find("<svg ", at + 1)) {
+      ++pictures;
+      const std::size_t open = report.find('>', at) + 1;
+      const std::size_t title_end = report.find("</title>", open);
+      ASSERT_EQ(report.compare(open, 7, "<title>"), 0) << report.substr(at, 200);
+      ASSERT_GT(title_end, open + 7) << "an empty title: " << report.substr(at, 200);
+      ASSERT_EQ(report.compare(title_end + 8, 6, "<desc>"), 0) << report.substr(at, 200);
+      ASSERT_NE(report.compare(title_end + 14, 7, "</desc>"), 0) << "an empty description: " << report.substr(at, 200);
+    }
+    EXPECT_GT(pictures, 3u);
+  }
+  // The budget's bars are among them.
+  EXPECT_NE(budgeted().find("<table class=\"budget\">"), std::string::npos);
+}
+
 // What the report says in words: its counts, the tolerance, the ring,
 // and the sentence on the tubes without a section, each as one fragment
 // that must be there, or must not.
@@ -364,6 +472,34 @@ TEST(ReportWriter, SaysWhatItCounts) {
        true},
       {"the ring of a rule on the nominal wall", [&] { return of_rule(nominal); }, "Ring: the nominal wall", true},
       {"the ring without a rule", [] { return counted_day().written(); }, "Ring: the nominal wall", true},
+      {"the anvil of rows that may give their own, in its units",
+       [] {
+         ReportSettings s = settings();
+         s.numbers.units = "mm";
+         return counted_day().written(s);
+       },
+       "<dt>Anvil</dt><dd>6.3500 mm (unless a row gives its own)</dd>", true},
+      {"the OD of rows that may give their own, without units", [] { return counted_day().written(); },
+       "<dt>OD</dt><dd>50.0000 (unless a row gives its own)</dd>", true},
+      {"the words of a program, not of a customer", [] { return counted_day().written(); }, "where a row gives none",
+       false},
+      {"the units where they are given",
+       [] {
+         ReportSettings s = settings();
+         s.numbers.units = "mm";
+         return counted_day().written(s);
+       },
+       "<dt>Units</dt><dd>mm</dd>", true},
+      {"nothing of units where none are given", [] { return counted_day().written(); }, "Units", false},
+      {"the U of each wall where the run has no one budget",
+       [] {
+         Limits limits = kLimits;
+         limits.uncertainty.mpe = 0.01;
+         Day day(Origin::kRows, limits);
+         day.tube("A", 2.22);
+         return day.written();
+       },
+       "<dt>U</dt><dd>each wall&#39;s own, in its tube&#39;s table, k = 2</dd>", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -20,18 +20,19 @@ namespace {
 
 struct MarkStyle {
   const char* colour;
-  const char* word;  // in the legend
+  const char* word;   // in the legend
+  const char* shape;  // in words, for the icon's description
 };
 
 // Colours that stay apart for most colour-blind eyes, and shapes that stay
 // apart in black and white.
 constexpr MarkStyle kMarks[] = {
-    {"#1b7a36", "ok"},            // a circle
-    {"#c0262d", "below"},         // a triangle pointing down: less wall
-    {"#1d4fb8", "above"},         // a triangle pointing up: more wall
-    {"#b35900", "variation"},     // a diamond
-    {"#000000", "error"},         // a cross
-    {"#7b3294", "inconclusive"},  // a square: within U of a limit, nothing proven
+    {"#1b7a36", "ok", "a green circle"},
+    {"#c0262d", "below", "a red triangle pointing down"},  // less wall
+    {"#1d4fb8", "above", "a blue triangle pointing up"},   // more wall
+    {"#b35900", "variation", "an orange diamond"},
+    {"#000000", "error", "a black cross"},
+    {"#7b3294", "inconclusive", "a purple square"},  // within U of a limit, nothing proven
 };
 
 const MarkStyle& style(Mark mark) { return kMarks[static_cast<int>(mark)]; }
@@ -354,9 +355,13 @@ Mark mark_of(Status status) noexcept {
   return Mark::kOk;
 }
 
+// Hidden from a screen reader, which reads the status's word beside it.
 std::string mark_icon(Mark mark) {
   std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"mark\" viewBox=\"0 0 14 14\" aria-hidden=\"true\">";
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"mark\" viewBox=\"0 0 14 14\" aria-hidden=\"true\"><title>";
+  (svg += style(mark).word) += "</title><desc>";
+  ((svg += "The mark of ") += style(mark).word) += ": ";
+  (svg += style(mark).shape) += ".</desc>";
   append_mark(svg, mark, 7, 7);
   return svg + "</svg>";
 }
@@ -485,7 +490,15 @@ std::string walls_bar(const TubeFigures& f, const Limits& limits, const TextNumb
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"bar\" viewBox=\"0 0 200 16\" role=\"img\"><title>";
   markup::append_escaped(svg, title);
-  svg += "</title>";
+  svg += "</title><desc>";
+  std::string desc = f.any() ? "A dark bar from the tube's smallest wall to its largest, and a tick at its mean"
+                             : "An empty line: the tube has no wall to draw";
+  if (limits.min || limits.max) {
+    desc += ", on the shaded band of the walls that its limits allow";
+    if (f.largest_expanded() && limits.decision != DecisionRule::kSimple) desc += ", darker within U of a limit";
+  }
+  markup::append_escaped(svg, desc + ".");
+  svg += "</desc>";
   if (limits.min || limits.max) {
     const double from = limits.min ? x(*limits.min) : 0;
     const double to = limits.max ? x(*limits.max) : 200;

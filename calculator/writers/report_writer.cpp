@@ -34,13 +34,15 @@ body { max-width: 186mm; margin: 1.5em auto; padding: 0 1em; }
 h1 { font-size: 1.6em; margin: 0 0 0.4em; }
 h2 { font-size: 1.25em; margin: 0 0 0.2em; }
 p { margin: 0.3em 0; }
-dl.settings { display: grid; grid-template-columns: max-content auto; gap: 0.1em 1.2em; margin: 0 0 1em; }
+.head { display: flex; flex-wrap: wrap; gap: 0 2em; margin: 0 0 1em; }
+dl.settings { flex: 1 1 80mm; min-width: 0; display: grid; grid-template-columns: max-content auto; gap: 0.1em 1.2em; margin: 0; align-content: start; }
 dl.settings dt { font-weight: bold; }
 dl.settings dd { margin: 0; overflow-wrap: anywhere; }
 .signature { break-inside: avoid; page-break-inside: avoid; margin: 0 0 1em; }
-.signature dl { display: grid; grid-template-columns: max-content 70mm; gap: 1.1em 1em; margin: 0.4em 0 0; }
+.signature dl { display: flex; flex-wrap: wrap; gap: 1.1em 1.5em; margin: 0.4em 0 0; }
+.signature dl > div { flex: 1 1 45mm; display: flex; gap: 0.6em; }
 .signature dt { font-weight: bold; }
-.signature dd { margin: 0; min-height: 1.4em; border-bottom: 1px solid #111; }
+.signature dd { flex: 1; margin: 0; min-height: 1.4em; border-bottom: 1px solid #111; }
 section { border-top: 1px solid #888; padding: 0.8em 0; }
 section.tube { break-inside: avoid; page-break-inside: avoid; }
 .about { color: #333; }
@@ -50,22 +52,30 @@ svg.section { width: 80mm; height: auto; flex: none; font-size: 10.5px; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin: 0 0 0.6em; }
 th, td { padding: 0.1em 0.45em; text-align: right; border-bottom: 1px solid #ccc; vertical-align: top; }
 thead th { border-bottom: 1.5px solid #555; white-space: nowrap; }
+thead th.text { white-space: normal; }
+tr { break-inside: avoid; page-break-inside: avoid; }
 tr.reason td { padding-left: 2em; }
 th.text, td.text { text-align: left; }
 table.readings, table.figures { width: 100%; }
 tr.flag td, tr.flag th { font-weight: bold; }
-td.why { font-weight: normal !important; overflow-wrap: anywhere; }
+td.why { font-weight: normal !important; overflow-wrap: anywhere; min-width: min(7em, 15vw); }
+td.id { overflow-wrap: anywhere; min-width: min(6em, 12vw); }
+span.day { white-space: nowrap; }
 table.figures th { text-align: left; font-weight: normal; white-space: nowrap; }
 table.figures tr:last-child th { white-space: normal; overflow-wrap: anywhere; }
 tr.flag td:first-child { border-left: 4px solid #000; }
 svg.mark { width: 0.85em; height: 0.85em; vertical-align: -0.1em; margin-right: 0.25em; }
-svg.bar { width: 52mm; height: 4.2mm; vertical-align: middle; }
+svg.bar { width: 52mm; max-width: 100%; height: 4.2mm; vertical-align: middle; }
 svg.histogram, svg.chart { width: 88mm; height: auto; flex: none; font-size: 9px; }
 a { color: inherit; }
 @page { size: portrait; margin: 14mm 12mm; }
 @media print {
-  :root { font-size: 9pt; }
+  :root { font-size: 9pt; line-height: 1.25; }
   body { max-width: none; margin: 0; padding: 0; }
+  svg.section { width: 60mm; }
+  svg.bar { width: 40mm; }
+  th, td { padding: 0.1em 0.3em; }
+  section { padding: 0.6em 0; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
 )";
@@ -184,9 +194,14 @@ std::string budget_table(const Budget& b, const TextNumbers& n) {
     TextNumbers ratio = n;
     ratio.decimals = 4;
     row.cell(ratio.fixed(c.sensitivity)).cell(finer.fixed(c.contribution));
+    // Hidden from a screen reader, which reads the contribution beside it.
     std::string bar =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"bar\" viewBox=\"0 0 200 16\" "
-        "aria-hidden=\"true\"><rect x=\"0\" y=\"3\" height=\"10\" fill=\"#5b6f8f\" width=\"";
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"bar\" viewBox=\"0 0 200 16\" aria-hidden=\"true\"><title>";
+    text(bar, std::string(input_name(c.input)) + ": " + finer.fixed(c.contribution) + n.after());
+    bar += "</title><desc>";
+    text(bar, "A bar as long beside the others as its contribution beside the largest, " + finer.fixed(largest) +
+                  n.after() + ".");
+    bar += "</desc><rect x=\"0\" y=\"3\" height=\"10\" fill=\"#5b6f8f\" width=\"";
     append_fixed(bar, largest > 0 ? 200 * c.contribution / largest : 0, 2);
     bar += "\"/></svg>";
     row.markup(bar);
@@ -232,7 +247,9 @@ void ReportWriter::head(const Start* e) {
   text(h, "Tube walls: " + source);
   h += "</title>\n<style>";
   h += kStyle;
-  h += "</style>\n</head>\n<body>\n<header>\n<h1>Tube walls</h1>\n<dl class=\"settings\">\n";
+  // Two blocks side by side where the page allows: what was measured, by
+  // whom and with what; then what it was measured against.
+  h += "</style>\n</head>\n<body>\n<header>\n<h1>Tube walls</h1>\n<div class=\"head\">\n<dl class=\"settings\">\n";
   item(h, "Made", s_.made.empty() ? "at an unknown time" : s_.made + ", local time");
   item(h, "Program", "tubewall " TUBEWALL_VERSION);
   item(h, "Source", source);
@@ -247,8 +264,9 @@ void ReportWriter::head(const Start* e) {
            t.gauge + (t.calibrated.empty() ? "" : ", calibrated " + t.calibrated) +
                (t.overdue_since.empty() ? "" : ", " + t.overdue_mark()));
   }
+  h += "</dl>\n<dl class=\"settings\">\n";
   if (s_.shape != AnvilShape::kFlat) item(h, "Anvil shape", shape_name(s_.shape));
-  const std::string per_row = origin_ == Origin::kRows ? ", where a row gives none" : "";
+  const std::string per_row = origin_ == Origin::kRows ? " (unless a row gives its own)" : "";
   const std::string rows_own = origin_ == Origin::kRows ? "each row's own" : "none given";
   item(h, "Anvil", s_.anvil ? n.fixed(*s_.anvil) + n.after() + per_row : rows_own);
   item(h, "OD", s_.outside ? n.fixed(*s_.outside) + n.after() + per_row : rows_own);
@@ -267,7 +285,8 @@ void ReportWriter::head(const Start* e) {
     item(h, "Greatest variation", n.fixed(*e->limits.max_variation) + n.after());
   else if (s_.max_variation)
     item(h, "Greatest variation", side_text(*s_.max_variation, n.mark));
-  item(h, "Units", n.units.empty() ? "none given" : n.units);
+  // Without units the lengths are bare numbers, and the head says nothing of units.
+  if (!n.units.empty()) item(h, "Units", n.units);
   item(h, "Decimals", std::to_string(n.decimals));
   // The window of readings: the command line's, or that of the anvil and
   // OD given where every row shares fixed limits.
@@ -290,8 +309,12 @@ void ReportWriter::head(const Start* e) {
     if (e->limits.decision == DecisionRule::kNonConformance)
       rule += " (ISO 14253-1): below or above only outside the limits widened by U";
     item(h, "Decision rule", rule);
+    // One U where the run has one budget; else each wall has its own, and
+    // the head gives the coverage that all of them share.
     if (e->budget)
       item(h, "U", n.fixed(e->budget->expanded) + n.after() + ", k = " + shown(e->budget->coverage, n.mark));
+    else
+      item(h, "U", "each wall's own, in its tube's table, k = " + shown(e->limits.uncertainty.coverage, n.mark));
   }
   if (e && e->zone && e->limits.decision != DecisionRule::kSimple) {
     Limits proven;
@@ -300,14 +323,18 @@ void ReportWriter::head(const Start* e) {
     item(h, "Window proven",
          e->zone->empty ? "empty: U leaves no wall proven within the limits" : limits_words(proven, n));
   }
-  h += "</dl>\n";
+  h += "</dl>\n</div>\n";
   // A traced measurement is signed for on paper: the operator's name, if
   // given, and lines for the date and the signature.
   if (e && e->trace.any()) {
+    // A line each, side by side where they fit.
     h += "<div class=\"signature\">\n<p>Inspected by</p>\n<dl>\n";
-    item(h, "Name", e->trace.operator_name);
-    item(h, "Date", "");
-    item(h, "Signature", "");
+    for (const auto& [name, value] :
+         {std::pair{"Name", e->trace.operator_name}, {"Date", std::string()}, {"Signature", std::string()}}) {
+      h += "<div>";
+      item(h, name, value);
+      h += "</div>\n";
+    }
     h += "</dl>\n</div>\n";
   }
   if (e && s_.budget && e->budget) h += budget_table(*e->budget, n);
@@ -316,8 +343,28 @@ void ReportWriter::head(const Start* e) {
   started_ = true;
 }
 
+// A status cell, marked where the gauge was overdue as every output marks
+// each of its results.
+std::string ReportWriter::status(Status status, const std::string& fault) const {
+  std::string cell = status_cell(status, fault);
+  append_overdue(cell);
+  return cell;
+}
+
+// ", calibration overdue since 2026-12-01", its date kept whole on one line
+// in a narrow column; nothing where the gauge was in calibration.
+void ReportWriter::append_overdue(std::string& cell) const {
+  if (overdue_.empty()) return;
+  const std::size_t date = overdue_.rfind(' ') + 1;
+  text(cell, ", " + overdue_.substr(0, date));
+  cell += "<span class=\"day\">";
+  text(cell, overdue_.substr(date));
+  cell += "</span>";
+}
+
 void ReportWriter::start(const Start& e) {
   origin_ = e.origin;
+  overdue_ = e.trace.overdue_mark();
   by_rule_ = e.by_rule;
   tube_column_ = e.tube_column;
   head(&e);
@@ -367,30 +414,12 @@ std::pair<std::string, std::string> ReportWriter::names(std::string_view id) con
   return {"The tube", "the tube"};
 }
 
-void ReportWriter::section(const TubeClosed& e, long number) {
+// The readings, each as it was judged; the columns that some reading of
+// the tube fills.
+std::string ReportWriter::readings_table(const TubeClosed& e) const {
   const TextNumbers& n = s_.numbers;
   const TubeFigures& f = e.figures;
-  const auto [heading, name] = names(e.id);
-  const std::optional<double> outside = f.outside();
-  const auto [ring, ring_words] = ring_of(s_, e.limits, f);
-
-  std::string out = "<section class=\"tube\" id=\"tube-" + std::to_string(number) + "\">\n<h2>";
-  text(out, heading);
-  out += "</h2>\n<p class=\"about\">";
-  std::string about = "Tube " + std::to_string(number) + " of the run";
-  if (outside) about += " \u00b7 OD " + n.fixed(*outside) + n.after();
-  about += " \u00b7 " + std::to_string(readings_.size()) + (readings_.size() == 1 ? " reading" : " readings");
-  if (const std::string l = limits_words(e.limits, n); !l.empty()) about += " \u00b7 limits " + l;
-  if (e.limits.rule != nullptr) about += " \u00b7 rule " + rule_words(*e.limits.rule, n.mark);
-  text(out, about);
-  out += "</p>\n<div class=\"pair\">\n";
-  const std::optional<double> guard =
-      e.limits.decision != DecisionRule::kSimple ? f.largest_expanded() : std::optional<double>();
-  out += section_picture(Section{name, &readings_, outside, ring, ring_words, e.limits, &n, guard});
-  out += "\n<div>\n";
-
-  // The readings, each as it was judged; the columns that some reading of
-  // the tube fills.
+  std::string out;
   const bool lines = origin_ == Origin::kRows;
   const bool angles = std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return r.angle; });
   const bool notes = std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return !r.note.empty(); });
@@ -426,11 +455,12 @@ void ReportWriter::section(const TubeClosed& e, long number) {
         append_fixed(p, v.assessment->probability, 4, n.mark);
         std::string cell = mark_icon(mark_of(v.status));
         text(cell, verdict_text(v));
+        append_overdue(cell);
         out += "<td class=\"text\" title=\"";
         text(out, p);
         out += "\">" + cell + "</td>";
       } else {
-        row.markup(status_cell(v.status, {}), "text");
+        row.markup(status(v.status, {}), "text");
       }
       if (notes) row.cell(r.note, "text why");
     }
@@ -442,6 +472,36 @@ void ReportWriter::section(const TubeClosed& e, long number) {
     }
   }
   out += "</tbody>\n</table>\n";
+  return out;
+}
+
+void ReportWriter::section(const TubeClosed& e, long number) {
+  const TextNumbers& n = s_.numbers;
+  const TubeFigures& f = e.figures;
+  const auto [heading, name] = names(e.id);
+  const std::optional<double> outside = f.outside();
+  const auto [ring, ring_words] = ring_of(s_, e.limits, f);
+
+  std::string out = "<section class=\"tube\" id=\"tube-" + std::to_string(number) + "\">\n<h2>";
+  text(out, heading);
+  out += "</h2>\n<p class=\"about\">";
+  std::string about = "Tube " + std::to_string(number) + " of the run";
+  if (outside) about += " \u00b7 OD " + n.fixed(*outside) + n.after();
+  about += " \u00b7 " + std::to_string(readings_.size()) + (readings_.size() == 1 ? " reading" : " readings");
+  if (const std::string l = limits_words(e.limits, n); !l.empty()) about += " \u00b7 limits " + l;
+  if (e.limits.rule != nullptr) about += " \u00b7 rule " + rule_words(*e.limits.rule, n.mark);
+  text(out, about);
+  out += "</p>\n<div class=\"pair\">\n";
+  const std::optional<double> guard =
+      e.limits.decision != DecisionRule::kSimple ? f.largest_expanded() : std::optional<double>();
+  out += section_picture(Section{name, &readings_, outside, ring, ring_words, e.limits, &n, guard});
+  // A table of notes or of overdue marks takes the section's whole width
+  // below the picture, where its words wrap in a few lines; any other beside it.
+  const bool wide = !overdue_.empty() ||
+                    std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return !r.note.empty(); });
+  const std::string readings = readings_table(e);
+  out += "\n<div>\n";
+  if (!wide) out += readings;
 
   // The tube's figures; those it cannot have, without a wall, left out.
   out += "<table class=\"figures\">\n<tbody>\n";
@@ -472,8 +532,10 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   out += e.verdict.status == Status::kOk ? "<tr>" : "<tr class=\"flag\">";
   out += "<th>";
   text(out, "Status of " + name);
-  out += "</th><td class=\"text\">" + status_cell(e.verdict.status, e.verdict.fault) + "</td></tr>\n";
-  out += "</tbody>\n</table>\n</div>\n</div>\n</section>\n";
+  out += "</th><td class=\"text\">" + status(e.verdict.status, e.verdict.fault) + "</td></tr>\n";
+  out += "</tbody>\n</table>\n</div>\n</div>\n";
+  if (wide) out += readings;
+  out += "</section>\n";
   put(out);
 }
 
@@ -489,11 +551,11 @@ void ReportWriter::overview_row(const TubeClosed& e, long number, bool drawn) {
     if (drawn) id = "<a href=\"#tube-" + std::to_string(number) + "\">";
     text(id, e.id.empty() ? names(e.id).second : e.id);
     if (drawn) id += "</a>";
-    row.markup(id, "text");
+    row.markup(id, "text id");
     row.cell(std::to_string(f.readings()));
     row.cell(length(f.smallest())).cell(length(f.mean())).cell(length(f.largest()));
     row.markup(walls_bar(f, e.limits, n));
-    row.markup(status_cell(e.verdict.status, e.verdict.fault), "text why");
+    row.markup(status(e.verdict.status, e.verdict.fault), "text why");
   }
   keep(out);
 }

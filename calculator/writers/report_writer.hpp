@@ -75,7 +75,10 @@ class ReportWriter final : public StreamWriter {
   void head(const Start* e);
   std::pair<std::string, std::string> names(std::string_view id) const;
   void section(const TubeClosed& e, long number);
+  std::string readings_table(const TubeClosed& e) const;
   void overview_row(const TubeClosed& e, long number, bool drawn);
+  std::string status(Status status, const std::string& fault) const;
+  void append_overdue(std::string& cell) const;
   void keep(const std::string& row);
   void copy_rows();
 
@@ -85,6 +88,7 @@ class ReportWriter final : public StreamWriter {
   bool by_rule_ = false;
   bool tube_column_ = false;
   bool started_ = false;
+  std::string overdue_;                  // the mark on each result of a gauge used past its due date, or empty
   std::vector<ReportReading> readings_;  // the open tube's, cleared when it closes
   long tubes_ = 0;
   long lots_ = 0;
