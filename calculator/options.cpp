@@ -394,6 +394,13 @@ std::optional<int> load_gauges(Options& o) {
   return std::nullopt;
 }
 
+// Whether two names of units are one unit: the same name, or two names of
+// the inch.
+bool same_unit(std::string_view a, std::string_view b) {
+  const auto inch = [](std::string_view u) { return u == "in" || u == "inch"; };
+  return a == b || (inch(a) && inch(b));
+}
+
 // The gauge of --gauge: its anvil and the inputs of the budget take the
 // place of the options that give them, which may therefore not be given
 // as well; a gauge past its due date only with --allow-overdue.
@@ -419,6 +426,13 @@ std::optional<int> take_gauge(Options& o) {
   if (o.overdue && !o.allow_overdue && !o.input)
     return usage("--gauge: " + gauge->id + " was due for calibration on " + day_text(gauge->due) +
                  ": calibrate it, or give --allow-overdue to mark each result overdue");
+  // The register's lengths are in the gauge's unit: a run in another would
+  // take its anvil of 6.35 mm for one of 6.35 in. A run that names no unit
+  // measures in the gauge's, which a standard's table then reads it in.
+  if (!gauge->unit.empty() && !o.units.empty() && !same_unit(o.units, gauge->unit))
+    return usage("--units: " + quoted(o.units) + " is not the unit of gauge " + gauge->id + ", whose lengths are in " +
+                 quoted(gauge->unit) + ": give --units " + gauge->unit + ", or none");
+  if (o.units.empty()) o.units = gauge->unit;
   o.gauge = *gauge;
   o.anvil_shape = gauge->shape;
   o.anvil = gauge->anvil_diameter.value_or(0);

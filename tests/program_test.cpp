@@ -887,7 +887,9 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
         << header << "M-07,flat,6.35,0.001,0.002,0.0015,2026-01-01," << later << ",mm\n"
         << "M-08,flat,6.35,,,,2026-01-01," << yesterday << ",mm\n"
         << "P-2,point,,,,,2026-01-01," << soon << ",mm\n"
-        << "B-1,ball,3,,,,2026-01-01," << later << ",mm\n";
+        << "B-1,ball,3,,,,2026-01-01," << later << ",mm\n"
+        << "I-1,flat,0.25,,,,2026-01-01," << later << ",in\n"
+        << "N-1,point,,,,,2026-01-01," << later << ",\n";
     std::ofstream("gauges-bad.csv", std::ios::binary) << header << "M-07,flat,-6.35,,,,2026-01-01,2027-01-01,mm\n";
   }
   const Finished list = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges"});
@@ -913,10 +915,26 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     std::string out, err;
   };
   const Case cases[] = {
-      // The register's resolution, MPE and repeatability give the wall its U.
-      {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800          46.0400      0.0038  ok", ""},
-      {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000          45.6000  ok", ""},
-      {{"--gauge", "B-1", "-o", "50", "4.2"}, 0, "4.2000      1.2000          47.6000  ok", ""},
+      // The register's resolution, MPE and repeatability give the wall its
+      // U, and its unit is the run's where the run names none.
+      {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800               46.0400      0.0038  ok", ""},
+      {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000               45.6000  ok", ""},
+      {{"--gauge", "B-1", "-o", "50", "4.2"}, 0, "4.2000      1.2000               47.6000  ok", ""},
+      {{"--gauge", "M-07", "--units", "mm", "-o", "50", "2.2"}, 0, "wall (mm)", ""},
+      {{"--gauge", "I-1", "--units", "inch", "-o", "2", "0.1"}, 0, "reading (inch)", ""},
+      // A standard's table in mm reads a gauge in inches in inches: 0.2 mm is 0.0079 in.
+      {{"--gauge", "I-1", "--standard", "ISO1127-T3", "--wall", "0.1", "-o", "2", "0.1"}, 0, "0.0914", ""},
+      {{"--gauge", "N-1", "--units", "mm", "-o", "50", "2.2"}, 0, "wall (mm)", ""},
+      {{"--gauge", "N-1", "-o", "50", "2.2"}, 0, "reading        wall", ""},
+      // A gauge in inches with lengths in mm would read its anvil 25.4 times too large.
+      {{"--gauge", "I-1", "--units", "mm", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --units: 'mm' is not the unit of gauge I-1, whose lengths are in 'in': give --units in, or none\n"},
+      {{"--gauge", "M-07", "--units", "in", "-o", "2", "0.1"},
+       2,
+       "",
+       "tubewall: --units: 'in' is not the unit of gauge M-07, whose lengths are in 'mm': give --units mm, or none\n"},
       {{"--gauge", "M-7", "-o", "50", "2.2"},
        2,
        "",
@@ -2482,7 +2500,8 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
       run_piped(&answers, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "A. Inspector",
                            "--order", "4711", "--heat", "H-2291", "--lot", "L, 7", "--record", record.c_str()});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("wall 1.2000 ok"), std::string::npos) << run.out;
+  // The register's unit is the session's, which names none of its own.
+  EXPECT_NE(run.out.find("wall 1.2000 mm ok"), std::string::npos) << run.out;
   const std::vector<std::string> rows = lines_of(file_text(record));
   ASSERT_EQ(rows.size(), 3u) << file_text(record);
   // The gauge's resolution gives each wall its uncertainty, which the
