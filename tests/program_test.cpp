@@ -1134,6 +1134,81 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
     std::remove(path);
 }
 
+// A record's rows keep the state of their gauge when they were taken: read
+// back, today, each output marks the results of a gauge that was overdue
+// then, and those alone, whatever the gauge's state today. With several
+// records, a row's line is given with its file.
+TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
+  const std::string none;
+  const std::string header =
+      "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
+      "anvil_shape,gauge,operator,order,heat,lot,calibration\n";
+  const auto row = [](const char* tube, const char* number, const char* gauge, const char* calibration) {
+    return std::string("2026-12-02T09:00:00+01:00,") + tube + "," + number + ",,2.22,6.35,50,,,,,ok,,flat," + gauge +
+           ",A. Inspector,4711,H-2291,L-1," + calibration + "\n";
+  };
+  // T2's second reading was taken with M-08 after its due date.
+  std::ofstream("marks-1.csv", std::ios::binary) << header << row("T1", "1", "M-07", "") << row("T2", "1", "M-07", "")
+                                                 << row("T2", "2", "M-08", "overdue since 2026-12-01");
+  std::ofstream("marks-2.csv", std::ios::binary) << header << row("T3", "1", "M-07", "");
+  const std::string mark = "overdue since 2026-12-01";
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> marked, unmarked;  // lines that hold the mark, and lines that do not
+  };
+  const Case cases[] = {
+      {{},
+       {text_mode("marks-1.csv       4          T2      2.2200      1.9998          46.0004  ok, calibration " + mark)},
+       {"marks-1.csv       3          T2", "marks-2.csv       2          T3"}},
+      {{"--summary"}, {"Tube = T2"}, {"Tube = T1", "Tube = T3"}},
+      {{"--csv"}, {",T2,2,"}, {",T2,1,", ",T1,1,", ",T3,1,"}},
+      {{"--summary", "--csv"}, {"T2,2,"}, {"T1,1,", "T3,1,"}},
+      {{"--json"}, {"\"file\":\"marks-1.csv\",\"line\":4"}, {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
+      {{"--summary", "--json"}, {"\"tube\":\"T2\""}, {"\"tube\":\"T1\"", "\"tube\":\"T3\""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--input", "marks-1.csv", "--input", "marks-2.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = run_piped(&none, args);
+    SCOPED_TRACE(c.args.empty() ? "text" : c.args.back());
+    EXPECT_EQ(run.status, 0) << run.err;
+    // A summary's block of text marks its tube in its last line, Status.
+    std::vector<std::string> blocks;
+    std::string block;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      block += line + '\n';
+      if (c.args != std::vector<const char*>{"--summary"} || line.starts_with("Status")) {
+        blocks.push_back(block);
+        block.clear();
+      }
+    }
+    const auto holding = [&](const std::string& what) {
+      return std::find_if(blocks.begin(), blocks.end(), [&](const std::string& b) { return b.find(what) != b.npos; });
+    };
+    for (const std::string& what : c.marked) {
+      const auto found = holding(what);
+      ASSERT_NE(found, blocks.end()) << what << " in\n" << run.out;
+      EXPECT_NE(found->find(mark), std::string::npos) << *found;
+    }
+    for (const std::string& what : c.unmarked) {
+      const auto found = holding(what);
+      ASSERT_NE(found, blocks.end()) << what << " in\n" << run.out;
+      EXPECT_EQ(found->find("overdue"), std::string::npos) << *found;
+    }
+  }
+  // One input, as scripts read it: no file named, and a summary of rows
+  // all in calibration has no column for it.
+  const Finished one = run_piped(&none, {"--input", "marks-2.csv", "--json"});
+  EXPECT_EQ(one.out.find("\"file\""), std::string::npos) << one.out;
+  EXPECT_TRUE(run_piped(&none, {"--input", "marks-2.csv"}).out.starts_with(text_mode("  line        tube")));
+  EXPECT_TRUE(run_piped(&none, {"--input", "marks-2.csv", "--summary", "--csv"})
+                  .out.starts_with(csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,"
+                                            "variation,variation_percent,inside_diameter,min_wall,max_wall,"
+                                            "max_variation,max_variation_given,status\n")));
+  for (const char* path : {"marks-1.csv", "marks-2.csv"}) std::remove(path);
+}
+
 // An anvil or a ball that the bore at the nominal wall cannot take is a
 // slip of the command line, as is a shape that the dialogue cannot ask.
 TEST(Program, RefusesAnAnvilThatCannotMeasureTheTube) {

@@ -84,6 +84,7 @@ void JsonWriter::start(const Start& e) {
   tube_column_ = e.tube_column;
   limits_ = e.by_rule;
   input_mark_ = e.input_mark;
+  files_ = !e.inputs.empty();
   fields_.clear();
   if (origin_ == Origin::kRows) {
     // Every column but those that have keys of their own.
@@ -141,6 +142,7 @@ void JsonWriter::reading(const Reading& e) {
   line_ += '{';
   if (origin_ == Origin::kRows) {
     if (tube_column_) string(line_, "tube", e.tube);
+    if (files_) string(line_, "file", e.source);
     key(line_, "line");
     line_ += std::to_string(e.line);
   }
@@ -212,7 +214,14 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
     number(line, "U", f.largest_expanded(), decimals_);
     string(line, "decision", rule_name(e.limits.decision));
   }
-  traced(line, trace_);
+  // A tube of a record's rows is marked by their gauges' states then.
+  if (e.overdue_since.empty()) {
+    traced(line, trace_);
+  } else {
+    Trace own = trace_;
+    own.overdue_since = e.overdue_since;
+    traced(line, own);
+  }
   line += "}\n";
   put(line);
 }
