@@ -2620,6 +2620,20 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_TRUE(
       lines_of(file_text(old)).back().ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r"));
+
+  // A tube taken up again is marked by a reading that the record keeps as
+  // taken past its gauge's due date, though this session's gauge is in
+  // calibration, and its new reading is not.
+  const std::string lapsed = scratch.path("lapsed.csv");
+  std::ofstream(lapsed, std::ios::binary)
+      << kRecordHeader << "\n"
+      << "2026-12-02T09:00:00+01:00,A,1,,4.2,3,50,1.2,47.6,,,ok,,ball,B-1,,,,,overdue since 2026-12-01\r\n";
+  const std::string again = "A\n4.25\n\nend\n";
+  const Finished marked = run_piped(&again, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "",
+                                             "--order", "", "--heat", "", "--lot", "", "--record", lapsed.c_str()});
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  EXPECT_NE(marked.out.find("wall 1.2500 mm ok, U 0.0006 mm\n"), std::string::npos) << marked.out;
+  EXPECT_NE(marked.out.find("Status = ok, calibration overdue since 2026-12-01\n"), std::string::npos) << marked.out;
 #endif
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/csv.hpp"
+#include "formats/record_format.hpp"
 #include "judging/capability.hpp"
 #include "judging/judging.hpp"
 
@@ -59,7 +60,6 @@ inline std::string Trace::overdue_mark() const { return tubewall::overdue_mark(o
 
 // The calibration column's text of a result taken with a gauge past its
 // due date `since`, kOverdueSince and the date; empty where `since` is.
-inline constexpr std::string_view kOverdueSince = "overdue since ";
 inline std::string calibration_text(std::string_view since) {
   return since.empty() ? std::string() : std::string(kOverdueSince) + std::string(since);
 }

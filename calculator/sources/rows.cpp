@@ -226,15 +226,6 @@ bool kept_row(const RowSettings& s, const csv::Record& row, std::size_t columns)
   return (!s.since || *day >= *s.since) && (!s.until || *day <= *s.until);
 }
 
-// The due date that a record's row keeps in its calibration column, "overdue
-// since 2026-12-01", for a reading taken with a gauge past it; empty for
-// one in calibration and in a record of an earlier release.
-std::string_view overdue_since(const csv::Record& row, std::size_t columns) {
-  if (columns <= record_column::kCalibration || row.fields.size() <= record_column::kCalibration) return {};
-  const std::string_view text = row.fields[record_column::kCalibration].text;
-  return text.starts_with(kOverdueSince) ? text.substr(kOverdueSince.size()) : std::string_view();
-}
-
 // A reading of a record's row, judged by the limits of the command line
 // where it gives any, or else by its own.
 void record_reading(const RowSettings& s, const DayInput& input, const RecordedTube& tube, const csv::Record& row,
