@@ -913,6 +913,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     std::vector<const char*> args;
     int status;
     std::string out, err;
+    std::string answers = {};  // on standard input
   };
   const Case cases[] = {
       // The register's resolution, MPE and repeatability give the wall its
@@ -945,6 +946,18 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
        "tubewall: --gauge: M-08 was due for calibration on " + yesterday +
            ": calibrate it, or give --allow-overdue to mark each result overdue\n"},
       {{"--gauge", "M-08", "--allow-overdue", "-o", "50", "2.2"}, 0, "1.9800", ""},
+      // A session is refused before its first question, its record not made.
+      {{"--gauge", "M-08", "--record", "gauges-rec.csv", "-o", "50"},
+       2,
+       "",
+       "tubewall: --gauge: M-08 was due for calibration on " + yesterday +
+           ": calibrate it, or give --allow-overdue to mark each result overdue\n",
+       "A\n2.2\n\nend\n"},
+      {{"--gauge", "M-08", "--allow-overdue", "--session", "-o", "50"},
+       0,
+       "wall 1.9800 mm ok, calibration overdue since " + yesterday,
+       "",
+       "A\n2.2\n\nend\n"},
       {{"--gauge", "M-07", "-a", "6.35", "-o", "50", "2.2"},
        2,
        "",
@@ -966,7 +979,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     std::vector<const char*> args = {"--gauges", "gauges-lab.csv"};
     if (std::string_view(c.args[0]) == "--gauges" || std::string_view(c.args[0]) == "--allow-overdue") args.clear();
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Finished run = run_piped(&none, args);
+    const Finished run = run_piped(&c.answers, args);
     SCOPED_TRACE(c.args[1]);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.err, text_mode(c.err));
@@ -975,6 +988,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     else
       EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
   }
+  EXPECT_FALSE(std::ifstream("gauges-rec.csv").is_open());
 
   const Finished malformed = run_piped(&none, {"--gauges", "gauges-bad.csv", "--list-gauges"});
   EXPECT_EQ(malformed.err,
@@ -988,7 +1002,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
   EXPECT_EQ(unregistered.err, text_mode("tubewall: --gauge needs the register of gauges: give it with --gauges or in "
                                         "TUBEWALL_GAUGES\n"));
   EXPECT_EQ(unregistered.status, 2);
-  for (const char* path : {"gauges-lab.csv", "gauges-bad.csv"}) std::remove(path);
+  for (const char* path : {"gauges-lab.csv", "gauges-bad.csv", "gauges-rec.csv"}) std::remove(path);
 }
 
 // Each output gives who measured what with which gauge, quoted and
