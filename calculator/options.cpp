@@ -384,7 +384,7 @@ std::optional<int> load_gauges(Options& o) {
     o.gauges_file = path;
   }
   std::string fault;
-  const GaugeRegister::Loaded loaded = o.gauges.read_file(*o.gauges_file, fault);
+  const GaugeRegister::Loaded loaded = o.gauges.read_file(*o.gauges_file, fault, o.decimal);
   if (loaded == GaugeRegister::Loaded::kCannotRead) {
     std::fprintf(stderr, "tubewall: %s\n", fault.c_str());
     return kFailed;
@@ -557,6 +557,8 @@ std::optional<int> check_modes(Options& o) {
   if (const auto status = check_anvil(o)) return status;
 
   const bool readings = !o.readings.empty();
+  if ((o.since || o.until) && !o.input)
+    return usage("--since and --until choose the readings of records: give --input");
   if (o.session) {
     if (readings || o.input)
       return usage("a session takes its readings as they are typed: give no readings and no --input");
@@ -575,8 +577,6 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
-  if ((o.since || o.until) && !o.input)
-    return usage("--since and --until choose the readings of records: give --input");
   if (o.since && o.until && *o.since > *o.until)
     return usage("--since " + day_text(*o.since) + " is after --until " + day_text(*o.until) +
                  ": no day is between them");

@@ -46,16 +46,37 @@ TEST(Gauges, ReadsEachColumnOfARow) {
   EXPECT_EQ(reg.find("m-07"), nullptr);  // an ID is matched as it is written
 }
 
-// The register is told its separator from its header, as rows are.
+// The register is told its separator from its header, as rows are, and
+// its decimal mark with it: a spreadsheet that separates by ';' writes
+// 6,35, which the run's decimal comma reads, and a comma that separates
+// is never one.
 TEST(Gauges, TellsItsSeparatorFromTheHeader) {
-  for (const char separator : {';', '\t'}) {
-    SCOPED_TRACE(separator);
-    std::string text = std::string(kHeader) + "M-07,flat,6.35,,,,2026-05-02,2027-05-01,mm\n";
-    for (char& c : text)
-      if (c == ',') c = separator;
+  struct Case {
+    const char* row;
+    char separator, decimal;
+    std::optional<double> diameter;  // none: refused
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"M-07,flat,6.35,,,,2026-05-02,2027-05-01,mm\n", ',', '.', 6.35, ""},
+      {"M-07,flat,6.35,,,,2026-05-02,2027-05-01,mm\n", ',', ',', 6.35, ""},
+      {"M-07;flat;6.35;;;;2026-05-02;2027-05-01;mm\n", ';', '.', 6.35, ""},
+      {"M-07\tflat\t6.35\t\t\t\t2026-05-02\t2027-05-01\tmm\n", '\t', '.', 6.35, ""},
+      {"M-07;flat;6,35;0,001;;;2026-05-02;2027-05-01;mm\n", ';', ',', 6.35, ""},
+      {"M-07\tflat\t6,35\t\t\t\t2026-05-02\t2027-05-01\tmm\n", '\t', ',', 6.35, ""},
+      {"M-07;flat;6,35;;;;2026-05-02;2027-05-01;mm\n", ';', '.', std::nullopt,
+       "lab.csv:2: the anvil_diameter '6,35' is not a length of 0 or more; for a decimal comma, give --decimal-comma"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::string header = kHeader;
+    for (char& ch : header)
+      if (ch == ',') ch = c.separator;
     GaugeRegister reg;
-    ASSERT_EQ(reg.read(text, "lab.csv"), "");
+    ASSERT_EQ(reg.read(header + c.row, "lab.csv", c.decimal), c.fault);
+    if (!c.diameter) continue;
     ASSERT_NE(reg.find("M-07"), nullptr);
+    EXPECT_EQ(reg.find("M-07")->anvil_diameter, c.diameter);
   }
 }
 

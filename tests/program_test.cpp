@@ -1125,6 +1125,10 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       {{"-a", "6.35", "-o", "50", "--since", "2026-11-05", "2.2"},
        2,
        "tubewall: --since and --until choose the readings of records: give --input\n"},
+      // A session's readings are all of its own day: a day to choose them by is a slip.
+      {{"-a", "6.35", "-o", "50", "--session", "--until", "2026-11-05"},
+       2,
+       "tubewall: --since and --until choose the readings of records: give --input\n"},
       {{"--input", "audit-1.csv", "--input", "audit-1.csv"},
        2,
        "tubewall: --input: 'audit-1.csv' is given twice: each input is read once\n"},
