@@ -147,6 +147,7 @@ TEST(Gauges, DatesReadAndWrittenAsTheCalendarHasThem) {
       {"1969-12-31", true},  {"2026-02-29", false}, {"1900-02-29", false},    {"2026-13-01", false},
       {"2026-00-10", false}, {"2026-04-31", false}, {"2026-11-2", false},     {"2026/11/02", false},
       {"20261102", false},   {"", false},           {"2026-11-02T10", false}, {" 2026-11-02", false},
+      {"2026-11-0:", false}, {"2026-1O-02", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -198,11 +199,25 @@ TEST(Gauges, OffersTheClosestIds) {
   EXPECT_EQ(reg.closest("P-20", 1), (std::vector<std::string>{"P-200"}));
 }
 
+// A file that is not there, or that is not read, as a directory, is a
+// register that cannot be read, never a malformed one.
 TEST(Gauges, SaysWhyAFileCannotBeRead) {
-  GaugeRegister reg;
-  std::string fault;
-  EXPECT_EQ(reg.read_file("/nonexistent/lab.csv", fault), GaugeRegister::Loaded::kCannotRead);
-  EXPECT_NE(fault.find("cannot open the register of gauges '/nonexistent/lab.csv'"), std::string::npos) << fault;
+  struct Case {
+    const char* path;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"/nonexistent/lab.csv", "cannot open the register of gauges '/nonexistent/lab.csv'"},
+      {".", "the register of gauges '.'"},  // opened and not read on POSIX, not opened on Windows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GaugeRegister reg;
+    std::string fault;
+    EXPECT_EQ(reg.read_file(c.path, fault), GaugeRegister::Loaded::kCannotRead);
+    EXPECT_TRUE(fault.starts_with("cannot ")) << fault;
+    EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+  }
 }
 
 }  // namespace

@@ -1069,7 +1069,7 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       << row("2026-11-03", "T3", "1", "M-08") << row("2026-11-05", "T4", "1", "M-07");
   std::ofstream("audit-2.csv", std::ios::binary)
       << header << row("2026-11-04", "T2", "2", "M-07") << row("2026-11-06", "T5", "1", "M-07")
-      << row("2026-11-06", "T6", "1", "M-08");
+      << row("2026-11-06", "T6", "1", "M-08") << row("", "T9", "1", "M-07");
   std::ofstream("audit-old.csv", std::ios::binary)
       << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\n"
       << "2026-11-04T09:00:00+01:00,T7,1,,2.22,6.35,50,,,,,ok,\r\n";
@@ -1090,7 +1090,9 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       {{"--since", "2026-11-02"}, "T2,2 T4,1 T5,1 "},
       {{"--since", "2026-11-02", "--until", "2026-11-05"}, "T2,2 T4,1 "},
       {{"--until", "2026-11-01"}, "T1,1 "},
-      {{}, "T1,1 T2,2 T4,1 T5,1 "},
+      {{"--since", "2026-11-05", "--until", "2026-11-05"}, "T4,1 "},
+      // A row whose time gives no date is of no day: only a question without days takes it.
+      {{}, "T1,1 T2,2 T4,1 T5,1 T9,1 "},
   };
   for (const Case& c : cases) {
     // The last as a shell's pattern gives it, an operand after --input.
@@ -1165,9 +1167,11 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
     return std::string("2026-12-02T09:00:00+01:00,") + tube + "," + number + ",,2.22,6.35,50,,,,,ok,,flat," + gauge +
            ",A. Inspector,4711,H-2291,L-1," + calibration + "\n";
   };
-  // T2's second reading was taken with M-08 after its due date.
-  std::ofstream("marks-1.csv", std::ios::binary) << header << row("T1", "1", "M-07", "") << row("T2", "1", "M-07", "")
-                                                 << row("T2", "2", "M-08", "overdue since 2026-12-01");
+  // T2's second and third readings were taken with M-09 and M-08 after
+  // their due dates; the tube is overdue since the earlier of them.
+  std::ofstream("marks-1.csv", std::ios::binary)
+      << header << row("T1", "1", "M-07", "") << row("T2", "1", "M-07", "")
+      << row("T2", "2", "M-09", "overdue since 2026-12-02") << row("T2", "3", "M-08", "overdue since 2026-12-01");
   std::ofstream("marks-2.csv", std::ios::binary) << header << row("T3", "1", "M-07", "");
   const std::string mark = "overdue since 2026-12-01";
   struct Case {
@@ -1176,12 +1180,12 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
   };
   const Case cases[] = {
       {{},
-       {text_mode("marks-1.csv       4          T2      2.2200      1.9998          46.0004  ok, calibration " + mark)},
+       {text_mode("marks-1.csv       5          T2      2.2200      1.9998          46.0004  ok, calibration " + mark)},
        {"marks-1.csv       3          T2", "marks-2.csv       2          T3"}},
       {{"--summary"}, {"Tube = T2"}, {"Tube = T1", "Tube = T3"}},
-      {{"--csv"}, {",T2,2,"}, {",T2,1,", ",T1,1,", ",T3,1,"}},
-      {{"--summary", "--csv"}, {"T2,2,"}, {"T1,1,", "T3,1,"}},
-      {{"--json"}, {"\"file\":\"marks-1.csv\",\"line\":4"}, {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
+      {{"--csv"}, {",T2,3,"}, {",T2,1,", ",T1,1,", ",T3,1,"}},
+      {{"--summary", "--csv"}, {"T2,3,"}, {"T1,1,", "T3,1,"}},
+      {{"--json"}, {"\"file\":\"marks-1.csv\",\"line\":5"}, {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
       {{"--summary", "--json"}, {"\"tube\":\"T2\""}, {"\"tube\":\"T1\"", "\"tube\":\"T3\""}},
   };
   for (const Case& c : cases) {
