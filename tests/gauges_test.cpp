@@ -17,10 +17,11 @@ TEST(Gauges, ReadsEachColumnOfARow) {
   ASSERT_EQ(reg.read(std::string(kHeader) + "M-07,flat,6.35,0.001,0.002,0.0015,2026-05-02,2027-05-01,mm\n"
                                             "P-2,point,,0.001,,,2026-01-01,2026-12-31,\n"
                                             "B-1,ball,3.175,0.001,0.003,0.002,2026-03-01,2027-03-01,mm\n"
-                                            "Z-0,flat,0,0,0,0,2026-03-01,2026-03-01,mm\n",
+                                            "Z-0,flat,0,0,0,0,2026-03-01,2026-03-01,mm\n"
+                                            "  Q-1 ,point,,,,,2026-03-01,2026-03-01,\n",
                      "lab.csv"),
             "");
-  ASSERT_EQ(reg.gauges().size(), 4u);
+  ASSERT_EQ(reg.gauges().size(), 5u);
   const Gauge* m = reg.find("M-07");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->shape, AnvilShape::kFlat);
@@ -44,6 +45,7 @@ TEST(Gauges, ReadsEachColumnOfARow) {
   EXPECT_EQ(z->anvil_diameter, 0);
   EXPECT_EQ(z->repeatability, 0);
   EXPECT_EQ(reg.find("m-07"), nullptr);  // an ID is matched as it is written
+  EXPECT_NE(reg.find("Q-1"), nullptr);   // without the blanks around it
 }
 
 // The register is told its separator from its header, as rows are, and

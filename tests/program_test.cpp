@@ -966,6 +966,16 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
        2,
        "",
        "tubewall: give either --gauge or --anvil-shape, not both: the register gives the gauge's anvil\n"},
+      {{"--gauge", "M-07", "--repeatability", "0.001", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or the gauge's resolution, MPE and repeatability, not both: the register gives "
+       "them\n"},
+      {{"--gauge", "P-2", "--resolution", "0.01", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or the gauge's resolution, MPE and repeatability, not both: the register gives "
+       "them\n"},
       {{"--gauges", "gauges-lab.csv", "-a", "6.35", "-o", "50", "2.2"},
        2,
        "",
@@ -1173,6 +1183,9 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
       << header << row("T1", "1", "M-07", "") << row("T2", "1", "M-07", "")
       << row("T2", "2", "M-09", "overdue since 2026-12-02") << row("T2", "3", "M-08", "overdue since 2026-12-01");
   std::ofstream("marks-2.csv", std::ios::binary) << header << row("T3", "1", "M-07", "");
+  std::ofstream("marks-lab.csv", std::ios::binary)
+      << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+      << "M-08,flat,6.35,,,,2026-01-01,2099-01-01,mm\n";
   const std::string mark = "overdue since 2026-12-01";
   struct Case {
     std::vector<const char*> args;
@@ -1187,6 +1200,9 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
       {{"--summary", "--csv"}, {"T2,3,"}, {"T1,1,", "T3,1,"}},
       {{"--json"}, {"\"file\":\"marks-1.csv\",\"line\":5"}, {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
       {{"--summary", "--json"}, {"\"tube\":\"T2\""}, {"\"tube\":\"T1\"", "\"tube\":\"T3\""}},
+      // The audit's question: the gauge's own rows, each by its state then,
+      // though the gauge is in calibration today.
+      {{"--gauges", "marks-lab.csv", "--gauge", "M-08", "--summary", "--csv"}, {"T2,1,"}, {}},
   };
   for (const Case& c : cases) {
     std::vector<const char*> args = {"--input", "marks-1.csv", "--input", "marks-2.csv"};
@@ -1228,7 +1244,7 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
                   .out.starts_with(csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,"
                                             "variation,variation_percent,inside_diameter,min_wall,max_wall,"
                                             "max_variation,max_variation_given,status\n")));
-  for (const char* path : {"marks-1.csv", "marks-2.csv"}) std::remove(path);
+  for (const char* path : {"marks-1.csv", "marks-2.csv", "marks-lab.csv"}) std::remove(path);
 }
 
 // An anvil or a ball that the bore at the nominal wall cannot take is a
@@ -2591,7 +2607,8 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   Scratch scratch;
   const std::string lab = scratch.path("lab.csv"), record = scratch.path("rec.csv"), old = scratch.path("old.csv");
   std::ofstream(lab, std::ios::binary) << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
-                                       << "B-1,ball,3,0.001,,,2026-01-01," << local_day(200) << ",mm\n";
+                                       << "B-1,ball,3,0.001,,,2026-01-01," << local_day(200) << ",mm\n"
+                                       << "B-9,ball,3,,,,2026-01-01," << local_day(-2) << ",mm\n";
   const std::string answers = "A\n4.2\n4.25\n\nend\n";
   const Finished run =
       run_piped(&answers, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "A. Inspector",
@@ -2642,6 +2659,20 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_TRUE(
       lines_of(file_text(old)).back().ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r"));
+
+  // With --allow-overdue, the record keeps each row's state, and read
+  // back without the register, the row is marked by it.
+  const std::string overdue = scratch.path("overdue.csv");
+  const std::string one = "A\n4.2\n\nend\n";
+  const Finished allowed = run_piped(
+      &one, {"--gauges", lab.c_str(), "--gauge", "B-9", "--allow-overdue", "-o", "50", "--record", overdue.c_str()});
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  const std::vector<std::string> kept = lines_of(file_text(overdue));
+  ASSERT_EQ(kept.size(), 2u) << file_text(overdue);
+  EXPECT_TRUE(kept[1].ends_with(",ball,B-9,,,,,overdue since " + local_day(-2) + "\r")) << kept[1];
+  const Finished marked_back = run_piped(&none, {"--input", overdue.c_str()});
+  EXPECT_NE(marked_back.out.find("ok, calibration overdue since " + local_day(-2) + "\n"), std::string::npos)
+      << marked_back.out;
 
   // A tube taken up again is marked by a reading that the record keeps as
   // taken past its gauge's due date, though this session's gauge is in
