@@ -1198,7 +1198,9 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
       {{"--summary"}, {"Tube = T2"}, {"Tube = T1", "Tube = T3"}},
       {{"--csv"}, {",T2,3,"}, {",T2,1,", ",T1,1,", ",T3,1,"}},
       {{"--summary", "--csv"}, {"T2,3,"}, {"T1,1,", "T3,1,"}},
-      {{"--json"}, {"\"file\":\"marks-1.csv\",\"line\":5"}, {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
+      {{"--json"},
+       {"\"file\":\"marks-1.csv\",\"line\":5", "},\"calibration\":\"" + mark + "\"}"},
+       {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
       {{"--summary", "--json"}, {"\"tube\":\"T2\""}, {"\"tube\":\"T1\"", "\"tube\":\"T3\""}},
       // The audit's question: the gauge's own rows, each by its state then,
       // though the gauge is in calibration today.

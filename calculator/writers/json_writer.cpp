@@ -69,9 +69,12 @@ std::string budget_line(const Budget& b, int decimals) {
   return line;
 }
 
-// Who measured what with which gauge, each key only where it was given.
-void traced(std::string& line, const Trace& trace) {
-  const auto values = trace_values(trace);
+// Who measured what with which gauge, each key only where it was given;
+// the calibration that of a result's own gauge where `own_since`, the due
+// date that a record's row was taken past, says it lapsed.
+void traced(std::string& line, const Trace& trace, std::string_view own_since = {}) {
+  auto values = trace_values(trace);
+  if (!own_since.empty()) values[kCalibrationColumn] = calibration_text(own_since);
   for (std::size_t t = 0; t < values.size(); ++t)
     if (!values[t].empty()) string(line, kTraceColumns[t], values[t]);
 }
@@ -180,7 +183,7 @@ void JsonWriter::reading(const Reading& e) {
     }
     line_ += '}';
   }
-  traced(line_, trace_);
+  traced(line_, trace_, e.overdue_since);
   line_ += "}\n";
   put(line_);
 }
@@ -215,13 +218,7 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
     string(line, "decision", rule_name(e.limits.decision));
   }
   // A tube of a record's rows is marked by their gauges' states then.
-  if (e.overdue_since.empty()) {
-    traced(line, trace_);
-  } else {
-    Trace own = trace_;
-    own.overdue_since = e.overdue_since;
-    traced(line, own);
-  }
+  traced(line, trace_, e.overdue_since);
   line += "}\n";
   put(line);
 }
