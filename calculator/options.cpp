@@ -384,7 +384,7 @@ std::optional<int> load_gauges(Options& o) {
     o.gauges_file = path;
   }
   std::string fault;
-  const GaugeRegister::Loaded loaded = o.gauges.read_file(*o.gauges_file, fault);
+  const GaugeRegister::Loaded loaded = o.gauges.read_file(*o.gauges_file, fault, o.decimal);
   if (loaded == GaugeRegister::Loaded::kCannotRead) {
     std::fprintf(stderr, "tubewall: %s\n", fault.c_str());
     return kFailed;
@@ -392,6 +392,13 @@ std::optional<int> load_gauges(Options& o) {
   if (loaded == GaugeRegister::Loaded::kMalformed) return usage(fault);
   if (!o.today) o.today = local_day(std::time(nullptr));
   return std::nullopt;
+}
+
+// Whether two names of units are one unit: the same name, or two names of
+// the inch.
+bool same_unit(std::string_view a, std::string_view b) {
+  const auto inch = [](std::string_view u) { return u == "in" || u == "inch"; };
+  return a == b || (inch(a) && inch(b));
 }
 
 // The gauge of --gauge: its anvil and the inputs of the budget take the
@@ -419,6 +426,13 @@ std::optional<int> take_gauge(Options& o) {
   if (o.overdue && !o.allow_overdue && !o.input)
     return usage("--gauge: " + gauge->id + " was due for calibration on " + day_text(gauge->due) +
                  ": calibrate it, or give --allow-overdue to mark each result overdue");
+  // The register's lengths are in the gauge's unit: a run in another would
+  // take its anvil of 6.35 mm for one of 6.35 in. A run that names no unit
+  // measures in the gauge's, which a standard's table then reads it in.
+  if (!gauge->unit.empty() && !o.units.empty() && !same_unit(o.units, gauge->unit))
+    return usage("--units: " + quoted(o.units) + " is not the unit of gauge " + gauge->id + ", whose lengths are in " +
+                 quoted(gauge->unit) + ": give --units " + gauge->unit + ", or none");
+  if (o.units.empty()) o.units = gauge->unit;
   o.gauge = *gauge;
   o.anvil_shape = gauge->shape;
   o.anvil = gauge->anvil_diameter.value_or(0);
@@ -543,6 +557,8 @@ std::optional<int> check_modes(Options& o) {
   if (const auto status = check_anvil(o)) return status;
 
   const bool readings = !o.readings.empty();
+  if ((o.since || o.until) && !o.input)
+    return usage("--since and --until choose the readings of records: give --input");
   if (o.session) {
     if (readings || o.input)
       return usage("a session takes its readings as they are typed: give no readings and no --input");
@@ -561,8 +577,6 @@ std::optional<int> check_modes(Options& o) {
     if (!o.outside) return usage(std::string(what) + " the outside diameter: give it with --od");
   }
   if (o.summary && !readings && !o.input) return usage("--summary needs readings or --input");
-  if ((o.since || o.until) && !o.input)
-    return usage("--since and --until choose the readings of records: give --input");
   if (o.since && o.until && *o.since > *o.until)
     return usage("--since " + day_text(*o.since) + " is after --until " + day_text(*o.until) +
                  ": no day is between them");

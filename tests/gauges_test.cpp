@@ -17,10 +17,11 @@ TEST(Gauges, ReadsEachColumnOfARow) {
   ASSERT_EQ(reg.read(std::string(kHeader) + "M-07,flat,6.35,0.001,0.002,0.0015,2026-05-02,2027-05-01,mm\n"
                                             "P-2,point,,0.001,,,2026-01-01,2026-12-31,\n"
                                             "B-1,ball,3.175,0.001,0.003,0.002,2026-03-01,2027-03-01,mm\n"
-                                            "Z-0,flat,0,0,0,0,2026-03-01,2026-03-01,mm\n",
+                                            "Z-0,flat,0,0,0,0,2026-03-01,2026-03-01,mm\n"
+                                            "  Q-1 ,point,,,,,2026-03-01,2026-03-01,\n",
                      "lab.csv"),
             "");
-  ASSERT_EQ(reg.gauges().size(), 4u);
+  ASSERT_EQ(reg.gauges().size(), 5u);
   const Gauge* m = reg.find("M-07");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->shape, AnvilShape::kFlat);
@@ -44,18 +45,40 @@ TEST(Gauges, ReadsEachColumnOfARow) {
   EXPECT_EQ(z->anvil_diameter, 0);
   EXPECT_EQ(z->repeatability, 0);
   EXPECT_EQ(reg.find("m-07"), nullptr);  // an ID is matched as it is written
+  EXPECT_NE(reg.find("Q-1"), nullptr);   // without the blanks around it
 }
 
-// The register is told its separator from its header, as rows are.
+// The register is told its separator from its header, as rows are, and
+// its decimal mark with it: a spreadsheet that separates by ';' writes
+// 6,35, which the run's decimal comma reads, and a comma that separates
+// is never one.
 TEST(Gauges, TellsItsSeparatorFromTheHeader) {
-  for (const char separator : {';', '\t'}) {
-    SCOPED_TRACE(separator);
-    std::string text = std::string(kHeader) + "M-07,flat,6.35,,,,2026-05-02,2027-05-01,mm\n";
-    for (char& c : text)
-      if (c == ',') c = separator;
+  struct Case {
+    const char* row;
+    char separator, decimal;
+    std::optional<double> diameter;  // none: refused
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"M-07,flat,6.35,,,,2026-05-02,2027-05-01,mm\n", ',', '.', 6.35, ""},
+      {"M-07,flat,6.35,,,,2026-05-02,2027-05-01,mm\n", ',', ',', 6.35, ""},
+      {"M-07;flat;6.35;;;;2026-05-02;2027-05-01;mm\n", ';', '.', 6.35, ""},
+      {"M-07\tflat\t6.35\t\t\t\t2026-05-02\t2027-05-01\tmm\n", '\t', '.', 6.35, ""},
+      {"M-07;flat;6,35;0,001;;;2026-05-02;2027-05-01;mm\n", ';', ',', 6.35, ""},
+      {"M-07\tflat\t6,35\t\t\t\t2026-05-02\t2027-05-01\tmm\n", '\t', ',', 6.35, ""},
+      {"M-07;flat;6,35;;;;2026-05-02;2027-05-01;mm\n", ';', '.', std::nullopt,
+       "lab.csv:2: the anvil_diameter '6,35' is not a length of 0 or more; for a decimal comma, give --decimal-comma"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::string header = kHeader;
+    for (char& ch : header)
+      if (ch == ',') ch = c.separator;
     GaugeRegister reg;
-    ASSERT_EQ(reg.read(text, "lab.csv"), "");
+    ASSERT_EQ(reg.read(header + c.row, "lab.csv", c.decimal), c.fault);
+    if (!c.diameter) continue;
     ASSERT_NE(reg.find("M-07"), nullptr);
+    EXPECT_EQ(reg.find("M-07")->anvil_diameter, c.diameter);
   }
 }
 
@@ -126,6 +149,7 @@ TEST(Gauges, DatesReadAndWrittenAsTheCalendarHasThem) {
       {"1969-12-31", true},  {"2026-02-29", false}, {"1900-02-29", false},    {"2026-13-01", false},
       {"2026-00-10", false}, {"2026-04-31", false}, {"2026-11-2", false},     {"2026/11/02", false},
       {"20261102", false},   {"", false},           {"2026-11-02T10", false}, {" 2026-11-02", false},
+      {"2026-11-0:", false}, {"2026-1O-02", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -177,11 +201,25 @@ TEST(Gauges, OffersTheClosestIds) {
   EXPECT_EQ(reg.closest("P-20", 1), (std::vector<std::string>{"P-200"}));
 }
 
+// A file that is not there, or that is not read, as a directory, is a
+// register that cannot be read, never a malformed one.
 TEST(Gauges, SaysWhyAFileCannotBeRead) {
-  GaugeRegister reg;
-  std::string fault;
-  EXPECT_EQ(reg.read_file("/nonexistent/lab.csv", fault), GaugeRegister::Loaded::kCannotRead);
-  EXPECT_NE(fault.find("cannot open the register of gauges '/nonexistent/lab.csv'"), std::string::npos) << fault;
+  struct Case {
+    const char* path;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"/nonexistent/lab.csv", "cannot open the register of gauges '/nonexistent/lab.csv'"},
+      {".", "the register of gauges '.'"},  // opened and not read on POSIX, not opened on Windows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GaugeRegister reg;
+    std::string fault;
+    EXPECT_EQ(reg.read_file(c.path, fault), GaugeRegister::Loaded::kCannotRead);
+    EXPECT_TRUE(fault.starts_with("cannot ")) << fault;
+    EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+  }
 }
 
 }  // namespace

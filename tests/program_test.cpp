@@ -887,7 +887,9 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
         << header << "M-07,flat,6.35,0.001,0.002,0.0015,2026-01-01," << later << ",mm\n"
         << "M-08,flat,6.35,,,,2026-01-01," << yesterday << ",mm\n"
         << "P-2,point,,,,,2026-01-01," << soon << ",mm\n"
-        << "B-1,ball,3,,,,2026-01-01," << later << ",mm\n";
+        << "B-1,ball,3,,,,2026-01-01," << later << ",mm\n"
+        << "I-1,flat,0.25,,,,2026-01-01," << later << ",in\n"
+        << "N-1,point,,,,,2026-01-01," << later << ",\n";
     std::ofstream("gauges-bad.csv", std::ios::binary) << header << "M-07,flat,-6.35,,,,2026-01-01,2027-01-01,mm\n";
   }
   const Finished list = run_piped(&none, {"--gauges", "gauges-lab.csv", "--list-gauges"});
@@ -911,12 +913,29 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     std::vector<const char*> args;
     int status;
     std::string out, err;
+    std::string answers = {};  // on standard input
   };
   const Case cases[] = {
-      // The register's resolution, MPE and repeatability give the wall its U.
-      {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800          46.0400      0.0038  ok", ""},
-      {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000          45.6000  ok", ""},
-      {{"--gauge", "B-1", "-o", "50", "4.2"}, 0, "4.2000      1.2000          47.6000  ok", ""},
+      // The register's resolution, MPE and repeatability give the wall its
+      // U, and its unit is the run's where the run names none.
+      {{"--gauge", "M-07", "-o", "50", "2.2"}, 0, "2.2000      1.9800               46.0400      0.0038  ok", ""},
+      {{"--gauge", "P-2", "-o", "50", "2.2"}, 0, "2.2000      2.2000               45.6000  ok", ""},
+      {{"--gauge", "B-1", "-o", "50", "4.2"}, 0, "4.2000      1.2000               47.6000  ok", ""},
+      {{"--gauge", "M-07", "--units", "mm", "-o", "50", "2.2"}, 0, "wall (mm)", ""},
+      {{"--gauge", "I-1", "--units", "inch", "-o", "2", "0.1"}, 0, "reading (inch)", ""},
+      // A standard's table in mm reads a gauge in inches in inches: 0.2 mm is 0.0079 in.
+      {{"--gauge", "I-1", "--standard", "ISO1127-T3", "--wall", "0.1", "-o", "2", "0.1"}, 0, "0.0914", ""},
+      {{"--gauge", "N-1", "--units", "mm", "-o", "50", "2.2"}, 0, "wall (mm)", ""},
+      {{"--gauge", "N-1", "-o", "50", "2.2"}, 0, "reading        wall", ""},
+      // A gauge in inches with lengths in mm would read its anvil 25.4 times too large.
+      {{"--gauge", "I-1", "--units", "mm", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: --units: 'mm' is not the unit of gauge I-1, whose lengths are in 'in': give --units in, or none\n"},
+      {{"--gauge", "M-07", "--units", "in", "-o", "2", "0.1"},
+       2,
+       "",
+       "tubewall: --units: 'in' is not the unit of gauge M-07, whose lengths are in 'mm': give --units mm, or none\n"},
       {{"--gauge", "M-7", "-o", "50", "2.2"},
        2,
        "",
@@ -927,6 +946,18 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
        "tubewall: --gauge: M-08 was due for calibration on " + yesterday +
            ": calibrate it, or give --allow-overdue to mark each result overdue\n"},
       {{"--gauge", "M-08", "--allow-overdue", "-o", "50", "2.2"}, 0, "1.9800", ""},
+      // A session is refused before its first question, its record not made.
+      {{"--gauge", "M-08", "--record", "gauges-rec.csv", "-o", "50"},
+       2,
+       "",
+       "tubewall: --gauge: M-08 was due for calibration on " + yesterday +
+           ": calibrate it, or give --allow-overdue to mark each result overdue\n",
+       "A\n2.2\n\nend\n"},
+      {{"--gauge", "M-08", "--allow-overdue", "--session", "-o", "50"},
+       0,
+       "wall 1.9800 mm ok, calibration overdue since " + yesterday,
+       "",
+       "A\n2.2\n\nend\n"},
       {{"--gauge", "M-07", "-a", "6.35", "-o", "50", "2.2"},
        2,
        "",
@@ -935,6 +966,16 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
        2,
        "",
        "tubewall: give either --gauge or --anvil-shape, not both: the register gives the gauge's anvil\n"},
+      {{"--gauge", "M-07", "--repeatability", "0.001", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or the gauge's resolution, MPE and repeatability, not both: the register gives "
+       "them\n"},
+      {{"--gauge", "P-2", "--resolution", "0.01", "-o", "50", "2.2"},
+       2,
+       "",
+       "tubewall: give either --gauge or the gauge's resolution, MPE and repeatability, not both: the register gives "
+       "them\n"},
       {{"--gauges", "gauges-lab.csv", "-a", "6.35", "-o", "50", "2.2"},
        2,
        "",
@@ -948,7 +989,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     std::vector<const char*> args = {"--gauges", "gauges-lab.csv"};
     if (std::string_view(c.args[0]) == "--gauges" || std::string_view(c.args[0]) == "--allow-overdue") args.clear();
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Finished run = run_piped(&none, args);
+    const Finished run = run_piped(&c.answers, args);
     SCOPED_TRACE(c.args[1]);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.err, text_mode(c.err));
@@ -957,6 +998,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
     else
       EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
   }
+  EXPECT_FALSE(std::ifstream("gauges-rec.csv").is_open());
 
   const Finished malformed = run_piped(&none, {"--gauges", "gauges-bad.csv", "--list-gauges"});
   EXPECT_EQ(malformed.err,
@@ -970,7 +1012,7 @@ TEST(Program, TakesAGaugeOnlyInItsCalibration) {
   EXPECT_EQ(unregistered.err, text_mode("tubewall: --gauge needs the register of gauges: give it with --gauges or in "
                                         "TUBEWALL_GAUGES\n"));
   EXPECT_EQ(unregistered.status, 2);
-  for (const char* path : {"gauges-lab.csv", "gauges-bad.csv"}) std::remove(path);
+  for (const char* path : {"gauges-lab.csv", "gauges-bad.csv", "gauges-rec.csv"}) std::remove(path);
 }
 
 // Each output gives who measured what with which gauge, quoted and
@@ -1037,7 +1079,7 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       << row("2026-11-03", "T3", "1", "M-08") << row("2026-11-05", "T4", "1", "M-07");
   std::ofstream("audit-2.csv", std::ios::binary)
       << header << row("2026-11-04", "T2", "2", "M-07") << row("2026-11-06", "T5", "1", "M-07")
-      << row("2026-11-06", "T6", "1", "M-08");
+      << row("2026-11-06", "T6", "1", "M-08") << row("", "T9", "1", "M-07");
   std::ofstream("audit-old.csv", std::ios::binary)
       << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation\n"
       << "2026-11-04T09:00:00+01:00,T7,1,,2.22,6.35,50,,,,,ok,\r\n";
@@ -1058,7 +1100,9 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       {{"--since", "2026-11-02"}, "T2,2 T4,1 T5,1 "},
       {{"--since", "2026-11-02", "--until", "2026-11-05"}, "T2,2 T4,1 "},
       {{"--until", "2026-11-01"}, "T1,1 "},
-      {{}, "T1,1 T2,2 T4,1 T5,1 "},
+      {{"--since", "2026-11-05", "--until", "2026-11-05"}, "T4,1 "},
+      // A row whose time gives no date is of no day: only a question without days takes it.
+      {{}, "T1,1 T2,2 T4,1 T5,1 T9,1 "},
   };
   for (const Case& c : cases) {
     // The last as a shell's pattern gives it, an operand after --input.
@@ -1093,6 +1137,10 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       {{"-a", "6.35", "-o", "50", "--since", "2026-11-05", "2.2"},
        2,
        "tubewall: --since and --until choose the readings of records: give --input\n"},
+      // A session's readings are all of its own day: a day to choose them by is a slip.
+      {{"-a", "6.35", "-o", "50", "--session", "--until", "2026-11-05"},
+       2,
+       "tubewall: --since and --until choose the readings of records: give --input\n"},
       {{"--input", "audit-1.csv", "--input", "audit-1.csv"},
        2,
        "tubewall: --input: 'audit-1.csv' is given twice: each input is read once\n"},
@@ -1114,6 +1162,91 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
   }
   for (const char* path : {"audit-lab.csv", "audit-1.csv", "audit-2.csv", "audit-old.csv", "audit-rows.csv"})
     std::remove(path);
+}
+
+// A record's rows keep the state of their gauge when they were taken: read
+// back, today, each output marks the results of a gauge that was overdue
+// then, and those alone, whatever the gauge's state today. With several
+// records, a row's line is given with its file.
+TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
+  const std::string none;
+  const std::string header =
+      "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
+      "anvil_shape,gauge,operator,order,heat,lot,calibration\n";
+  const auto row = [](const char* tube, const char* number, const char* gauge, const char* calibration) {
+    return std::string("2026-12-02T09:00:00+01:00,") + tube + "," + number + ",,2.22,6.35,50,,,,,ok,,flat," + gauge +
+           ",A. Inspector,4711,H-2291,L-1," + calibration + "\n";
+  };
+  // T2's second and third readings were taken with M-09 and M-08 after
+  // their due dates; the tube is overdue since the earlier of them.
+  std::ofstream("marks-1.csv", std::ios::binary)
+      << header << row("T1", "1", "M-07", "") << row("T2", "1", "M-07", "")
+      << row("T2", "2", "M-09", "overdue since 2026-12-02") << row("T2", "3", "M-08", "overdue since 2026-12-01");
+  std::ofstream("marks-2.csv", std::ios::binary) << header << row("T3", "1", "M-07", "");
+  std::ofstream("marks-lab.csv", std::ios::binary)
+      << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+      << "M-08,flat,6.35,,,,2026-01-01,2099-01-01,mm\n";
+  const std::string mark = "overdue since 2026-12-01";
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> marked, unmarked;  // lines that hold the mark, and lines that do not
+  };
+  const Case cases[] = {
+      {{},
+       {text_mode("marks-1.csv       5          T2      2.2200      1.9998          46.0004  ok, calibration " + mark)},
+       {"marks-1.csv       3          T2", "marks-2.csv       2          T3"}},
+      {{"--summary"}, {"Tube = T2"}, {"Tube = T1", "Tube = T3"}},
+      {{"--csv"}, {",T2,3,"}, {",T2,1,", ",T1,1,", ",T3,1,"}},
+      {{"--summary", "--csv"}, {"T2,3,"}, {"T1,1,", "T3,1,"}},
+      {{"--json"},
+       {"\"file\":\"marks-1.csv\",\"line\":5", "},\"calibration\":\"" + mark + "\"}"},
+       {"\"line\":3", "\"file\":\"marks-2.csv\",\"line\":2"}},
+      {{"--summary", "--json"}, {"\"tube\":\"T2\""}, {"\"tube\":\"T1\"", "\"tube\":\"T3\""}},
+      // The audit's question: the gauge's own rows, each by its state then,
+      // though the gauge is in calibration today.
+      {{"--gauges", "marks-lab.csv", "--gauge", "M-08", "--summary", "--csv"}, {"T2,1,"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--input", "marks-1.csv", "--input", "marks-2.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = run_piped(&none, args);
+    SCOPED_TRACE(c.args.empty() ? "text" : c.args.back());
+    EXPECT_EQ(run.status, 0) << run.err;
+    // A summary's block of text marks its tube in its last line, Status.
+    std::vector<std::string> blocks;
+    std::string block;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      block += line + '\n';
+      if (c.args != std::vector<const char*>{"--summary"} || line.starts_with("Status")) {
+        blocks.push_back(block);
+        block.clear();
+      }
+    }
+    const auto holding = [&](const std::string& what) {
+      return std::find_if(blocks.begin(), blocks.end(), [&](const std::string& b) { return b.find(what) != b.npos; });
+    };
+    for (const std::string& what : c.marked) {
+      const auto found = holding(what);
+      ASSERT_NE(found, blocks.end()) << what << " in\n" << run.out;
+      EXPECT_NE(found->find(mark), std::string::npos) << *found;
+    }
+    for (const std::string& what : c.unmarked) {
+      const auto found = holding(what);
+      ASSERT_NE(found, blocks.end()) << what << " in\n" << run.out;
+      EXPECT_EQ(found->find("overdue"), std::string::npos) << *found;
+    }
+  }
+  // One input, as scripts read it: no file named, and a summary of rows
+  // all in calibration has no column for it.
+  const Finished one = run_piped(&none, {"--input", "marks-2.csv", "--json"});
+  EXPECT_EQ(one.out.find("\"file\""), std::string::npos) << one.out;
+  EXPECT_TRUE(run_piped(&none, {"--input", "marks-2.csv"}).out.starts_with(text_mode("  line        tube")));
+  EXPECT_TRUE(run_piped(&none, {"--input", "marks-2.csv", "--summary", "--csv"})
+                  .out.starts_with(csv_text("tube,readings,walls_computed,mean_wall,smallest_wall,largest_wall,"
+                                            "variation,variation_percent,inside_diameter,min_wall,max_wall,"
+                                            "max_variation,max_variation_given,status\n")));
+  for (const char* path : {"marks-1.csv", "marks-2.csv", "marks-lab.csv"}) std::remove(path);
 }
 
 // An anvil or a ball that the bore at the nominal wall cannot take is a
@@ -2476,13 +2609,15 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   Scratch scratch;
   const std::string lab = scratch.path("lab.csv"), record = scratch.path("rec.csv"), old = scratch.path("old.csv");
   std::ofstream(lab, std::ios::binary) << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
-                                       << "B-1,ball,3,0.001,,,2026-01-01," << local_day(200) << ",mm\n";
+                                       << "B-1,ball,3,0.001,,,2026-01-01," << local_day(200) << ",mm\n"
+                                       << "B-9,ball,3,,,,2026-01-01," << local_day(-2) << ",mm\n";
   const std::string answers = "A\n4.2\n4.25\n\nend\n";
   const Finished run =
       run_piped(&answers, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "A. Inspector",
                            "--order", "4711", "--heat", "H-2291", "--lot", "L, 7", "--record", record.c_str()});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("wall 1.2000 ok"), std::string::npos) << run.out;
+  // The register's unit is the session's, which names none of its own.
+  EXPECT_NE(run.out.find("wall 1.2000 mm ok"), std::string::npos) << run.out;
   const std::vector<std::string> rows = lines_of(file_text(record));
   ASSERT_EQ(rows.size(), 3u) << file_text(record);
   // The gauge's resolution gives each wall its uncertainty, which the
@@ -2526,6 +2661,34 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_TRUE(
       lines_of(file_text(old)).back().ends_with(",A,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,\r"));
+
+  // With --allow-overdue, the record keeps each row's state, and read
+  // back without the register, the row is marked by it.
+  const std::string overdue = scratch.path("overdue.csv");
+  const std::string one = "A\n4.2\n\nend\n";
+  const Finished allowed = run_piped(
+      &one, {"--gauges", lab.c_str(), "--gauge", "B-9", "--allow-overdue", "-o", "50", "--record", overdue.c_str()});
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  const std::vector<std::string> kept = lines_of(file_text(overdue));
+  ASSERT_EQ(kept.size(), 2u) << file_text(overdue);
+  EXPECT_TRUE(kept[1].ends_with(",ball,B-9,,,,,overdue since " + local_day(-2) + "\r")) << kept[1];
+  const Finished marked_back = run_piped(&none, {"--input", overdue.c_str()});
+  EXPECT_NE(marked_back.out.find("ok, calibration overdue since " + local_day(-2) + "\n"), std::string::npos)
+      << marked_back.out;
+
+  // A tube taken up again is marked by a reading that the record keeps as
+  // taken past its gauge's due date, though this session's gauge is in
+  // calibration, and its new reading is not.
+  const std::string lapsed = scratch.path("lapsed.csv");
+  std::ofstream(lapsed, std::ios::binary)
+      << kRecordHeader << "\n"
+      << "2026-12-02T09:00:00+01:00,A,1,,4.2,3,50,1.2,47.6,,,ok,,ball,B-1,,,,,overdue since 2026-12-01\r\n";
+  const std::string again = "A\n4.25\n\nend\n";
+  const Finished marked = run_piped(&again, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "",
+                                             "--order", "", "--heat", "", "--lot", "", "--record", lapsed.c_str()});
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  EXPECT_NE(marked.out.find("wall 1.2500 mm ok, U 0.0006 mm\n"), std::string::npos) << marked.out;
+  EXPECT_NE(marked.out.find("Status = ok, calibration overdue since 2026-12-01\n"), std::string::npos) << marked.out;
 #endif
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/csv.hpp"
+#include "formats/record_format.hpp"
 #include "judging/capability.hpp"
 #include "judging/judging.hpp"
 
@@ -47,17 +48,28 @@ struct Trace {
     return !gauge.empty() || !operator_name.empty() || !order.empty() || !heat.empty() || !lot.empty();
   }
   // The mark on each result of a gauge used past its due date, or empty.
-  std::string overdue_mark() const {
-    return overdue_since.empty() ? std::string() : "calibration overdue since " + overdue_since;
-  }
+  std::string overdue_mark() const;
 };
+
+// "calibration overdue since 2026-12-01", the mark of a result taken with a
+// gauge past its due date `since`; empty where `since` is.
+inline std::string overdue_mark(std::string_view since) {
+  return since.empty() ? std::string() : "calibration overdue since " + std::string(since);
+}
+inline std::string Trace::overdue_mark() const { return tubewall::overdue_mark(overdue_since); }
+
+// The calibration column's text of a result taken with a gauge past its
+// due date `since`, kOverdueSince and the date; empty where `since` is.
+inline std::string calibration_text(std::string_view since) {
+  return since.empty() ? std::string() : std::string(kOverdueSince) + std::string(since);
+}
 
 // The names under which the outputs give a trace, and its values in that
 // order: the calibration is "overdue since 2026-12-01" or empty.
 inline constexpr const char* kTraceColumns[] = {"gauge", "operator", "order", "heat", "lot", "calibration"};
+inline constexpr std::size_t kCalibrationColumn = std::size(kTraceColumns) - 1;
 inline std::array<std::string, std::size(kTraceColumns)> trace_values(const Trace& t) {
-  return {t.gauge, t.operator_name, t.order,
-          t.heat,  t.lot,           t.overdue_since.empty() ? std::string() : "overdue since " + t.overdue_since};
+  return {t.gauge, t.operator_name, t.order, t.heat, t.lot, calibration_text(t.overdue_since)};
 }
 
 // The settings of a run, before its first reading.
@@ -85,6 +97,12 @@ struct Start {
   // out; no fault of the run's.
   std::vector<std::string> notices;
   Trace trace;  // the run's own; a record's rows carry each their own too
+  // kRows: every input, in the order read, where there are more than one:
+  // a row's line is then found only with the input it is of.
+  std::vector<std::string_view> inputs;
+  // kRows of records: some row of the day was taken with a gauge past its
+  // due date, which its reading's overdue_since tells.
+  bool overdue_rows = false;
 };
 
 // One reading, judged.
@@ -102,6 +120,10 @@ struct Reading {
   std::string_view note;    // the inspector's note on it, as given; empty for none
   Tube lengths{};           // the anvil and the OD it was computed with
   std::string_view source;  // kRows: the input its row is of, "standard input" or its path
+  // A row of a record: the due date of the gauge it was taken with, where
+  // that had passed then, as the row keeps it. Empty for a reading of the
+  // run's own gauge, whose state is the Start's trace.
+  std::string_view overdue_since;
 };
 
 // A reading taken back (kSession): the one of this number in this tube.
@@ -117,6 +139,10 @@ struct TubeClosed {
   const TubeFigures& figures;
   TubeVerdict verdict;
   Limits limits;  // those of its first reading
+  // The earliest overdue_since of its readings: a tube with one reading of a
+  // gauge past its due date is a result to assess again. Empty where none
+  // of them says so.
+  std::string_view overdue_since{};
 };
 
 // A lot, closed after the run's last tube where its figures are asked

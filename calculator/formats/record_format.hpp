@@ -73,6 +73,9 @@ inline constexpr std::size_t kVariationRecordColumns = 13;
 // has no u, U and decision to keep.
 inline constexpr std::size_t kTracedRecordColumns = 20;
 inline constexpr std::string_view kWithdrawn = "withdrawn";
+// The calibration column of a reading taken with a gauge past its due
+// date: this, and the date, "overdue since 2026-12-01".
+inline constexpr std::string_view kOverdueSince = "overdue since ";
 
 // Whether a column of this name, in a record or any input, holds numbers
 // that the program knows: lengths, an angle, a wall's uncertainty. Every

@@ -75,13 +75,17 @@ namespace {
 
 constexpr std::size_t kColumns = std::size(kGaugeColumns);
 
-// A length of a row: empty for none, or 0 or more; false, with `fault`
-// set, for any other text.
-bool length_of(const std::string& text, const char* what, std::optional<double>& into, std::string& fault) {
+// A length of a row, read with `decimal`: empty for none, or 0 or more;
+// false, with `fault` set, for any other text. A decimal comma is hinted
+// at only where the register may have one: one separated by ',' has none.
+bool length_of(const std::string& text, const char* what, char decimal, bool hint, std::optional<double>& into,
+               std::string& fault) {
   if (text.empty()) return true;
-  into = parse_length(text);
+  into = parse_length(text, decimal);
   if (into && *into >= 0) return true;
   fault = std::string("the ") + what + " " + quoted(text) + " is not a length of 0 or more";
+  if (hint && decimal == '.' && text.find(',') != std::string::npos)
+    fault += "; for a decimal comma, give --decimal-comma";
   return false;
 }
 
@@ -95,8 +99,9 @@ bool day_of(const std::string& text, const char* what, Day& into, std::string& f
   return true;
 }
 
-// The gauge of one row, or the reason it is none.
-std::optional<Gauge> gauge_of(const csv::Record& row, std::string& fault) {
+// The gauge of one row, its lengths read with `decimal`, or the reason it
+// is none.
+std::optional<Gauge> gauge_of(const csv::Record& row, char decimal, bool hint, std::string& fault) {
   if (!row.error.empty()) {
     fault = row.error;
     return std::nullopt;
@@ -119,9 +124,10 @@ std::optional<Gauge> gauge_of(const csv::Record& row, std::string& fault) {
     return std::nullopt;
   }
   g.shape = *shape;
-  if (!length_of(text(2), "anvil_diameter", g.anvil_diameter, fault) ||
-      !length_of(text(3), "resolution", g.resolution, fault) || !length_of(text(4), "mpe", g.mpe, fault) ||
-      !length_of(text(5), "repeatability", g.repeatability, fault) ||
+  if (!length_of(text(2), "anvil_diameter", decimal, hint, g.anvil_diameter, fault) ||
+      !length_of(text(3), "resolution", decimal, hint, g.resolution, fault) ||
+      !length_of(text(4), "mpe", decimal, hint, g.mpe, fault) ||
+      !length_of(text(5), "repeatability", decimal, hint, g.repeatability, fault) ||
       !day_of(text(6), "calibrated", g.calibrated, fault) || !day_of(text(7), "due", g.due, fault))
     return std::nullopt;
   if (!g.anvil_diameter && g.shape != AnvilShape::kPoint) {
@@ -138,13 +144,16 @@ std::optional<Gauge> gauge_of(const csv::Record& row, std::string& fault) {
 
 }  // namespace
 
-std::string GaugeRegister::read(std::string_view text, const std::string& source) {
+std::string GaugeRegister::read(std::string_view text, const std::string& source, char decimal) {
   csv::Reader reader(text);
   std::string ambiguous;
   const std::optional<char> separator = csv::separator_naming(reader.first_line(), "id", ambiguous);
   if (!ambiguous.empty())
     return source + ":1: the header has an id column when split by " + ambiguous + ": use one separator";
   reader.set_separator(separator.value_or(','));
+  // As with an input's rows: a ',' separates, and so cannot be a decimal mark.
+  const bool commas = reader.separator() == ',';
+  if (commas) decimal = '.';
   csv::Record row;
   if (!reader.next(row))
     return source + ": no header row: the first row names the columns " + std::string(kGaugeColumnsText);
@@ -156,7 +165,7 @@ std::string GaugeRegister::read(std::string_view text, const std::string& source
   std::vector<Gauge> read;
   while (reader.next(row)) {
     std::string fault;
-    std::optional<Gauge> gauge = gauge_of(row, fault);
+    std::optional<Gauge> gauge = gauge_of(row, decimal, !commas, fault);
     if (gauge) {
       const auto same = std::find_if(read.begin(), read.end(), [&](const Gauge& g) { return g.id == gauge->id; });
       if (same != read.end())
@@ -169,7 +178,7 @@ std::string GaugeRegister::read(std::string_view text, const std::string& source
   return {};
 }
 
-GaugeRegister::Loaded GaugeRegister::read_file(const std::string& path, std::string& fault) {
+GaugeRegister::Loaded GaugeRegister::read_file(const std::string& path, std::string& fault, char decimal) {
   std::string text;
   int error = 0;
   switch (csv::read_whole_file(path, text, error)) {
@@ -181,7 +190,7 @@ GaugeRegister::Loaded GaugeRegister::read_file(const std::string& path, std::str
       return Loaded::kCannotRead;
     case csv::FileRead::kRead: break;
   }
-  fault = read(text, path);
+  fault = read(text, path, decimal);
   return fault.empty() ? Loaded::kRead : Loaded::kMalformed;
 }
 

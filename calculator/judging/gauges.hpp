@@ -11,7 +11,9 @@
 //   calibrated, due ISO 8601 dates, YYYY-MM-DD, the first not after the
 //                   second;
 //   unit            the unit of its lengths, or empty.
-// The separator is told from the header, as that of an input's rows is.
+// The separator is told from the header, as that of an input's rows is,
+// and so is the decimal mark: '.' in a register separated by ',', and in
+// one separated by ';' or tab the mark that the run reads numbers with.
 #pragma once
 
 #include <cstdint>
@@ -61,12 +63,13 @@ inline constexpr std::string_view kGaugeColumnsText =
 class GaugeRegister {
  public:
   // Reads the register from `text`, as read from `source` (a file's name,
-  // for messages), with its separator told from its header. Returns an
-  // empty text, or "SOURCE:LINE: reason" for the first fault.
-  std::string read(std::string_view text, const std::string& source);
+  // for messages), with its separator told from its header, and `decimal`
+  // the decimal mark of a register not separated by ','. Returns an empty
+  // text, or "SOURCE:LINE: reason" for the first fault.
+  std::string read(std::string_view text, const std::string& source, char decimal = '.');
   // The same, from a file, with what went wrong in `fault`.
   enum class Loaded { kRead, kCannotRead, kMalformed };
-  Loaded read_file(const std::string& path, std::string& fault);
+  Loaded read_file(const std::string& path, std::string& fault, char decimal = '.');
 
   const std::vector<Gauge>& gauges() const noexcept { return gauges_; }
   // The gauge of `id`, matched exactly; none when no gauge has it.

@@ -14,6 +14,9 @@ void Emitter::reading(const Reading& reading) {
     limits_ = reading.limits;
     open_ = true;
   }
+  // ISO dates order as their texts do.
+  if (!reading.overdue_since.empty() && (overdue_since_.empty() || reading.overdue_since < overdue_since_))
+    overdue_since_ = reading.overdue_since;
   figures_.add(reading.verdict, reading.lengths.outside);
   tally_.add(reading.verdict);
   to_.reading(reading);
@@ -21,11 +24,12 @@ void Emitter::reading(const Reading& reading) {
 
 void Emitter::close_tube() {
   if (!open_) return;
-  const TubeClosed closed{tube_, figures_, judge_tube(figures_, limits_), limits_};
+  const TubeClosed closed{tube_, figures_, judge_tube(figures_, limits_), limits_, overdue_since_};
   tally_.add(closed.verdict);
   to_.tube(closed);
   open_ = false;
   figures_ = TubeFigures();
+  overdue_since_.clear();
 }
 
 void Emitter::end(std::string failure) {

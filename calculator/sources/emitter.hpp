@@ -33,6 +33,7 @@ class Emitter {
   Limits limits_;      // the open tube's
   bool open_ = false;  // a tube has readings that are not yet closed
   std::string tube_;
+  std::string overdue_since_;  // the open tube's earliest, of a record's rows
   TubeFigures figures_;
   Tally tally_;
 };

@@ -28,6 +28,12 @@ long reading_number(const csv::Record& row) {
   return n && *n >= 1 && *n < 1e9 ? static_cast<long>(*n) : 0;
 }
 
+std::string_view overdue_since(const csv::Record& row, std::size_t columns) {
+  if (columns <= record_column::kCalibration || row.fields.size() <= record_column::kCalibration) return {};
+  const std::string_view text = row.fields[record_column::kCalibration].text;
+  return text.starts_with(kOverdueSince) ? text.substr(kOverdueSince.size()) : std::string_view();
+}
+
 bool is_record_header(const csv::Record& header) {
   const std::size_t n = header.fields.size();
   if (n != std::size(kRecordColumns) && n != kTracedRecordColumns && n != kVariationRecordColumns &&

@@ -22,6 +22,12 @@ namespace tubewall {
 // The number of a row's reading within its tube, or 0 where it has none.
 long reading_number(const csv::Record& row);
 
+// The due date that a row of a record of `columns` columns keeps in its
+// calibration column, "overdue since 2026-12-01", for a reading taken with
+// a gauge past it; empty for one in calibration, and in a record of an
+// earlier release, which has no such column.
+std::string_view overdue_since(const csv::Record& row, std::size_t columns);
+
 // Whether a header is a record's: its columns, exactly, or those of a
 // record of the first releases.
 bool is_record_header(const csv::Record& header);

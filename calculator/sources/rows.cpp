@@ -237,6 +237,7 @@ void record_reading(const RowSettings& s, const DayInput& input, const RecordedT
   r.tube = tube.id;
   r.given = row.fields.size() > record_column::kReading ? std::string_view(row.fields[record_column::kReading].text)
                                                         : std::string_view();
+  r.overdue_since = overdue_since(row, input.record->columns);
   std::optional<Limits> given;
   if (s.limits.limit_walls()) {
     std::string fault;
@@ -329,6 +330,8 @@ void read_rows(const RowSettings& s, std::FILE* in, Writer& to) {
   start.header = &first.header;
   start.input_mark = first.marks.decimal;
   start.tube_column = Columns(first.header).tube >= 0;
+  if (inputs.size() > 1)
+    for (const auto& input : inputs) start.inputs.push_back(input->name);
   if (first.record) {
     // The widest record's columns: the rows of a narrower one stand short.
     for (const auto& input : inputs)
@@ -337,8 +340,15 @@ void read_rows(const RowSettings& s, std::FILE* in, Writer& to) {
     start.input_mark = '.';
     // Each row keeps its gauge's state when it was taken; today's is not theirs.
     start.trace.overdue_since.clear();
-    for (const auto& input : inputs)
+    for (const auto& input : inputs) {
       for (const long line : input->record->torn) start.notices.push_back(torn_notice(input->name, line));
+      for (const RecordedTube& tube : input->record->tubes)
+        for (const std::size_t i : tube.readings) {
+          const csv::Record& row = input->record->rows[i];
+          if (!overdue_since(row, input->record->columns).empty() && kept_row(s, row, input->record->columns))
+            start.overdue_rows = true;
+        }
+    }
   }
   emit.start(start);
   if (first.record) return emit.end(read_records(s, inputs, emit));

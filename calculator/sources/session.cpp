@@ -77,6 +77,9 @@ struct Taken {
   Tube lengths;
   Limits limits;          // what it was judged against
   bool recorded = false;  // read from the record, not taken in this session
+  // Read from the record: the due date of its gauge, where that had passed
+  // when it was taken, as the record keeps it.
+  std::string_view overdue_since{};
 };
 
 class Session {
@@ -423,6 +426,7 @@ void Session::open(const std::string& id) {
     Taken t{reading_number(r), {}, {}, {}, true};
     t.verdict = judge_recorded(r, s_.resumed->columns, std::nullopt, NumberForm{s_.decimal, s_.decimals},
                                s_.limits.fixed(), t.lengths, t.limits);
+    t.overdue_since = overdue_since(r, s_.resumed->columns);
     taken_.push_back(std::move(t));
   }
   next_ = recorded->next_number;
@@ -533,10 +537,16 @@ void Session::close() {
   if (!taken_.empty()) {
     // The tube is judged as --input judges its rows: by the limits of its
     // first reading.
+    // It is marked by the earliest due date that its recorded readings were
+    // taken past, as a record read back marks it.
     TubeFigures figures;
-    for (const Taken& t : taken_) figures.add(t.verdict, t.lengths.outside);
+    std::string_view overdue;
+    for (const Taken& t : taken_) {
+      figures.add(t.verdict, t.lengths.outside);
+      if (!t.overdue_since.empty() && (overdue.empty() || t.overdue_since < overdue)) overdue = t.overdue_since;
+    }
     const Limits& limits = taken_.front().limits;
-    const TubeClosed closed{id_, figures, judge_tube(figures, limits), limits};
+    const TubeClosed closed{id_, figures, judge_tube(figures, limits), limits, overdue};
     tally_.add(closed.verdict);
     both(closed, &Writer::tube);
     if (std::find(closed_ids_.begin(), closed_ids_.end(), id_) == closed_ids_.end()) closed_ids_.push_back(id_);

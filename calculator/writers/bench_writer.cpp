@@ -112,7 +112,7 @@ void BenchWriter::withdrawal(const Withdrawal& e) {
 void BenchWriter::tube(const TubeClosed& e) {
   // A line of its own after the question, whose answer a pipe does not echo.
   put("\n");
-  put(tube_figures(n_, e, true, overdue_));
+  put(tube_figures(n_, e, true, e.overdue_since.empty() ? overdue_ : overdue_mark(e.overdue_since)));
   const std::string word = status_word(e.verdict.status);
   const auto known = std::find_if(tubes_.begin(), tubes_.end(), [&](const auto& t) { return t.first == e.id; });
   if (known == tubes_.end())

@@ -249,9 +249,13 @@ void CsvSummaryWriter::start(const Start& e) {
   // who measured what with which gauge, where the run says.
   if (uncertain_) append_fields(record, form_.separator, {"U", "decision"}, true);
   trace_.reset();
+  calibration_ = false;
   if (e.trace.any()) {
     trace_ = trace_values(e.trace);
     for (const char* name : kTraceColumns) append_fields(record, form_.separator, {name}, true);
+  } else if (e.overdue_rows) {
+    calibration_ = true;
+    append_fields(record, form_.separator, {kTraceColumns[kCalibrationColumn]}, true);
   }
   put(record += csv::kLineEnd);
 }
@@ -269,8 +273,12 @@ void CsvSummaryWriter::tube(const TubeClosed& e) {
        variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)});
   if (uncertain_)
     append_fields(record, form_.separator, {number(form_, f.largest_expanded()), rule_name(l.decision)}, true);
+  // A tube of a record's rows is marked by their gauges' states then.
+  const std::string own = calibration_text(e.overdue_since);
   if (trace_)
-    for (const std::string& value : *trace_) append_fields(record, form_.separator, {value}, true);
+    for (std::size_t t = 0; t < trace_->size(); ++t)
+      append_fields(record, form_.separator, {t == kCalibrationColumn && !own.empty() ? own : (*trace_)[t]}, true);
+  if (calibration_) append_fields(record, form_.separator, {own}, true);
   put(record += csv::kLineEnd);
 }
 

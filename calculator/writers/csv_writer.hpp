@@ -67,6 +67,9 @@ class CsvSummaryWriter final : public StreamWriter {
   CsvForm form_;
   bool uncertain_ = false;                                                  // each record ends with U and decision
   std::optional<std::array<std::string, std::size(kTraceColumns)>> trace_;  // the run's, where it has one
+  // Without a trace of the run's, a calibration column still, where some
+  // row of a record was taken with a gauge past its due date.
+  bool calibration_ = false;
 };
 
 }  // namespace tubewall

@@ -69,9 +69,12 @@ std::string budget_line(const Budget& b, int decimals) {
   return line;
 }
 
-// Who measured what with which gauge, each key only where it was given.
-void traced(std::string& line, const Trace& trace) {
-  const auto values = trace_values(trace);
+// Who measured what with which gauge, each key only where it was given;
+// the calibration that of a result's own gauge where `own_since`, the due
+// date that a record's row was taken past, says it lapsed.
+void traced(std::string& line, const Trace& trace, std::string_view own_since = {}) {
+  auto values = trace_values(trace);
+  if (!own_since.empty()) values[kCalibrationColumn] = calibration_text(own_since);
   for (std::size_t t = 0; t < values.size(); ++t)
     if (!values[t].empty()) string(line, kTraceColumns[t], values[t]);
 }
@@ -84,6 +87,7 @@ void JsonWriter::start(const Start& e) {
   tube_column_ = e.tube_column;
   limits_ = e.by_rule;
   input_mark_ = e.input_mark;
+  files_ = !e.inputs.empty();
   fields_.clear();
   if (origin_ == Origin::kRows) {
     // Every column but those that have keys of their own.
@@ -141,6 +145,7 @@ void JsonWriter::reading(const Reading& e) {
   line_ += '{';
   if (origin_ == Origin::kRows) {
     if (tube_column_) string(line_, "tube", e.tube);
+    if (files_) string(line_, "file", e.source);
     key(line_, "line");
     line_ += std::to_string(e.line);
   }
@@ -178,7 +183,7 @@ void JsonWriter::reading(const Reading& e) {
     }
     line_ += '}';
   }
-  traced(line_, trace_);
+  traced(line_, trace_, e.overdue_since);
   line_ += "}\n";
   put(line_);
 }
@@ -212,7 +217,8 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
     number(line, "U", f.largest_expanded(), decimals_);
     string(line, "decision", rule_name(e.limits.decision));
   }
-  traced(line, trace_);
+  // A tube of a record's rows is marked by their gauges' states then.
+  traced(line, trace_, e.overdue_since);
   line += "}\n";
   put(line);
 }

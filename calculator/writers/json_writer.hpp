@@ -44,8 +44,9 @@ class JsonWriter final : public StreamWriter {
     bool number;
   };
   std::vector<Field> fields_;
-  std::string line_;  // the line being assembled, its storage kept from line to line
-  Trace trace_;       // the run's, given on each line
+  std::string line_;    // the line being assembled, its storage kept from line to line
+  Trace trace_;         // the run's, given on each line
+  bool files_ = false;  // kRows of several inputs: each line names the file of its row
 };
 
 // A line a tube: the columns of the CSV summary as keys.

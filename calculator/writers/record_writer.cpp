@@ -65,8 +65,7 @@ void RecordWriter::reading(const Reading& e) {
     (row += ',') += shape_name(e.lengths.shape);
     for (const std::string* text : {&trace_.gauge, &trace_.operator_name, &trace_.order, &trace_.heat, &trace_.lot})
       csv::append_field(row += ',', *text);
-    row += ',';
-    if (!trace_.overdue_since.empty()) row += "overdue since " + trace_.overdue_since;
+    csv::append_field(row += ',', calibration_text(trace_.overdue_since));
   }
   if (columns_ > record_column::kDecision) {
     const Assessment* a = v.assessment ? &*v.assessment : nullptr;

@@ -1,6 +1,7 @@
 // Aligned text: columns of numbers, blocks of figures.
 #include "writers/text_writer.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "formats/lengths.hpp"
@@ -169,8 +170,12 @@ void TextWriter::start(const Start& e) {
   titles_[0] = n_.title("reading");
   titles_[1] = n_.title("wall");
   titles_[2] = n_.title("inside diameter");
+  // Several inputs: a line is of its file, which is named first.
+  file_width_ = 0;
+  for (const std::string_view name : e.inputs) file_width_ = std::max({file_width_, name.size(), std::size_t{4}});
   TextRow row;
   if (origin_ == Origin::kRows) {
+    if (file_width_ > 0) row.cell("file", file_width_);
     row.cell("line", 6);
     if (tube_column_) row.cell("tube", 10);
   }
@@ -186,6 +191,7 @@ void TextWriter::reading(const Reading& e) {
   if (budget_ && origin_ == Origin::kRows && budget_due(e, budget_of_)) put(budget_block(n_, v.assessment->budget));
   TextRow row;
   if (origin_ == Origin::kRows) {
+    if (file_width_ > 0) row.cell(e.source, file_width_);
     row.cell(std::to_string(e.line), 6);
     if (tube_column_) row.cell(e.tube, 10);
   }
@@ -200,7 +206,8 @@ void TextWriter::reading(const Reading& e) {
     p.decimals = 4;
     row.cell(v.assessment ? p.fixed(v.assessment->probability) : "", 10);
   }
-  row.last(overdue_.empty() ? verdict_text(v) : verdict_text(v) + ", " + overdue_);
+  const std::string overdue = e.overdue_since.empty() ? overdue_ : overdue_mark(e.overdue_since);
+  row.last(overdue.empty() ? verdict_text(v) : verdict_text(v) + ", " + overdue);
   put(row.done());
 }
 
@@ -213,7 +220,7 @@ void TextWriter::tube(const TubeClosed& e) {
 void TextSummaryWriter::tube(const TubeClosed& e) {
   if (!first_) put("\n");
   first_ = false;
-  put(tube_figures(n_, e, named_, overdue_));
+  put(tube_figures(n_, e, named_, e.overdue_since.empty() ? overdue_ : overdue_mark(e.overdue_since)));
 }
 
 void TextSummaryWriter::lot(const LotClosed& e) {

@@ -68,8 +68,9 @@ class TextWriter final : public StreamWriter {
   std::optional<Tube> budget_of_;  // kRows: the anvil and OD of the budget shown last
   Origin origin_ = Origin::kCommandLine;
   bool tube_column_ = false;
-  std::string titles_[3];  // reading, wall, inside diameter
-  std::string overdue_;    // the mark on each result of a gauge past its due date
+  std::size_t file_width_ = 0;  // kRows of several inputs: the widest input's name; 0: one input
+  std::string titles_[3];       // reading, wall, inside diameter
+  std::string overdue_;         // the mark on each result of a gauge past its due date
 };
 
 // A block of named figures a tube, a blank line between two.
