@@ -102,6 +102,7 @@ struct Reading {
   std::string_view note;    // the inspector's note on it, as given; empty for none
   Tube lengths{};           // the anvil and the OD it was computed with
   std::string_view source;  // kRows: the input its row is of, "standard input" or its path
+  bool from_gauge = false;  // kSession: the gauge's data line gave it, not the keyboard
 };
 
 // A reading taken back (kSession): the one of this number in this tube.

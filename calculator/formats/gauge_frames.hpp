@@ -28,6 +28,9 @@
 namespace tubewall {
 
 enum class FrameFormat { kPlain, kFramed };
+// How a gauge sends its readings: plain or framed as it measures, or
+// framed when asked (by "1" and CR).
+enum class GaugeFormat { kPlain, kFramed, kRequest };
 
 // The unit that a frame gives its reading in; kNone where it names none.
 enum class FrameUnit { kNone, kMillimetre, kInch };
