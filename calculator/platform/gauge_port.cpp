@@ -201,7 +201,9 @@ bool set_line(int fd, const PortSettings& s) noexcept {
   if (s.parity != 'N') t.c_cflag |= PARENB | (s.parity == 'O' ? PARODD : 0);
   if (s.parity != 'N') t.c_iflag |= INPCK;
   if (s.stop_bits == 2) t.c_cflag |= CSTOPB;
-  t.c_cc[VMIN] = 0;
+  // A read without a byte then answers EAGAIN, as O_NONBLOCK has it; with
+  // VMIN 0 a terminal answers 0, which could not be told from a hangup.
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   const speed_t speed = speed_of(s.baud);
   if (speed == B0 || cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) return false;
@@ -233,6 +235,15 @@ GaugePort::Opened GaugePort::open(const std::string& path, const PortSettings& s
   }
   if (!pipe_ && isatty(fd) == 1 && !set_line(fd, settings)) {
     why = std::string("cannot set its line: ") + std::strerror(errno);
+    ::close(fd);
+    return Opened::kCannotOpen;
+  }
+  // A device whose other side is gone may still open, and hang up at once:
+  // a pseudo-terminal's slave, while its master is being closed.
+  pollfd now{fd, POLLIN, 0};
+  if (!pipe_ && poll(&now, 1, 0) == 1 && (now.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+      (now.revents & POLLIN) == 0) {
+    why = "it hung up";
     ::close(fd);
     return Opened::kCannotOpen;
   }
