@@ -539,4 +539,88 @@ TEST(GaugeLine, RefusesWhatCannotBeAGaugesLine) {
 #endif
 }
 
+// On a terminal, the gauge's reading appears in the line edited and is
+// taken at once; an error frame is one line above the question, which
+// stands for the keyboard; with --gauge-confirm, Enter takes the reading.
+TEST(GaugeLine, OnATerminalTheReadingAppearsInTheLine) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoPorts;
+#else
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "at once");
+    Bench bench;
+    const std::string record = bench.path("day.csv");
+    std::vector<std::string> all = {kProgram, "-a",          "6.35", "-o",           "50",         "--wall",
+                                    "2",      "--tolerance", "10%",  "--gauge-port", bench.port(), "--gauge-format",
+                                    "framed", "--record",    record};
+    if (confirm) all.push_back("--gauge-confirm");
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TERM", "xterm", 1);
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(kProgram, argv.data());
+      _exit(127);
+    }
+    std::string screen;
+    // Reads the terminal until it shows `text` past `from`, and is raw.
+    const auto shown = [&](const std::string& text, std::size_t from) {
+      for (int i = 0; i < 500; ++i) {
+        termios now{};
+        if (screen.find(text, from) != std::string::npos && tcgetattr(terminal, &now) == 0 &&
+            (now.c_lflag & ICANON) == 0)
+          return true;
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+          char buf[512];
+          const ssize_t n = read(terminal, buf, sizeof buf);
+          if (n <= 0) return false;
+          screen.append(buf, static_cast<std::size_t>(n));
+        }
+      }
+      return false;
+    };
+    const auto key = [&](const char* keys) {
+      EXPECT_EQ(write(terminal, keys, std::strlen(keys)), static_cast<ssize_t>(std::strlen(keys)));
+    };
+    ASSERT_TRUE(shown("Tube [1] ? ", 0)) << screen;
+    key("\x15"
+        "A\r");
+    ASSERT_TRUE(shown("A reading 1 ? ", 0)) << screen;
+    std::size_t from = screen.size();
+    bench.send("01A+00002.220\r");
+    if (confirm) {
+      ASSERT_TRUE(shown("2.220", from)) << screen;
+      pause();
+      EXPECT_EQ(screen.find("wall 1.9998", from), std::string::npos) << "not before Enter: " << screen;
+      key("\r");
+    }
+    ASSERT_TRUE(shown("  wall 1.9998 ok\r\nA reading 2 ? ", from)) << screen;
+    from = screen.size();
+    bench.send("912\r");
+    // The row is cleared for the line, and the question drawn again below.
+    ASSERT_TRUE(
+        shown("\r\x1b[Kgauge: the gauge sent its error 2 ('912'): measure again, or type the reading\r\n\r"
+              "A reading 2 ? ",
+              from))
+        << screen;
+    key("2.25\r");
+    ASSERT_TRUE(shown("  wall 2.0295 ok\r\nA reading 3 ? ", from)) << screen;
+    key("end\r");
+    for (pollfd p{terminal, POLLIN, 0}; poll(&p, 1, 2000) > 0;) {
+      char buf[512];
+      if (read(terminal, buf, sizeof buf) <= 0) break;
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    EXPECT_EQ(sources_of(record), (std::vector<std::string>{"gauge", "typed"})) << file_text(record);
+  }
+#endif
+}
+
 }  // namespace
