@@ -62,6 +62,7 @@ TEST(GaugeFrames, FramedLines) {
       {"01A+00002220", Kind::kCut, ""},      // no point: the shape is not whole
       {"01A+0000222.0X", Kind::kNoise, ""},  // longer than a frame
       {"01C+00002.220", Kind::kNoise, ""},
+      {"01A+000022200", Kind::kNoise, ""},  // whole, but without its point
       {"01A+0.002.220", Kind::kNoise, ""},
       {"+002.220", Kind::kNoise, ""},  // a plain line is no frame
       {"91", Kind::kCut, ""},

@@ -408,6 +408,14 @@ TEST(GaugeLine, ARequestAndItsAnswer) {
   // The keyboard still answers; an empty answer asks, so "close" closes.
   bench.type("2.25\nclose\n");
   EXPECT_TRUE(bench.shows("Tube = A\nReadings = 2\n")) << bench.output();
+  // A gauge gone cannot be asked: one line, and the question stands.
+  bench.type("B\n");
+  ASSERT_TRUE(bench.shows("B reading 1 ? ")) << bench.output();
+  bench.unplug();
+  ASSERT_TRUE(bench.shows("went away")) << bench.output();
+  bench.type("\n");
+  EXPECT_TRUE(bench.shows("gauge: '" + bench.port() + "' is gone, so the gauge cannot be asked: type the reading\n"))
+      << bench.output();
   bench.type("end\n");
   EXPECT_EQ(bench.finish(), 0) << bench.output();
   EXPECT_EQ(sources_of(record), (std::vector<std::string>{"gauge", "typed"})) << file_text(record);

@@ -118,7 +118,8 @@ GaugeFrame read_framed_frame(std::string_view line) {
       fits = is_digit(c) || (c == '.' && points++ == 0);
     if (!fits) return fault(GaugeFrame::Kind::kNoise, line);
   }
-  if (line.size() < kLength || points != 1) return fault(GaugeFrame::Kind::kCut, line);
+  if (line.size() < kLength) return fault(GaugeFrame::Kind::kCut, line);
+  if (points != 1) return fault(GaugeFrame::Kind::kNoise, line);
   std::optional<std::string> digits = number_text(line.substr(3));
   return reading(std::move(*digits), line[2] == 'B' ? FrameUnit::kInch : FrameUnit::kMillimetre, line);
 }

@@ -12,8 +12,8 @@
 //           the unit (A millimetres, B inches), a sign (+ or -) and eight
 //           digits with one decimal point among them: "01A+00002.220". An
 //           error frame is "91" and one digit, the gauge's error code. A
-//           frame that has the channel or more of a frame's shape but ends
-//           early is cut short; any other printable line is no frame.
+//           line that keeps to a frame's shape but ends early is cut
+//           short; any other line is noise.
 // A line with a byte that is no printable ASCII is noise, as a wrong baud
 // rate or parity makes it. A line longer than any frame is noise too,
 // dropped up to its end, so that a line that never ends holds no memory.

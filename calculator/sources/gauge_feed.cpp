@@ -64,9 +64,7 @@ void GaugeFeed::add(const GaugeFrame& frame) {
 
 void GaugeFeed::gone() {
   if (const auto cut = frames_.cut_short()) add(*cut);
-  if (!said_gone_)
-    fault(quoted(s_.path) + " went away: type the readings; it is opened again at the next reading once it is back");
-  said_gone_ = true;
+  fault(quoted(s_.path) + " went away: type the readings; it is opened again at the next reading once it is back");
 }
 
 void GaugeFeed::take_in() {
@@ -93,7 +91,6 @@ void GaugeFeed::reopen() {
   if (port_.is_open()) return;
   std::string why;
   if (port_.open(s_.path, s_.line, why) != GaugePort::Opened::kOpen) return;
-  said_gone_ = false;
   fault(quoted(s_.path) + " is back: its readings are taken again");
 }
 
@@ -101,8 +98,7 @@ void GaugeFeed::request() {
   reopen();
   take_in();
   if (!port_.is_open()) {
-    // The line that it went away was given when it went.
-    if (!said_gone_) gone();
+    fault(quoted(s_.path) + " is gone, so the gauge cannot be asked: type the reading");
     return;
   }
   if (!port_.write("1\r")) {

@@ -69,7 +69,6 @@ class GaugeFeed {
   GaugePort& port_;
   FrameReader frames_;
   std::deque<GaugeItem> items_;
-  bool said_gone_ = false;  // the line that the port went away was given
 };
 
 }  // namespace tubewall
