@@ -617,6 +617,17 @@ TEST(GaugeLine, OnATerminalTheReadingAppearsInTheLine) {
         << screen;
     key("2.25\r");
     ASSERT_TRUE(shown("  wall 2.0295 ok\r\nA reading 3 ? ", from)) << screen;
+    std::vector<std::string> sources = {"gauge", "typed"};
+    if (confirm) {
+      // A reading of the gauge edited before Enter is the inspector's.
+      from = screen.size();
+      bench.send("01A+00002.240\r");
+      ASSERT_TRUE(shown("2.240", from)) << screen;
+      key("\x7f"
+          "5\r");
+      ASSERT_TRUE(shown("  wall 2.0246 ok\r\nA reading 4 ? ", from)) << screen;
+      sources.push_back("typed");
+    }
     key("end\r");
     for (pollfd p{terminal, POLLIN, 0}; poll(&p, 1, 2000) > 0;) {
       char buf[512];
@@ -626,7 +637,7 @@ TEST(GaugeLine, OnATerminalTheReadingAppearsInTheLine) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
-    EXPECT_EQ(sources_of(record), (std::vector<std::string>{"gauge", "typed"})) << file_text(record);
+    EXPECT_EQ(sources_of(record), sources) << file_text(record);
   }
 #endif
 }
