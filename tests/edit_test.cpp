@@ -1402,8 +1402,8 @@ TEST(Editing, AFeedFillsTheLine) {
 }
 
 // Text that came before the question is taken as the line starts; a feed
-// that ends is asked once more and then no longer watched, while the keys
-// still edit.
+// that ends is asked once more and then no longer watched, and one that is
+// always ready keeps no key out.
 TEST(Editing, AFeedIsAskedAsTheLineStartsAndLeftWhenItEnds) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
@@ -1442,6 +1442,29 @@ TEST(Editing, AFeedIsAskedAsTheLineStartsAndLeftWhenItEnds) {
   run = edit_on_terminal([&] { return ask_fed_line(ended[0], ""); }, "9\r");
   EXPECT_EQ(run.reported, "typed 9|same") << run.screen;
   close(ended[0]);
+
+  // A feed that is always ready and never gives anything keeps no key out.
+  int chatty[2];
+  ASSERT_EQ(pipe(chatty), 0);
+  ASSERT_EQ(write(chatty[1], "x", 1), 1);
+  run = edit_on_terminal(
+      [&] {
+        valueio::feed feed;
+        feed.handle = chatty[0];
+        feed.take = [](void*, char*, std::size_t, std::size_t* length) noexcept {
+          *length = 0;
+          return valueio::fed::nothing;
+        };
+        valueio::options o;
+        o.edit = true;
+        char line[32] = "";
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
+        return std::string(name_of(a)) + " " + line;
+      },
+      "7\r");
+  EXPECT_EQ(run.reported, "typed 7|same") << run.screen;
+  close(chatty[0]);
+  close(chatty[1]);
 #endif
 }
 

@@ -141,6 +141,14 @@ Ready wait_for_input(std::FILE* in, const GaugePort& port, int milliseconds) noe
   const DWORD type = GetFileType(input);
   constexpr int kStep = 20;
   for (int waited = 0; milliseconds < 0 || waited <= milliseconds; waited += kStep) {
+    if (type == FILE_TYPE_PIPE) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) return Ready::kInput;
+    } else if (type == FILE_TYPE_CHAR) {
+      if (WaitForSingleObject(input, 0) == WAIT_OBJECT_0) return Ready::kInput;
+    } else {
+      return Ready::kInput;  // a file is always ready
+    }
     if (port.is_open()) {
       DWORD errors = 0;
       COMSTAT status{};
@@ -153,14 +161,6 @@ Ready wait_for_input(std::FILE* in, const GaugePort& port, int milliseconds) noe
       } else {
         return Ready::kPort;  // gone: its reader finds out
       }
-    }
-    if (type == FILE_TYPE_PIPE) {
-      DWORD available = 0;
-      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) return Ready::kInput;
-    } else if (type == FILE_TYPE_CHAR) {
-      if (WaitForSingleObject(input, 0) == WAIT_OBJECT_0) return Ready::kInput;
-    } else {
-      return Ready::kInput;  // a file is always ready
     }
     Sleep(kStep);
   }
@@ -294,9 +294,10 @@ Ready wait_for_input(std::FILE* in, const GaugePort& port, int milliseconds) noe
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Ready::kInput;  // its reader finds the failure
     if (n == 0) return Ready::kTimeout;
-    // The port first: a frame that came is the reading the inspector took.
-    if (count == 2 && watched[1].revents != 0) return Ready::kPort;
-    return Ready::kInput;
+    // The keyboard first: a device that sends without end must not keep
+    // the person's answers out.
+    if (watched[0].revents != 0) return Ready::kInput;
+    return Ready::kPort;
   }
 }
 

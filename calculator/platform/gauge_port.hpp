@@ -63,7 +63,8 @@ enum class Ready { kInput, kPort, kTimeout };
 // Waits for a byte of `in`, or of `port` when it is open, for at most
 // `milliseconds` (-1: without end). `in` must be unbuffered (see
 // read_unbuffered), so that no byte waits in its buffer unseen; its end
-// or a failure counts as ready, for its reader to find.
+// or a failure counts as ready, for its reader to find. When both are
+// ready, `in` is: a device that sends without end keeps no answer out.
 Ready wait_for_input(std::FILE* in, const GaugePort& port, int milliseconds) noexcept;
 
 // Makes `in` read each byte from the system as it is asked for, so that a

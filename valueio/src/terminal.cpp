@@ -278,11 +278,11 @@ int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
     const int n = poll(watched, 2, -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;  // read_byte finds the terminal's failure, if it is one
-    if (watched[1].revents != 0) {
-      if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched[1].revents & POLLIN) == 0) feed = -1;
-      return kFed;
-    }
+    // A key first: a device that sends without end must not keep the
+    // person's keys from the line.
     if (watched[0].revents != 0) break;
+    if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched[1].revents & POLLIN) == 0) feed = -1;
+    return kFed;
   }
   return read_byte();
 }

@@ -347,8 +347,10 @@ enum class fed {
 // and answers what they are. Text goes in at the cursor, replacing the
 // suggestion as a typed key does, up to the line's room; a control byte in
 // it is dropped. With fed::enter the line is then taken as Enter takes it.
-// Once the handle reports an end or an error, `take` is called once more
-// and the handle is no longer watched for this line. `take` runs with the
+// A key typed is read first when both are ready, so that a device that
+// sends without end keeps no key out. Once the handle reports an end or an
+// error, `take` is called once more and the handle is no longer watched
+// for this line. `take` runs with the
 // terminal raw: it must not read the terminal, nor write to it (a notice
 // is for that). The editor keeps none of it after the call, and a null
 // `take` or a negative handle is no feed at all.
