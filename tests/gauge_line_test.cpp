@@ -642,4 +642,33 @@ TEST(GaugeLine, OnATerminalTheReadingAppearsInTheLine) {
 #endif
 }
 
+// A named pipe stands in for a port: no line settings, the frames as any
+// port's.
+TEST(GaugeLine, ANamedPipeIsAPort) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoPorts;
+#else
+  Bench bench;
+  const std::string fifo = bench.path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string record = bench.path("day.csv");
+  bench.start({"--gauge-port", fifo, "--gauge-line", "4800,7E2", "--record", record});
+  bench.type("A\n");
+  ASSERT_TRUE(bench.shows("A reading 1 ? ")) << bench.output();
+  const int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "2.22", 4), 4);
+  pause();
+  ASSERT_EQ(write(writer, "0\n", 2), 2);
+  EXPECT_TRUE(bench.shows("A reading 1 ? 2.220\n  wall 1.9998 ok\n")) << bench.output();
+  // Its writer may come and go: the port stays open.
+  close(writer);
+  pause();
+  bench.type("2.25\nend\n");
+  EXPECT_EQ(bench.finish(), 0) << bench.output();
+  EXPECT_EQ(bench.output().find("went away"), std::string::npos) << bench.output();
+  EXPECT_EQ(sources_of(record), (std::vector<std::string>{"gauge", "typed"})) << file_text(record);
+#endif
+}
+
 }  // namespace
