@@ -1363,6 +1363,7 @@ TEST(Editing, AFeedFillsTheLine) {
        "typed 1.20|same",
        "1.20"},
       {"over the suggestion", "A7", {"e2.5"}, "", "typed 2.5|same", "2.5"},
+      {"a second reading in place of the first", "", {"t2.2", "e2.230"}, "", "typed 2.230|same", "2.230"},
       {"a notice, then keys", "", {"ngauge: error 2"}, "1.5\r", "typed 1.5|same", "gauge: error 2\r\n"},
       {"control bytes dropped",
        "",

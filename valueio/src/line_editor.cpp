@@ -338,10 +338,10 @@ void insert_code_point(Keys& keys, Line& line, unsigned char lead) noexcept {
 
 // ---------------------------------------------------------------- a feed
 
-// Asks `source` for its text and puts it in: at the cursor, replacing the
-// suggestion, without control bytes and up to the line's room, cut where a
-// code point starts; a notice goes on a row of its own above the line,
-// which is drawn again after it. Returns what the feed answered.
+// Asks `source` for its text and makes it the line, the cursor at its end,
+// without control bytes and cut where a code point starts; a notice goes
+// on a row of its own above the line, which is drawn again after it.
+// Returns what the feed answered.
 fed take_fed(RawTerminal& terminal, const PromptRow& prompt, Line& line, const feed& source) noexcept {
   char got[kEditLength + 1];
   std::size_t length = 0;
@@ -362,10 +362,13 @@ fed take_fed(RawTerminal& terminal, const PromptRow& prompt, Line& line, const f
       break;
     case fed::text:
     case fed::enter: {
-      if (line.suggested) line.erase(0, line.length);
+      // The line becomes the feed's text: a gauge's second reading, or one
+      // sent while a person typed, is a reading of its own, not more of
+      // the line's.
+      line.erase(0, line.length);
       line.suggested = false;
-      const std::size_t room = kEditLength - line.length;
-      line.insert(got, whole_code_points(std::string_view(got, kept < room ? kept : room)));
+      line.first = 0;
+      line.insert(got, whole_code_points(std::string_view(got, kept)));
       break;
     }
   }

@@ -331,8 +331,8 @@ VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, c
 // What a feed's call put into the text it was handed.
 enum class fed {
   nothing,  // nothing came: the line is edited on as it stands
-  text,     // text for the line, put in as if typed, to edit or take with Enter
-  enter,    // text for the line, taken at once, as if typed and then Enter
+  text,     // the line's text, as if typed into it empty, to edit or take with Enter
+  enter,    // the line's text, taken at once, as if typed and then Enter
   notice,   // a line to show apart, above the line edited, which then stands again
 };
 
@@ -344,9 +344,10 @@ enum class fed {
 // once as the line starts, for text that came before), the editor calls
 // `take(context, text, size, &length)`, which puts at most `size` bytes
 // into `text` (size is history::kLength), sets `length` to their number
-// and answers what they are. Text goes in at the cursor, replacing the
-// suggestion as a typed key does, up to the line's room; a control byte in
-// it is dropped. With fed::enter the line is then taken as Enter takes it.
+// and answers what they are. Text takes the place of the whole line, the
+// suggestion or what was typed, so that a device's second reading is not
+// joined to its first, with the cursor at its end; a control byte in it is
+// dropped. With fed::enter the line is then taken as Enter takes it.
 // A key typed is read first when both are ready, so that a device that
 // sends without end keeps no key out. Once the handle reports an end or an
 // error, `take` is called once more and the handle is no longer watched
