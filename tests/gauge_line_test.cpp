@@ -7,6 +7,7 @@
 // these tests are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ class Bench {
     std::vector<std::string> all = {kProgram, "-a",          "6.35", "-o",           "50",  "--wall",
                                     "2",      "--tolerance", "10%",  "--gauge-port", port()};
     all.insert(all.end(), args.begin(), args.end());
+    // With a decimal comma, the anvil's too.
+    if (std::find(args.begin(), args.end(), "--decimal-comma") != args.end()) all[2] = "6,35";
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -203,6 +206,11 @@ TEST(GaugeLine, FramesBecomeReadingsOnAPipe) {
        {"A reading 1 ? 2.250\n  wall 2.0295 mm ok\n"},
        {"gauge"}},
       {"a framed frame", {"--gauge-format", "framed"}, {"01A+00002.220\r"}, {"2.220\n  wall 1.9998 ok"}, {"gauge"}},
+      {"a run with a decimal comma",
+       {"--decimal-comma"},
+       {"+002.220\r\n"},
+       {"A reading 1 ? 2,220\n  wall 1,9998 ok\n"},
+       {"gauge"}},
       {"a frame in three pieces",
        {"--gauge-format", "framed"},
        {"01A+0", "0002.", "220\r"},
