@@ -224,7 +224,8 @@ TEST(GaugeLine, FramesBecomeReadingsOnAPipe) {
       {"an error frame, then a reading",
        {"--gauge-format", "framed"},
        {"912\r", "01A+00002.220\r"},
-       {"gauge: the gauge sent its error 2 ('912'): measure again, or type the reading\n",
+       // The fault's line stands on its own, after the question's.
+       {"A reading 1 ? \ngauge: the gauge sent its error 2 ('912'): measure again, or type the reading\n",
         "A reading 1 ? 2.220\n  wall 1.9998 ok\n"},
        {"gauge"}},
       {"a plain line that is no reading",
