@@ -38,7 +38,8 @@ enum class FrameUnit { kNone, kMillimetre, kInch };
 // One frame, or what stood where one should have.
 struct GaugeFrame {
   enum class Kind {
-    kReading,  // `value` in `unit`; `digits` as sent, with '.' as the mark
+    kReading,  // `value` in `unit`; `digits` its number as sent, with '.' for
+               // the mark, no '+' and no zeros leading its integer part
     kError,    // the gauge's error frame; `digits` holds its code
     kCut,      // a frame that ended early; `text` holds what came of it
     kNoise,    // bytes that are no frame; `text` holds the printable ones

@@ -1,7 +1,6 @@
 // A gauge's frames as a session's readings and lines.
 #include "sources/gauge_feed.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 #include "formats/lengths.hpp"
@@ -28,16 +27,15 @@ std::string GaugeFeed::reading_text(const GaugeFrame& frame) const {
   std::string text = frame.digits;
   const double value = in_unit(frame.value, frame.unit, s_.run_unit);
   if (value != frame.value) {
-    // A length converted keeps about the step of the gauge: an inch has
-    // 25.4 mm, so a step of 0.0001 in is 0.00254 mm, near one of 0.001 mm
-    // with the same decimals, and a step of 0.001 mm is 0.00004 in, one
-    // decimal more.
+    // The text keeps the gauge's step about as fine: 0.0001 in is
+    // 0.00254 mm, which the same four decimals of millimetres show, and
+    // 0.001 mm is 0.00004 in, which takes one decimal more to show at all.
     int decimals = decimals_of(frame.digits) + (s_.run_unit == FrameUnit::kInch ? 1 : 0);
     if (decimals > 9) decimals = 9;
     char digits[64];
+    // The C locale's point: the program never sets another.
     std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
     text = digits;
-    // snprintf writes the C locale's point, which the program never changes.
   }
   if (s_.decimal != '.')
     for (char& c : text)
