@@ -61,7 +61,12 @@ long waiting(HANDLE h, bool pipe) noexcept {
 
 GaugePort::Opened GaugePort::open(const std::string& path, const PortSettings& settings, std::string& why) {
   close();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // COM10 and above open only by their device name, \\.\COM10; COM1 to
+  // COM9 open by it as well.
+  const bool com = path.size() > 3 && (path.rfind("COM", 0) == 0 || path.rfind("com", 0) == 0) &&
+                   path.find_first_of("\\/:") == std::string::npos;
+  const std::string name = com ? "\\\\.\\" + path : path;
+  HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     why = system_words(GetLastError());
     return Opened::kCannotOpen;
