@@ -30,8 +30,8 @@ using Id = OptionId;
 constexpr OptionEntry kOptionTable[] = {
     {"anvil", 'a', "D", Id::kAnvil, ValueKind::kNumber, nullptr, "the anvil's or ball's diameter; its shape"},
     {"anvil-shape", 0, "SHAPE", Id::kAnvilShape, ValueKind::kChoice, "flat point ball", nullptr},
-    {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the tube's outside diameter"},
-    {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, "the nominal wall, with --tolerance or --standard"},
+    {"od", 'o', "OD", Id::kOutside, ValueKind::kNumber, nullptr, "the OD; the nominal wall for --tolerance or --standard"},
+    {"wall", 0, "T", Id::kWall, ValueKind::kNumber, nullptr, nullptr},
     {"tolerance", 0, "TOL", Id::kTolerance, ValueKind::kText, nullptr,
      "10%, 0.2 or '10% or 0.2' either way, or +U/-L: +22%/-0"},
     {"standard", 0, "NAME", Id::kStandard, ValueKind::kStandard, nullptr, "a standard's limits"},
@@ -75,6 +75,11 @@ constexpr OptionEntry kOptionTable[] = {
     {"session", 0, nullptr, Id::kSession, ValueKind::kNone, nullptr, "readings typed at the bench, kept"},
     {"record", 0, "FILE", Id::kRecord, ValueKind::kFile, nullptr, nullptr},
     {"readings", 0, "K", Id::kReadingsPerTube, ValueKind::kNumber, nullptr, nullptr},
+    {"gauge-port", 0, "DEV", Id::kGaugePort, ValueKind::kFile, nullptr, "a gauge's data line and frames"},
+    {"gauge-format", 0, "FMT", Id::kGaugeFormat, ValueKind::kChoice, "plain framed request", nullptr},
+    {"gauge-line", 0, "L", Id::kGaugeLine, ValueKind::kText, nullptr, "9600,8N1; 2 s; Enter"},
+    {"gauge-timeout", 0, "S", Id::kGaugeTimeout, ValueKind::kNumber, nullptr, nullptr},
+    {"gauge-confirm", 0, nullptr, Id::kGaugeConfirm, ValueKind::kNone, nullptr, nullptr},
     {"help", 0, nullptr, Id::kHelp, ValueKind::kNone, nullptr, "print this, the version or a script"},
     {"version", 0, nullptr, Id::kVersion, ValueKind::kNone, nullptr, nullptr},
     {"completion", 0, "SHELL", Id::kCompletion, ValueKind::kChoice, "bash zsh fish", nullptr},
@@ -204,7 +209,40 @@ std::optional<int> apply(const OptionEntry& def, const std::string& text, Option
     case Id::kNoEdit:
     case Id::kCapability: return std::nullopt;
     case Id::kListGauges:
-    case Id::kAllowOverdue: return std::nullopt;
+    case Id::kAllowOverdue:
+    case Id::kGaugeConfirm: return std::nullopt;
+    case Id::kGaugePort:
+      if (text.empty()) return usage(what + " is no port: give the gauge's serial port, such as /dev/ttyUSB0");
+      options.gauge_port = text;
+      return std::nullopt;
+    case Id::kGaugeLine:
+      if (const auto line = parse_line_settings(text)) {
+        options.gauge_line = *line;
+        options.gauge_line_given = true;
+        return std::nullopt;
+      }
+      return usage(what +
+                   " is no line setting: give the baud rate, the data bits, the parity and the stop bits, such as "
+                   "9600,8N1: 1200 to 115200 baud, 7 or 8 bits, N, E or O, 1 or 2 stop bits");
+    case Id::kGaugeFormat:
+      options.gauge_format_given = true;
+      if (text == "plain")
+        options.gauge_format = GaugeFormat::kPlain;
+      else if (text == "framed")
+        options.gauge_format = GaugeFormat::kFramed;
+      else if (text == "request")
+        options.gauge_format = GaugeFormat::kRequest;
+      else
+        return usage(what + " is no format of a gauge's frames: give plain, framed or request");
+      return std::nullopt;
+    case Id::kGaugeTimeout: {
+      const std::optional<double> seconds = parse_length(text, options.decimal);
+      if (!seconds || !(*seconds > 0) || *seconds > 60)
+        return usage(what + " is no time to wait: give the seconds, above 0 and at most 60, such as 2");
+      options.gauge_timeout = *seconds;
+      options.gauge_timeout_given = true;
+      return std::nullopt;
+    }
     case Id::kAnvilShape:
       options.anvil_shape = parse_anvil_shape(text);
       if (options.anvil_shape) return std::nullopt;
@@ -559,6 +597,18 @@ std::optional<int> check_modes(Options& o) {
   const bool readings = !o.readings.empty();
   if ((o.since || o.until) && !o.input)
     return usage("--since and --until choose the readings of records: give --input");
+  // The gauge's line is read by a session alone; its settings, by a port.
+  if (!o.session && o.gauge_port) return usage("--gauge-port is for a session: give --session or --record");
+  if (!o.gauge_port) {
+    const char* alone = o.gauge_line_given      ? "--gauge-line"
+                        : o.gauge_format_given  ? "--gauge-format"
+                        : o.gauge_timeout_given ? "--gauge-timeout"
+                        : o.gauge_confirm       ? "--gauge-confirm"
+                                                : nullptr;
+    if (alone != nullptr) return usage(std::string(alone) + " is for the gauge of --gauge-port: give its port");
+  }
+  if (o.gauge_timeout_given && o.gauge_format != GaugeFormat::kRequest)
+    return usage("--gauge-timeout is how long a request's answer may take: give --gauge-format=request");
   if (o.session) {
     if (readings || o.input)
       return usage("a session takes its readings as they are typed: give no readings and no --input");
@@ -630,9 +680,8 @@ std::string help_text() {
     text = o.help;
   }
   flush();
-  return help +
-         "\n"
-         "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside, 130 ^C.\n";
+  // The exit statuses follow the options at once: 24 lines fit a terminal.
+  return help + "Exit status: 0 ok, 1 not read, computed or written, 2 usage, 3 outside, 130 ^C.\n";
 }
 
 Day local_day(std::time_t when) noexcept {
@@ -739,6 +788,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       case Id::kBudget: options.budget = true; break;
       case Id::kListGauges: options.list_gauges = true; break;
       case Id::kAllowOverdue: options.allow_overdue = true; break;
+      case Id::kGaugeConfirm: options.gauge_confirm = true; break;
       default: pending.push_back({def, value});
     }
   }

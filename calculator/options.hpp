@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "events/events.hpp"
+#include "formats/gauge_frames.hpp"
 #include "geometry/wall.hpp"
 #include "judging/gauges.hpp"
 #include "judging/standards.hpp"
@@ -66,6 +67,16 @@ struct Options {
   std::optional<Day> today;                // the day the calibration is judged on; none: the local day
   // Who measures what: --operator, --order, --heat, --lot.
   std::string operator_name, order, heat, lot;
+
+  // The gauge's data line, for a session.
+  std::optional<std::string> gauge_port;           // --gauge-port: the serial port, device or FIFO
+  LineSettings gauge_line;                         // --gauge-line: 9600,8N1 unless given
+  bool gauge_line_given = false;                   // --gauge-line was given
+  GaugeFormat gauge_format = GaugeFormat::kPlain;  // --gauge-format
+  bool gauge_format_given = false;                 // --gauge-format was given
+  double gauge_timeout = 2;                        // --gauge-timeout, in seconds: how long a request's answer may take
+  bool gauge_timeout_given = false;                // --gauge-timeout was given
+  bool gauge_confirm = false;                      // --gauge-confirm: a reading of the gauge waits for Enter
 
   // Whether there are wall limits: from --wall and --tolerance, given
   // directly, or by a standard.
@@ -133,6 +144,11 @@ enum class OptionId {
   kOrder,
   kHeat,
   kLot,
+  kGaugePort,
+  kGaugeLine,
+  kGaugeFormat,
+  kGaugeTimeout,
+  kGaugeConfirm,
 };
 
 // What an option's value is, for a shell to complete it.

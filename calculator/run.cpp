@@ -18,6 +18,7 @@
 #include "events/events.hpp"
 #include "formats/csv.hpp"
 #include "formats/lengths.hpp"
+#include "platform/gauge_port.hpp"
 #include "platform/platform.hpp"
 #include "sources/command_line.hpp"
 #include "sources/lots.hpp"
@@ -275,6 +276,33 @@ class NoJournal final : public Writer {};
 }  // namespace
 
 int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
+  // The gauge's port first: a command line that names no device is wrong
+  // before any record is made.
+  GaugeSettings gauge;
+  GaugePort port;
+  if (o.gauge_port) {
+    gauge.path = *o.gauge_port;
+    gauge.line = PortSettings{o.gauge_line.baud, o.gauge_line.data_bits, o.gauge_line.parity, o.gauge_line.stop_bits};
+    gauge.format = o.gauge_format;
+    gauge.timeout_ms = static_cast<int>(o.gauge_timeout * 1000 + 0.5);
+    gauge.confirm = o.gauge_confirm;
+    gauge.run_unit = unit_named(o.units);
+    gauge.decimal = o.decimal;
+    std::string why;
+    switch (port.open(gauge.path, gauge.line, why)) {
+      case GaugePort::Opened::kOpen: break;
+      case GaugePort::Opened::kNoDevice:
+        std::fprintf(err, "tubewall: --gauge-port: %s: %s: give the gauge's serial port, such as /dev/ttyUSB0\n",
+                     quoted(gauge.path).c_str(), why.c_str());
+        return kUsage;
+      case GaugePort::Opened::kCannotOpen:
+        std::fprintf(err, "tubewall: cannot open the gauge's port %s: %s\n", quoted(gauge.path).c_str(), why.c_str());
+        return kFailed;
+    }
+    // Each line read as it is asked for, so that a wait on the port and the
+    // keyboard together misses none held in a buffer.
+    read_unbuffered(in);
+  }
   OpenRecord record;
   if (o.record) {
     const std::string failure = open_record(*o.record, record);
@@ -300,7 +328,7 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   std::optional<RecordWriter> kept;
   if (record.file != nullptr)
     kept.emplace(record.file, *o.record, record.fresh, record.torn,
-                 record.fresh ? (o.uncertainty.any() ? std::size(kRecordColumns) : kTracedRecordColumns)
+                 record.fresh ? (o.uncertainty.any() ? std::size(kRecordColumns) : kTracedRecordColumns + 1)
                               : record.contents.columns);
   Writer& journal = kept ? static_cast<Writer&>(*kept) : none;
 
@@ -332,6 +360,10 @@ int run_session(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err)
   // Who measured what is asked where a gauge of the register is used, the
   // traced measurement; a session without one goes on as it always has.
   settings.ask_trace = o.gauge && !earlier;
+  if (o.gauge_port) {
+    settings.gauge = &gauge;
+    settings.port = &port;
+  }
   LotStage lots(writers);
   Writer& to = o.capability ? static_cast<Writer&>(lots) : writers;
   const bool interrupted = run_session(settings, in, out, journal, to);

@@ -242,6 +242,29 @@ TEST(Allocation, EditingAllocatesNothing) {
           ask_text,
           "\x1b[D\x7f\x17\x0b xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\x03"),
       0);
+  // A feed's text, a notice among it, waited on with the keys.
+  const auto ask_fed = [] {
+    static int ready[2];
+    if (pipe(ready) != 0 || write(ready[1], "nt", 2) != 2) return;
+    valueio::feed feed;
+    feed.handle = ready[0];
+    feed.take = [](void*, char* text, std::size_t, std::size_t* length) noexcept {
+      char kind = 0;
+      *length = 0;
+      if (read(ready[0], &kind, 1) != 1) return valueio::fed::nothing;
+      *length = 3;
+      std::memcpy(text, "2.5", 3);
+      return kind == 'n' ? valueio::fed::notice : valueio::fed::text;
+    };
+    valueio::options o;
+    o.edit = true;
+    char line[32] = "";
+    valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
+  };
+  EXPECT_EQ(allocations_while_editing(ask_fed,
+                                      "\x7f"
+                                      "0\r"),
+            0);
 #endif
 }
 

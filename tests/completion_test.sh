@@ -46,7 +46,7 @@ cases=(
   'tubewall --anvil |'
   'tubewall -a 6.35 -o 50 --csv --sum|--summary'
   'tubewall --wall 2 -- --st|'
-  'tubewall -|--allow-overdue|--anvil|--anvil-shape|--anvil-tolerance|--budget|--capability|--completion|--coverage|--csv|--decimal-comma|--decimals|--decision-rule|--edit|--gauge|--gauges|--heat|--help|--input|--json|--list-gauges|--lot|--max-variation|--max-wall|--min-wall|--mpe|--no-edit|--od|--od-tolerance|--operator|--order|--readings|--record|--repeatability|--report|--resolution|--separator|--session|--since|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--until|--version|--wall|-a|-o'
+  'tubewall -|--allow-overdue|--anvil|--anvil-shape|--anvil-tolerance|--budget|--capability|--completion|--coverage|--csv|--decimal-comma|--decimals|--decision-rule|--edit|--gauge|--gauge-confirm|--gauge-format|--gauge-line|--gauge-port|--gauge-timeout|--gauges|--heat|--help|--input|--json|--list-gauges|--lot|--max-variation|--max-wall|--min-wall|--mpe|--no-edit|--od|--od-tolerance|--operator|--order|--readings|--record|--repeatability|--report|--resolution|--separator|--session|--since|--standard|--standards|--standards-file|--strict|--summary|--tolerance|--units|--until|--version|--wall|-a|-o'
   'tubewall --anvil-shape |ball|flat|point'
   'tubewall --gauges d|day.csv'
   'tubewall --record d|day.csv'

@@ -1289,4 +1289,264 @@ TEST(Editing, EachSignalTakesItsOwnAction) {
 #endif
 }
 
+// ---------------------------------------------------------------- a feed
+
+#if !defined(_WIN32)
+
+// A feed on a pipe for the tests: each write to it is one message, its
+// first byte the kind (t text, e enter, n notice) and the rest its text.
+valueio::fed take_message(void* context, char* text, std::size_t size, std::size_t* length) noexcept {
+  const int fd = *static_cast<int*>(context);
+  char message[512];
+  const ssize_t n = read(fd, message, sizeof message);
+  *length = 0;
+  if (n <= 0) return valueio::fed::nothing;
+  const std::size_t rest = static_cast<std::size_t>(n) - 1;
+  *length = rest < size ? rest : size;
+  std::memcpy(text, message + 1, *length);
+  switch (message[0]) {
+    case 'e': return valueio::fed::enter;
+    case 'n': return valueio::fed::notice;
+    default: return valueio::fed::text;
+  }
+}
+
+// ask_line with a feed on the pipe `fd`, the line starting with `line`:
+// "<answer> <line>".
+std::string ask_fed_line(int fd, const char* line) {
+  static int feed_fd;
+  feed_fd = fd;
+  valueio::feed feed;
+  feed.handle = fd;
+  feed.take = take_message;
+  feed.context = &feed_fd;
+  valueio::options o;
+  o.edit = true;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s", line);
+  const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", buffer, sizeof buffer, o, feed);
+  return std::string(name_of(a)) + " " + buffer;
+}
+
+#endif
+
+// The feed's text goes into the line as if typed: taken at once with
+// enter, edited with text, and a notice shown on a row of its own, the
+// line drawn again after it.
+TEST(Editing, AFeedFillsTheLine) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  struct Case {
+    const char* what;
+    const char* line;                   // the suggestion
+    std::vector<std::string> messages;  // written to the feed, each after the last is shown
+    const char* keys;                   // typed after them
+    const char* reported;
+    const char* shown;  // on the screen, after the prompt
+  };
+  const Case cases[] = {
+      {"entered", "", {"e2.220"}, "", "typed 2.220|same", "2.220"},
+      {"text, then Enter", "", {"t2.220"}, "\r", "typed 2.220|same", "2.220"},
+      {"text edited before Enter",
+       "",
+       {"t2.220"},
+       "\x7f"
+       "5\r",
+       "typed 2.225|same",
+       "2.225"},
+      {"after keys typed",
+       "",
+       {"t20"},
+       "\x01"
+       "1.\r",
+       "typed 1.20|same",
+       "1.20"},
+      {"over the suggestion", "A7", {"e2.5"}, "", "typed 2.5|same", "2.5"},
+      {"a second reading in place of the first", "", {"t2.2", "e2.230"}, "", "typed 2.230|same", "2.230"},
+      {"a notice, then keys", "", {"ngauge: error 2"}, "1.5\r", "typed 1.5|same", "gauge: error 2\r\n"},
+      {"control bytes dropped",
+       "",
+       {"e2.2\x07"
+        "5"},
+       "",
+       "typed 2.25|same",
+       "2.25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    const Edited run = edit_on_terminal(
+        [&] {
+          close(feed[1]);
+          return ask_fed_line(feed[0], c.line);
+        },
+        "",
+        [&](pid_t pid, int master, int, std::string& screen) {
+          close(feed[0]);
+          for (const std::string& m : c.messages) {
+            const std::size_t from = screen.size();
+            if (write(feed[1], m.data(), m.size()) != static_cast<ssize_t>(m.size())) kill(pid, SIGKILL);
+            if (!wait_until_shown(master, screen, m.substr(1, 3).c_str(), from)) kill(pid, SIGKILL);
+          }
+          const std::size_t n = std::strlen(c.keys);
+          if (write(master, c.keys, n) != static_cast<ssize_t>(n)) kill(pid, SIGKILL);
+          read_screen(master, screen, 50);
+          close(feed[1]);
+        });
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_NE(run.screen.find(c.shown), std::string::npos) << run.screen;
+    EXPECT_TRUE(run.restored);
+  }
+#endif
+}
+
+// Text that came before the question is taken as the line starts; a feed
+// that ends is asked once more and then no longer watched, and one that is
+// always ready keeps no key out.
+TEST(Editing, AFeedIsAskedAsTheLineStartsAndLeftWhenItEnds) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  // A feed that has its text ready but nothing to wait on: only the call
+  // as the line starts can find it.
+  int quiet[2];
+  ASSERT_EQ(pipe(quiet), 0);
+  Edited run = edit_on_terminal(
+      [&] {
+        static bool given;
+        given = false;
+        valueio::feed feed;
+        feed.handle = quiet[0];
+        feed.take = [](void*, char* text, std::size_t, std::size_t* length) noexcept {
+          *length = given ? 0 : 3;
+          std::memcpy(text, "3.0", *length);
+          const bool first = !given;
+          given = true;
+          return first ? valueio::fed::text : valueio::fed::nothing;
+        };
+        valueio::options o;
+        o.edit = true;
+        char line[32] = "";
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
+        return std::string(name_of(a)) + " " + line;
+      },
+      "\r");
+  EXPECT_EQ(run.reported, "typed 3.0|same") << run.screen;
+  close(quiet[0]);
+  close(quiet[1]);
+
+  int ended[2];
+  ASSERT_EQ(pipe(ended), 0);
+  close(ended[1]);
+  run = edit_on_terminal([&] { return ask_fed_line(ended[0], ""); }, "9\r");
+  EXPECT_EQ(run.reported, "typed 9|same") << run.screen;
+  close(ended[0]);
+
+  // A feed that is always ready and never gives anything keeps no key out.
+  int chatty[2];
+  ASSERT_EQ(pipe(chatty), 0);
+  ASSERT_EQ(write(chatty[1], "x", 1), 1);
+  run = edit_on_terminal(
+      [&] {
+        valueio::feed feed;
+        feed.handle = chatty[0];
+        feed.take = [](void*, char*, std::size_t, std::size_t* length) noexcept {
+          *length = 0;
+          return valueio::fed::nothing;
+        };
+        valueio::options o;
+        o.edit = true;
+        char line[32] = "";
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
+        return std::string(name_of(a)) + " " + line;
+      },
+      "7\r");
+  EXPECT_EQ(run.reported, "typed 7|same") << run.screen;
+  close(chatty[0]);
+  close(chatty[1]);
+#endif
+}
+
+// Where the editor does not apply, the fed form reads as ask_line does and
+// never calls the feed: its caller waits on both.
+TEST(Editing, AFeedIsNotReadOnAPipe) {
+  struct Case {
+    const char* input;
+    valueio::answer answer;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"2.25\n", valueio::answer::typed, "2.25"},
+      {"\n", valueio::answer::defaulted, ""},
+      {"", valueio::answer::ended, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(in && out);
+    std::fputs(c.input, in);
+    std::rewind(in);
+    static bool called;
+    called = false;
+    valueio::feed feed;
+    feed.handle = 0;
+    feed.take = [](void*, char*, std::size_t, std::size_t* length) noexcept {
+      called = true;
+      *length = 0;
+      return valueio::fed::nothing;
+    };
+    valueio::options o;
+    o.edit = true;
+    char line[32] = "x";
+    EXPECT_EQ(valueio::ask_line(in, out, "Reading ? ", line, sizeof line, o, feed), c.answer);
+    EXPECT_STREQ(line, c.line);
+    EXPECT_FALSE(called);
+    // The C twin reads the same.
+    std::rewind(in);
+    valueio_feed c_feed = {0, nullptr, nullptr};
+    char c_line[32] = "x";
+    EXPECT_EQ(static_cast<int>(valueio_ask_line_fed(in, out, "Reading ? ", c_line, sizeof c_line, nullptr, &c_feed)),
+              static_cast<int>(c.answer));
+    EXPECT_STREQ(c_line, c.line);
+    std::fclose(in);
+    std::fclose(out);
+  }
+}
+
+// The C twin's feed on a terminal: the same text, through the C callback.
+TEST(Editing, TheCFormTakesAFeed) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  int feed[2];
+  ASSERT_EQ(pipe(feed), 0);
+  const Edited run = edit_on_terminal(
+      [&] {
+        static int fd;
+        fd = feed[0];
+        valueio_feed f;
+        f.handle = fd;
+        f.context = &fd;
+        f.take = [](void* context, char* text, size_t size, size_t* length) {
+          return static_cast<valueio_fed>(take_message(context, text, size, length));
+        };
+        valueio_options o = valueio_default_options();
+        o.edit = 1;
+        char line[32] = "";
+        const valueio_answer a = valueio_ask_line_fed(stdin, stdout, "Reading ? ", line, sizeof line, &o, &f);
+        return std::string(a == VALUEIO_TYPED ? "typed " : "other ") + line;
+      },
+      "",
+      [&](pid_t pid, int, int, std::string&) {
+        if (write(feed[1], "e4.5", 4) != 4) kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(run.reported, "typed 4.5|same") << run.screen;
+  close(feed[0]);
+  close(feed[1]);
+#endif
+}
+
 }  // namespace

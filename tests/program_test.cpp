@@ -2178,7 +2178,7 @@ const char* const kEarlierRecordHeader =
 
 const char* const kRecordHeader =
     "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,max_variation,"
-    "anvil_shape,gauge,operator,order,heat,lot,calibration\r";
+    "anvil_shape,gauge,operator,order,heat,lot,calibration,source\r";
 
 #endif
 
@@ -2203,12 +2203,12 @@ TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
   if (header.ends_with('\r')) header.pop_back();
   EXPECT_EQ(header,
             "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
-            "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration,u,U,decision");
+            "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration,u,U,decision,source");
   std::string row;
   std::getline(kept, row);
   if (row.ends_with('\r')) row.pop_back();
   EXPECT_NE(row.find(",inconclusive,,flat,,,,,,,0.0011"), std::string::npos) << row;
-  EXPECT_TRUE(row.ends_with(",conformance")) << row;
+  EXPECT_TRUE(row.ends_with(",conformance,typed")) << row;
 
   const std::string second = "A\n2.5\n\nend\n";
   const Finished resumed = run_piped(&second, lab);
@@ -2234,10 +2234,10 @@ TEST(Program, ARecordWithTheUncertaintyReadsBackAndGoesOn) {
   if (header.ends_with('\r')) header.pop_back();
   EXPECT_EQ(header,
             "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
-            "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration");
+            "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration,source");
   std::size_t rows = 0;
   for (std::string line; std::getline(reread, line);)
-    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 19) << ++rows;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 20) << ++rows;
 #endif
 }
 
@@ -2264,12 +2264,12 @@ TEST(Program, SessionKeepsARecordThatReadsBack) {
   ASSERT_EQ(rows.size(), 6u) << file_text(record);
   EXPECT_EQ(rows[0], kRecordHeader);
   const char* const expected[] = {
-      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,,flat,,,,,,\r",
-      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,,flat,,,,,,\r",
-      ",A7,2,,,,,,,,,withdrawn,,,,,,,,\r",
-      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,,flat,,,,,,\r",
+      ",A7,1,,2.22,6.35,50,1.9998038051846194,46.00039238963076,1.8,2.2,ok,,flat,,,,,,,typed\r",
+      ",A7,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,1.8,2.2,ok,,flat,,,,,,,typed\r",
+      ",A7,2,,,,,,,,,withdrawn,,,,,,,,,\r",
+      ",A7,2,,2.3,6.35,50,2.0790352515431856,45.84192949691363,1.8,2.2,ok,,flat,,,,,,,typed\r",
       // The reading as typed: its last zero tells the gauge's resolution.
-      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,,flat,,,,,,\r",
+      ",B1,1,,2.50,6.35,50,2.2770903051567792,45.44581938968644,1.8,2.2,above,,flat,,,,,,,typed\r",
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(rows[i + 1]);
@@ -2442,12 +2442,12 @@ TEST(Program, SessionLosesNothingItShowed) {
   std::vector<std::string> rows = lines_of(file_text(killed));
   ASSERT_EQ(rows.size(), 4u) << file_text(killed) << run.out;
   EXPECT_EQ(rows[0], kRecordHeader);
-  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,,flat,,,,,,\r"))
+  EXPECT_TRUE(rows[3].ends_with(",A,3,,2.3,6.35,50,2.0790352515431856,45.84192949691363,,,ok,,flat,,,,,,,typed\r"))
       << rows[3];
 
   // The header and two rows fit; the third does not.
   const std::string full = scratch.path("full.csv");
-  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 376);
+  const Finished stopped = bench(full, {"A\n", "2.22\n", "2.25\n", "2.3\n", "end\n"}, -1, 395);
   EXPECT_EQ(stopped.status, 1) << stopped.out;
   EXPECT_NE(stopped.out.find("A reading 2 ?   wall 2.0295 ok\nA reading 3 ? "), std::string::npos) << stopped.out;
   EXPECT_EQ(stopped.out.find("wall 2.0790"), std::string::npos) << "the reading that was not kept is not shown";
@@ -2459,7 +2459,8 @@ TEST(Program, SessionLosesNothingItShowed) {
   const std::string kept = file_text(full);
   rows = lines_of(kept);
   ASSERT_GE(rows.size(), 3u) << kept;
-  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,,flat,,,,,,\r")) << kept;
+  EXPECT_TRUE(rows[2].ends_with(",A,2,,2.25,6.35,50,2.0295162218990264,45.94096755620195,,,ok,,flat,,,,,,,typed\r"))
+      << kept;
   EXPECT_TRUE(rows.size() == 3 || (rows.size() == 4 && !kept.ends_with("\n"))) << kept;
 
   // A row torn by a crash was never shown: it stays in the file as it is,
@@ -2622,9 +2623,10 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   ASSERT_EQ(rows.size(), 3u) << file_text(record);
   // The gauge's resolution gives each wall its uncertainty, which the
   // record keeps after who measured what.
-  EXPECT_EQ(rows[0], std::string(kRecordHeader).insert(std::strlen(kRecordHeader) - 1, ",u,U,decision"));
+  EXPECT_EQ(rows[0],
+            std::string(kRecordHeader).insert(std::strlen(kRecordHeader) - std::strlen(",source\r"), ",u,U,decision"));
   EXPECT_NE(rows[1].find(",A,1,,4.2,3,50,1.2000000000000002,47.6,,,ok,,ball,B-1,A. Inspector,4711,H-2291,\"L, "
-                         "7\",,0.000287927403742297,0.000575854807484594,simple\r"),
+                         "7\",,0.000287927403742297,0.000575854807484594,simple,typed\r"),
             std::string::npos)
       << rows[1];
 
@@ -2885,7 +2887,7 @@ TEST(Program, SessionWithAGaugeAsksWhoMeasuresWhat) {
   EXPECT_NE(c.screen.find("Gauge M-07, calibrated 2026-01-01; operator A. Inspector; order 4711; lot L-3\r\n"),
             std::string::npos)
       << c.screen;
-  EXPECT_TRUE(lines_of(file_text(record)).back().ends_with(",flat,M-07,A. Inspector,4711,,L-3,\r"))
+  EXPECT_TRUE(lines_of(file_text(record)).back().ends_with(",flat,M-07,A. Inspector,4711,,L-3,,typed\r"))
       << file_text(record);
 #endif
 }

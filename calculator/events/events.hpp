@@ -124,6 +124,7 @@ struct Reading {
   // that had passed then, as the row keeps it. Empty for a reading of the
   // run's own gauge, whose state is the Start's trace.
   std::string_view overdue_since;
+  bool from_gauge = false;  // kSession: the gauge's data line gave it, not the keyboard
 };
 
 // A reading taken back (kSession): the one of this number in this tube.

@@ -31,7 +31,8 @@ inline constexpr const char* kRecordColumns[] = {"time",
                                                  "calibration",
                                                  "u",
                                                  "U",
-                                                 "decision"};
+                                                 "decision",
+                                                 "source"};
 // Where each column stands.
 namespace record_column {
 enum Column : std::size_t {
@@ -60,6 +61,10 @@ enum Column : std::size_t {
   kU,
   kExpanded,
   kDecision,
+  // "gauge" for a reading that the gauge's data line gave, "typed" for one
+  // typed. A record without a wall's uncertainty has it straight after
+  // kCalibration, in kU's place: see source_column.
+  kSource,
 };
 }  // namespace record_column
 // The columns of the records that the first releases wrote, without the
@@ -72,6 +77,15 @@ inline constexpr std::size_t kVariationRecordColumns = 13;
 // The columns of a record of a run without a wall's uncertainty, which
 // has no u, U and decision to keep.
 inline constexpr std::size_t kTracedRecordColumns = 20;
+// The columns of the records of the builds before the source column, with
+// and without a wall's uncertainty; such a record is read, and resumed in
+// its own columns.
+inline constexpr std::size_t kUnsourcedRecordColumns = 23;
+// Where a record of `columns` columns has its source column: last, after
+// the uncertainty's or after kCalibration; 0 for a record without one.
+constexpr std::size_t source_column(std::size_t columns) noexcept {
+  return columns == kTracedRecordColumns + 1 || columns == kUnsourcedRecordColumns + 1 ? columns - 1 : 0;
+}
 inline constexpr std::string_view kWithdrawn = "withdrawn";
 // The calibration column of a reading taken with a gauge past its due
 // date: this, and the date, "overdue since 2026-12-01".

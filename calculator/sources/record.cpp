@@ -36,12 +36,15 @@ std::string_view overdue_since(const csv::Record& row, std::size_t columns) {
 
 bool is_record_header(const csv::Record& header) {
   const std::size_t n = header.fields.size();
-  if (n != std::size(kRecordColumns) && n != kTracedRecordColumns && n != kVariationRecordColumns &&
+  const std::size_t source = source_column(n);
+  if (source == 0 && n != kUnsourcedRecordColumns && n != kTracedRecordColumns && n != kVariationRecordColumns &&
       n != kFirstRecordColumns)
     return false;
-  for (std::size_t i = 0; i < n; ++i)
+  // The columns before the source column are the first of kRecordColumns.
+  const std::size_t leading = source != 0 ? source : n;
+  for (std::size_t i = 0; i < leading; ++i)
     if (header.fields[i].text != kRecordColumns[i]) return false;
-  return true;
+  return source == 0 || header.fields[source].text == kRecordColumns[record_column::kSource];
 }
 
 std::string torn_notice(std::string_view name, long line) {

@@ -89,6 +89,8 @@ class Session {
 
   void run();
   bool interrupted() const { return interrupted_; }
+  // The gauge's take, as the line editor calls it.
+  valueio::fed fed(char* text, std::size_t size, std::size_t* length);
 
  private:
   // Each event to the journal, then, once it holds it, to the writers.
@@ -128,9 +130,17 @@ class Session {
   void open(const std::string& id);
   // Asks the open tube's readings; false when the session is to end.
   bool ask_readings();
+  // Asks the reading's question, with `prompt`, as ask_line does, the
+  // gauge read together with the keyboard; `from_gauge` says where the
+  // line came from.
+  valueio::answer ask_reading(const std::string& prompt, char* line, std::size_t size, const valueio::options& marks,
+                              bool& from_gauge);
+  valueio::answer ask_reading_piped(const std::string& prompt, char* line, std::size_t size,
+                                    const valueio::options& marks, bool& from_gauge);
+  void say(const std::string& line);
   std::string question(long number) const;
   std::optional<double> angle_of(long number) const;
-  bool take(double value, std::string_view typed, long number);
+  bool take(double value, std::string_view typed, long number, bool from_gauge);
   void take_back();
   void close();
   void end(std::string failure = {});
@@ -163,10 +173,13 @@ class Session {
   };
   std::optional<Closed> closed_;
   Trace trace_;
+  std::optional<GaugeFeed> gauge_;
+  std::string fed_;  // the reading that the gauge put into the line being edited
 };
 
 void Session::run() {
   terminal_ = is_terminal(in_);
+  if (s_.gauge != nullptr && s_.port != nullptr) gauge_.emplace(*s_.gauge, *s_.port);
   // A session that cannot judge never starts: its End comes alone.
   if (!settle()) {
     ended_ = true;
@@ -457,13 +470,22 @@ bool Session::ask_readings() {
     line[0] = '\0';  // a reading has no default to edit
     errno = 0;
     const valueio::history before = readings_;
-    const valueio::answer a = valueio::ask_line(in_, out_, (q + " ? ").c_str(), line, sizeof line, marks);
+    bool from_gauge = false;
+    const valueio::answer a = ask_reading(q + " ? ", line, sizeof line, marks, from_gauge);
     if (ends_session(a, errno)) return false;
     const std::string_view word = trimmed(line);
     // The session's words are commands, not readings for Up to bring back.
-    if (word == "end" || word == "undo") readings_ = before;
+    if (word == "end" || word == "undo" || word == "close") readings_ = before;
+    const bool requests = gauge_ && gauge_->requests();
+    // With requests, an empty answer is the foot switch's: the gauge is
+    // asked, and its answer, or the line that says why none came, is the
+    // question's next; "close" closes the tube instead.
+    if (requests && word.empty()) {
+      gauge_->request();
+      continue;
+    }
     // An empty answer, or one of blanks, closes a tube that has a reading.
-    if (word.empty()) {
+    if (word.empty() || (requests && word == "close")) {
       if (!taken_.empty()) return true;
       continue;
     }
@@ -476,14 +498,93 @@ bool Session::ask_readings() {
     const auto value =
         reading_in(word, q, least_reading(tube_), greatest_reading(tube_), s_.decimals, s_.decimal, out_);
     if (!value) continue;
-    if (!take(*value, word, next_)) return false;
+    if (!take(*value, word, next_, from_gauge)) return false;
     ++next_;
+  }
+}
+
+void Session::say(const std::string& line) {
+  std::fprintf(out_, "%s\n", line.c_str());
+  std::fflush(out_);
+}
+
+valueio::fed Session::fed(char* text, std::size_t size, std::size_t* length) {
+  *length = 0;
+  gauge_->take_in();
+  GaugeItem item;
+  if (!gauge_->next(item)) return valueio::fed::nothing;
+  *length = item.text.copy(text, size);
+  if (!item.reading) return valueio::fed::notice;
+  fed_ = item.text;
+  return gauge_->confirm() ? valueio::fed::text : valueio::fed::enter;
+}
+
+valueio::answer Session::ask_reading(const std::string& prompt, char* line, std::size_t size,
+                                     const valueio::options& marks, bool& from_gauge) {
+  from_gauge = false;
+  if (!gauge_) return valueio::ask_line(in_, out_, prompt.c_str(), line, size, marks);
+  gauge_->reopen();
+  if (!terminal_ || !s_.edit) return ask_reading_piped(prompt, line, size, marks, from_gauge);
+  valueio::feed feed;
+  feed.handle = gauge_->port().handle();
+  feed.context = this;
+  feed.take = [](void* context, char* text, std::size_t room, std::size_t* length) noexcept {
+    return static_cast<Session*>(context)->fed(text, room, length);
+  };
+  fed_.clear();
+  const valueio::answer a = valueio::ask_line(in_, out_, prompt.c_str(), line, size, marks, feed);
+  // A line is the gauge's as it sent it; one edited after is the person's.
+  from_gauge = !fed_.empty() && fed_ == line;
+  return a;
+}
+
+// On a pipe, or a terminal without the editor: the question, then a line
+// of `in` or a frame, whichever comes first. A reading is shown after the
+// question as if typed; with confirm, the next line of `in` takes it when
+// empty and is the answer otherwise. A fault's line stands on a line of
+// its own, and the question is asked again after it.
+valueio::answer Session::ask_reading_piped(const std::string& prompt, char* line, std::size_t size,
+                                           const valueio::options& marks, bool& from_gauge) {
+  bool asked = false;
+  for (;;) {
+    gauge_->take_in();
+    GaugeItem item;
+    while (gauge_->next(item)) {
+      if (!item.reading) {
+        if (asked) std::fputs("\n", out_);
+        asked = false;
+        say(item.text);
+        continue;
+      }
+      if (!asked) std::fputs(prompt.c_str(), out_);
+      std::fputs(item.text.c_str(), out_);
+      if (gauge_->confirm()) {
+        std::fflush(out_);
+        const valueio::answer a = valueio::ask_line(in_, out_, "", line, size, marks);
+        std::fputs("\n", out_);
+        std::fflush(out_);
+        if (a != valueio::answer::defaulted) return a;
+      } else {
+        say("");
+      }
+      from_gauge = true;
+      const std::size_t n = size == 0 ? 0 : item.text.copy(line, size - 1);
+      if (size > 0) line[n] = '\0';
+      return valueio::answer::typed;
+    }
+    if (!asked) {
+      std::fputs(prompt.c_str(), out_);
+      std::fflush(out_);
+      asked = true;
+    }
+    if (wait_for_input(in_, gauge_->port(), -1) == Ready::kPort) continue;
+    return valueio::ask_line(in_, out_, "", line, size, marks);
   }
 }
 
 // Judges a reading and hands it on, the journal first, with the text
 // typed for it, which the record keeps.
-bool Session::take(double value, std::string_view typed, long number) {
+bool Session::take(double value, std::string_view typed, long number, bool from_gauge) {
   Reading r;
   r.verdict = judge_reading(tube_, value, limits_, NumberForm{s_.decimal, s_.decimals});
   r.limits = limits_;
@@ -495,6 +596,7 @@ bool Session::take(double value, std::string_view typed, long number) {
   r.number = number;
   r.angle = angle_of(number);
   r.lengths = tube_;
+  r.from_gauge = from_gauge;
   if (!kept(r, &Writer::reading)) {
     failure_ = "cannot write the record, so the reading is not taken: " + std::string(journal_.failure());
     return false;

@@ -19,6 +19,7 @@
 
 #include "events/events.hpp"
 #include "judging/standards.hpp"
+#include "sources/gauge_feed.hpp"
 #include "sources/record.hpp"
 
 namespace tubewall {
@@ -44,6 +45,12 @@ struct SessionSettings {
   // asked before the first tube, and an empty answer leaves it out.
   Trace trace;
   bool ask_trace = false;
+  // The gauge's data line, read together with the keyboard at each
+  // reading's question: its port opened (or gone, to be opened again),
+  // or none. `in` must then read unbuffered (read_unbuffered), so that a
+  // wait on both sees every line not yet read.
+  const GaugeSettings* gauge = nullptr;
+  GaugePort* port = nullptr;
 };
 
 // Runs the session on `in` and `out`. Each reading goes to `journal` first
@@ -57,6 +64,15 @@ struct SessionSettings {
 // again on a terminal, and ends the session, refused, on a pipe. The
 // record's readings of a tube are judged as --input judges them, each by
 // its own limits. Returns whether Ctrl-C, with `edit`, ended it.
+//
+// With a gauge, a reading that it sends is the answer to the reading's
+// question: on a terminal it appears in the line edited, as if typed, and
+// is taken at once, or after Enter with `confirm`; on a pipe the session
+// waits for a line of `in` or a frame, whichever comes first, and shows
+// the reading after the question, as a terminal would. Each fault of the
+// line is one line on `out`, and the question stands. With the request
+// format an empty answer asks the gauge instead of closing the tube, and
+// "close" closes it.
 bool run_session(const SessionSettings& settings, std::FILE* in, std::FILE* out, Writer& journal, Writer& writers);
 
 // The ID after `id`: its trailing number plus one, as many digits at least

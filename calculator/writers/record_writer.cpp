@@ -36,7 +36,9 @@ void RecordWriter::start(const Start& e) {
   trace_ = e.trace;
   if (fresh_) {
     std::string header;
-    for (std::size_t i = 0; i < columns_; ++i) (header += i ? "," : "") += kRecordColumns[i];
+    for (std::size_t i = 0; i < columns_; ++i)
+      (header += i ? "," : "") +=
+          kRecordColumns[i == source_column(columns_) ? std::size_t{record_column::kSource} : i];
     keep(std::move(header));
   }
   fresh_ = false;
@@ -73,6 +75,7 @@ void RecordWriter::reading(const Reading& e) {
     number(row, a ? std::optional(a->budget.expanded) : std::nullopt);
     (row += ',') += rule_name(e.limits.decision);
   }
+  if (source_column(columns_) != 0) row += e.from_gauge ? ",gauge" : ",typed";
   keep(std::move(row));
 }
 
@@ -82,6 +85,7 @@ void RecordWriter::withdrawal(const Withdrawal& e) {
   if (columns_ > record_column::kMaxVariation) row += ',';
   if (columns_ > record_column::kShape) row += ",,,,,,,";
   if (columns_ > record_column::kDecision) row += ",,,";
+  if (source_column(columns_) != 0) row += ',';
   keep(std::move(row));
 }
 

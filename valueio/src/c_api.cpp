@@ -17,6 +17,19 @@ static_assert(VALUEIO_REFUSED == static_cast<int>(valueio::answer::refused));
 static_assert(VALUEIO_ENDED == static_cast<int>(valueio::answer::ended));
 static_assert(VALUEIO_FAILED == static_cast<int>(valueio::answer::failed));
 static_assert(VALUEIO_INTERRUPTED == static_cast<int>(valueio::answer::interrupted));
+static_assert(VALUEIO_FED_NOTHING == static_cast<int>(valueio::fed::nothing));
+static_assert(VALUEIO_FED_TEXT == static_cast<int>(valueio::fed::text));
+static_assert(VALUEIO_FED_ENTER == static_cast<int>(valueio::fed::enter));
+static_assert(VALUEIO_FED_NOTICE == static_cast<int>(valueio::fed::notice));
+
+// A C feed's take, called through the C++ feed, whose context is the C
+// feed itself. C code throws nothing, so the call is noexcept as it stands.
+valueio::fed take_c(void* context, char* text, std::size_t size, std::size_t* length) noexcept {
+  const auto* c = static_cast<const valueio_feed*>(context);
+  const valueio_fed what = c->take(c->context, text, size, length);
+  return what >= VALUEIO_FED_NOTHING && what <= VALUEIO_FED_NOTICE ? static_cast<valueio::fed>(what)
+                                                                   : valueio::fed::nothing;
+}
 
 // The C history and the C++ one are declared alike, and these say that
 // they are laid out alike, so that a call can copy one into the other;
@@ -143,6 +156,17 @@ valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, void* variab
 valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
                                 const valueio_options* options) noexcept {
   return static_cast<valueio_answer>(valueio::ask_line(in, out, prompt, buffer, size, EditingOptions(options)));
+}
+
+valueio_answer valueio_ask_line_fed(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
+                                    const valueio_options* options, const valueio_feed* source) noexcept {
+  valueio::feed fed;
+  if (source != nullptr && source->take != nullptr) {
+    fed.handle = source->handle;
+    fed.take = take_c;
+    fed.context = const_cast<valueio_feed*>(source);
+  }
+  return static_cast<valueio_answer>(valueio::ask_line(in, out, prompt, buffer, size, EditingOptions(options), fed));
 }
 
 }  // extern "C"

@@ -189,6 +189,13 @@ struct Keys {
     held = kNothing;
     return byte;
   }
+  // The next key, or kFed when `feed` is ready first; the bytes within a
+  // key (an escape sequence, a code point) come from next(), so that a
+  // feed never cuts one in two.
+  int next_or_fed(std::intptr_t& feed) noexcept {
+    if (held != kNothing || feed < 0) return next();
+    return terminal.read_byte_or_fed(feed);
+  }
   void put_back(int byte) noexcept { held = byte; }
 };
 
@@ -329,6 +336,46 @@ void insert_code_point(Keys& keys, Line& line, unsigned char lead) noexcept {
   line.insert(bytes, got);
 }
 
+// ---------------------------------------------------------------- a feed
+
+// Asks `source` for its text and makes it the line, the cursor at its end,
+// without control bytes and cut where a code point starts; a notice goes
+// on a row of its own above the line, which is drawn again after it.
+// Returns what the feed answered.
+fed take_fed(RawTerminal& terminal, const PromptRow& prompt, Line& line, const feed& source) noexcept {
+  char got[kEditLength + 1];
+  std::size_t length = 0;
+  const fed what = source.take(source.context, got, kEditLength, &length);
+  if (length > kEditLength) length = kEditLength;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(got[i]);
+    if (byte >= 0x20 && byte != 0x7F) got[kept++] = got[i];
+  }
+  switch (what) {
+    case fed::nothing: return what;
+    case fed::notice:
+      terminal.write("\r\x1b[K", 4);
+      terminal.write(got, kept);
+      terminal.write("\n", 1);
+      redraw_prompt(terminal, prompt);
+      break;
+    case fed::text:
+    case fed::enter: {
+      // The line becomes the feed's text: a gauge's second reading, or one
+      // sent while a person typed, is a reading of its own, not more of
+      // the line's.
+      line.erase(0, line.length);
+      line.suggested = false;
+      line.first = 0;
+      line.insert(got, whole_code_points(std::string_view(got, kept)));
+      break;
+    }
+  }
+  redraw(terminal, prompt.width, line);
+  return what;
+}
+
 // The keys of control characters that edit; kNone for one that does not.
 Key control_key(int byte) noexcept {
   switch (byte) {
@@ -371,8 +418,8 @@ void remember(history* h, std::string_view answer) noexcept {
   if (h->count < history::kAnswers) ++h->count;
 }
 
-Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length,
-               const history* recalled) noexcept {
+Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length, const history* recalled,
+               const feed* source) noexcept {
   const std::size_t prompt_width = prompt.width;
   Line line{text, length, length};
   text[length] = '\0';
@@ -395,10 +442,19 @@ Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::
   }
   Keys keys{terminal};
   Edit how = Edit::kEnter;
+  const bool fed_line = source != nullptr && source->take != nullptr && source->handle >= 0;
+  std::intptr_t handle = fed_line ? source->handle : -1;
+  // The feed is asked once as the line starts, for text that came before.
+  bool ask_feed = fed_line;
   for (bool editing = true; editing;) {
-    const int byte = keys.next();
+    const int byte = ask_feed ? RawTerminal::kFed : keys.next_or_fed(handle);
+    ask_feed = false;
     bool changed = true;
     switch (byte) {
+      case RawTerminal::kFed:
+        changed = false;
+        if (take_fed(terminal, prompt, line, *source) == fed::enter) editing = false;
+        break;
       case RawTerminal::kEnd:
         how = terminal.failed() ? Edit::kFailed : Edit::kEnded;
         editing = false;

@@ -29,8 +29,10 @@ struct PromptRow {
 // end; the history, if any, is read, not changed. Returns how it ended,
 // with the line in `text` and `length`, NUL-terminated; the terminal has
 // moved to the next line.
-Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length,
-               const history* recalled) noexcept;
+// With a `source`, its text goes into the line as its take answers (see
+// valueio::feed), and fed::enter ends the line as Enter does.
+Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::size_t& length, const history* recalled,
+               const feed* source = nullptr) noexcept;
 
 // Adds `answer` to the history unless it is empty or repeats the last.
 void remember(history* h, std::string_view answer) noexcept;

@@ -222,13 +222,13 @@ enum class Typed { kNoEditor, kChanged, kUnchanged, kEnded, kInterrupted, kFaile
 // are a terminal that the editor may have; kNoEditor, with nothing read,
 // when they are not. The line ends in `text` and `length`.
 Typed edit_answer(std::FILE* in, std::FILE* out, const PromptRow& row, char* text, std::size_t& length,
-                  const options& o) noexcept {
+                  const options& o, const feed* source = nullptr) noexcept {
   RawTerminal terminal(in, out);
   if (!terminal.active()) return Typed::kNoEditor;
   char before[kEditLength + 1];
   const std::size_t before_length = length;
   std::memcpy(before, text, length);
-  switch (edit_line(terminal, row, text, length, o.history)) {
+  switch (edit_line(terminal, row, text, length, o.history, source)) {
     case Edit::kEnter: break;
     case Edit::kEnded: return Typed::kEnded;
     case Edit::kInterrupted: return Typed::kInterrupted;
@@ -473,7 +473,7 @@ namespace {
 // ask_line with the editor, from the text that `buffer` holds; nothing,
 // with nothing read, where the editor does not apply.
 std::optional<answer> edit_text_line(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer,
-                                     std::size_t size, const options& o) noexcept {
+                                     std::size_t size, const options& o, const feed* source) noexcept {
   char text[kEditLength + 1];
   std::size_t length = 0;
   if (size > 0) {
@@ -483,7 +483,7 @@ std::optional<answer> edit_text_line(std::FILE* in, std::FILE* out, std::string_
     if (length == room && buffer[length] != '\0') length = whole_code_points(std::string_view(buffer, length));
     std::memcpy(text, buffer, length);
   }
-  const Typed typed = edit_answer(in, out, prompt_row(prompt), text, length, o);
+  const Typed typed = edit_answer(in, out, prompt_row(prompt), text, length, o, source);
   switch (typed) {
     case Typed::kNoEditor: return std::nullopt;
     case Typed::kUnchanged: return answer::defaulted;
@@ -510,12 +510,12 @@ std::optional<answer> edit_text_line(std::FILE* in, std::FILE* out, std::string_
 }  // namespace
 
 answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size,
-                      const options& o) noexcept {
+                      const options& o, const feed* source) noexcept {
   PrintBuffer prompt_out(out);
   prompt_out.put(prompt);
   finish_prompt(prompt_out);
   if (o.edit)
-    if (const auto edited = edit_text_line(in, out, prompt, buffer, size, o)) return *edited;
+    if (const auto edited = edit_text_line(in, out, prompt, buffer, size, o, source)) return *edited;
   // What the line holds goes straight into the buffer, up to its last byte
   // but one, which is the NUL's.
   const std::size_t room = size == 0 ? 0 : size - 1;

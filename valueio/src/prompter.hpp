@@ -31,8 +31,9 @@ answer ask_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* v
 
 // ask_line: the prompt as given, then one line of text into `buffer`,
 // which holds `size` bytes (none: nothing is written there); with the
-// editor when the options ask for it and the streams are a terminal.
+// editor when the options ask for it and the streams are a terminal, and
+// then `source`, if any, read together with the keyboard.
 answer ask_line_value(std::FILE* in, std::FILE* out, std::string_view prompt, char* buffer, std::size_t size,
-                      const options& o = {}) noexcept;
+                      const options& o = {}, const feed* source = nullptr) noexcept;
 
 }  // namespace valueio::detail

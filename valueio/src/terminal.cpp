@@ -24,6 +24,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -95,6 +96,13 @@ int RawTerminal::read_byte() noexcept {
     return kEnd;
   }
   return got == 1 ? byte : kEnd;
+}
+
+// A console cannot be waited on together with a serial port or a pipe,
+// so the feed is looked at every 50 ms while no key comes.
+int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
+  if (feed != -1 && WaitForSingleObject(saved_of(saved_).in, 50) == WAIT_TIMEOUT) return kFed;
+  return read_byte();
 }
 
 int RawTerminal::columns() const noexcept {
@@ -261,6 +269,22 @@ int RawTerminal::read_byte() noexcept {
     failed_ = n < 0;
     return kEnd;
   }
+}
+
+int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
+  while (feed >= 0) {
+    if (resumed != 0) break;  // read_byte answers it
+    pollfd watched[2] = {{in_fd_, POLLIN, 0}, {static_cast<int>(feed), POLLIN, 0}};
+    const int n = poll(watched, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;  // read_byte finds the terminal's failure, if it is one
+    // A key first: a device that sends without end must not keep the
+    // person's keys from the line.
+    if (watched[0].revents != 0) break;
+    if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched[1].revents & POLLIN) == 0) feed = -1;
+    return kFed;
+  }
+  return read_byte();
 }
 
 int RawTerminal::columns() const noexcept {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace valueio::detail {
@@ -13,6 +14,7 @@ class RawTerminal {
   // What read_byte returns besides a byte.
   static constexpr int kEnd = -1;      // the input ended, or failed
   static constexpr int kResumed = -2;  // the program was stopped and continued: the line wants a redraw
+  static constexpr int kFed = -3;      // the feed's handle is ready, or (Windows) its time to be looked at came
 
   // Puts the terminal in raw mode when `in` is a terminal, `out` the same
   // terminal, TERM is not "dumb" and the terminal takes raw mode; active()
@@ -26,6 +28,10 @@ class RawTerminal {
   bool active() const noexcept { return active_; }
   // The next byte typed, kEnd, or kResumed.
   int read_byte() noexcept;
+  // read_byte, or kFed once `feed` (a descriptor, or on Windows a HANDLE;
+  // negative: none) is ready to read first. After the kFed of a handle that
+  // ended or failed, `feed` is set to -1: it is watched no longer.
+  int read_byte_or_fed(std::intptr_t& feed) noexcept;
   // Whether the last kEnd was a read error rather than the end of input.
   bool failed() const noexcept { return failed_; }
   // The terminal's width in columns; 80 when it does not say.

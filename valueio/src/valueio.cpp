@@ -120,6 +120,11 @@ answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer,
   return detail::ask_line_value(in, out, detail::text_of(prompt), buffer, buffer ? size : 0, opts);
 }
 
+answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size, const options& opts,
+                const feed& source) noexcept {
+  return detail::ask_line_value(in, out, detail::text_of(prompt), buffer, buffer ? size : 0, opts, &source);
+}
+
 // The core, on a description: from the C-style forms, or from the typed
 // forms with one the compiler made.
 

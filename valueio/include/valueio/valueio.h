@@ -121,6 +121,30 @@ VALUEIO_API valueio_answer valueio_ask(FILE* in, FILE* out, const char* prompt, 
 VALUEIO_API valueio_answer valueio_ask_line(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
                                             const valueio_options* options) VALUEIO_NOEXCEPT;
 
+/* valueio::fed, value for value: what a feed's call put into its text. */
+typedef enum valueio_fed {
+  VALUEIO_FED_NOTHING, /* nothing came */
+  VALUEIO_FED_TEXT,    /* text for the line, as if typed */
+  VALUEIO_FED_ENTER,   /* text for the line, taken at once */
+  VALUEIO_FED_NOTICE   /* a line to show above the line edited */
+} valueio_fed;
+
+/* valueio::feed: a second source of the line being edited, waited on with
+ * the keyboard. `handle` is a file descriptor on POSIX, a HANDLE on
+ * Windows, negative for none; `take` is called as valueio.hpp says. */
+typedef struct valueio_feed {
+  intptr_t handle;
+  valueio_fed (*take)(void* context, char* text, size_t size, size_t* length);
+  void* context;
+} valueio_feed;
+
+/* valueio::ask_line(in, out, prompt, buffer, size, options, source): as
+ * valueio_ask_line, with `source` read together with the keyboard while
+ * the line is edited. A null `source` is no feed. */
+VALUEIO_API valueio_answer valueio_ask_line_fed(FILE* in, FILE* out, const char* prompt, char* buffer, size_t size,
+                                                const valueio_options* options,
+                                                const valueio_feed* source) VALUEIO_NOEXCEPT;
+
 /* The forms above with valueio::options last, as valueio_ask takes them:
  * the C++ forms of the same parameters with `const options&` last. Only
  * the decimal mark applies (',' shows and reads "1.234,5"); min, max and

@@ -326,6 +326,52 @@ VALUEIO_API answer ask(std::FILE* in, std::FILE* out, const char* prompt, void* 
 VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
                             const options& opts) noexcept;
 
+// ---------------------------------------------------------------- a second source of a line
+
+// What a feed's call put into the text it was handed.
+enum class fed {
+  nothing,  // nothing came: the line is edited on as it stands
+  text,     // the line's text, as if typed into it empty, to edit or take with Enter
+  enter,    // the line's text, taken at once, as if typed and then Enter
+  notice,   // a line to show apart, above the line edited, which then stands again
+};
+
+// A second source of the line being edited: a device that sends text of
+// its own, such as a gauge's data line, read together with the keyboard.
+// `handle` is what the editor waits on: a file descriptor on POSIX; on
+// Windows a HANDLE, which the editor does not wait on but looks at every
+// 50 ms, calling `take` each time. When the handle is ready to read (and
+// once as the line starts, for text that came before), the editor calls
+// `take(context, text, size, &length)`, which puts at most `size` bytes
+// into `text` (size is history::kLength), sets `length` to their number
+// and answers what they are. Text takes the place of the whole line, the
+// suggestion or what was typed, so that a device's second reading is not
+// joined to its first, with the cursor at its end; a control byte in it is
+// dropped. With fed::enter the line is then taken as Enter takes it.
+// A key typed is read first when both are ready, so that a device that
+// sends without end keeps no key out. Once the handle reports an end or an
+// error, `take` is called once more and the handle is no longer watched
+// for this line. `take` runs with the
+// terminal raw: it must not read the terminal, nor write to it (a notice
+// is for that). The editor keeps none of it after the call, and a null
+// `take` or a negative handle is no feed at all.
+struct feed {
+  std::intptr_t handle = -1;
+  fed (*take)(void* context, char* text, std::size_t size, std::size_t* length) noexcept = nullptr;
+  void* context = nullptr;
+};
+
+// ask_line, with `source` read together with the keyboard while the line
+// is edited (see Editing and feed). Where the editor does not apply (a
+// pipe, a file, a dumb terminal, or without edit in the options), it
+// reads exactly as ask_line does and never calls `take`: a caller that
+// reads a device on a pipe waits on both itself. A line that `take` filled
+// answers as a typed one does: typed, or defaulted when it equals the
+// suggestion, and joins the history as a typed line does. Like ask_line
+// it keeps no state and allocates nothing.
+VALUEIO_API answer ask_line(std::FILE* in, std::FILE* out, const char* prompt, char* buffer, std::size_t size,
+                            const options& opts, const feed& source) noexcept;
+
 }  // namespace valueio
 
 // ---------------------------------------------------------------- typed forms
