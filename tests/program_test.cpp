@@ -2673,7 +2673,7 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   EXPECT_EQ(allowed.status, 0) << allowed.err;
   const std::vector<std::string> kept = lines_of(file_text(overdue));
   ASSERT_EQ(kept.size(), 2u) << file_text(overdue);
-  EXPECT_TRUE(kept[1].ends_with(",ball,B-9,,,,,overdue since " + local_day(-2) + "\r")) << kept[1];
+  EXPECT_TRUE(kept[1].ends_with(",ball,B-9,,,,,overdue since " + local_day(-2) + ",typed\r")) << kept[1];
   const Finished marked_back = run_piped(&none, {"--input", overdue.c_str()});
   EXPECT_NE(marked_back.out.find("ok, calibration overdue since " + local_day(-2) + "\n"), std::string::npos)
       << marked_back.out;
@@ -2684,7 +2684,7 @@ TEST(Program, SessionRecordsWhoMeasuredWithWhichGauge) {
   const std::string lapsed = scratch.path("lapsed.csv");
   std::ofstream(lapsed, std::ios::binary)
       << kRecordHeader << "\n"
-      << "2026-12-02T09:00:00+01:00,A,1,,4.2,3,50,1.2,47.6,,,ok,,ball,B-1,,,,,overdue since 2026-12-01\r\n";
+      << "2026-12-02T09:00:00+01:00,A,1,,4.2,3,50,1.2,47.6,,,ok,,ball,B-1,,,,,overdue since 2026-12-01,typed\r\n";
   const std::string again = "A\n4.25\n\nend\n";
   const Finished marked = run_piped(&again, {"--gauges", lab.c_str(), "--gauge", "B-1", "-o", "50", "--operator", "",
                                              "--order", "", "--heat", "", "--lot", "", "--record", lapsed.c_str()});
