@@ -1057,6 +1057,14 @@ TEST(Program, EveryOutputTellsWhoMeasuredWithWhichGauge) {
   std::remove("trace-lab.csv");
 }
 
+// The whole of a file, or nothing where there is none.
+std::string file_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream s;
+  if (file) s << file.rdbuf();
+  return s.str();
+}
+
 // The audit's question across the records of several days: which tubes
 // did gauge M-07 measure since a day, and until one. Rows of another gauge,
 // of other days, and of a record that keeps no gauge are left out; a tube
@@ -1068,7 +1076,7 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
       "anvil_shape,gauge,operator,order,heat,lot,calibration\n";
   const auto row = [](const char* day, const char* tube, const char* number, const char* gauge) {
     return std::string(day) + "T09:00:00+01:00," + tube + "," + number + ",,2.22,6.35,50,,,,,ok,,flat," + gauge +
-           ",A. Inspector,4711,H-2291,L-1,\n";
+           ",\"Inspector, A.\",4711,H-2291,L-1,\n";
   };
   std::ofstream("audit-lab.csv", std::ios::binary)
       << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
@@ -1121,6 +1129,26 @@ TEST(Program, ReadsTheRecordsOfAGaugeBetweenTwoDays) {
   const Finished days = run_piped(&none, {"--input", "audit-1.csv", "--input", "audit-old.csv", "--input",
                                           "audit-2.csv", "--since", "2026-11-04", "--summary", "--csv"});
   EXPECT_EQ(tubes(days.out), "T2,1 T4,1 T7,1 T5,1 T6,1 ") << days.out;
+  // A report of the records names what their rows kept, in its head: each
+  // gauge of the rows kept, or the one asked for with its calibration.
+  const struct {
+    std::vector<const char*> args;
+    const char* gauge;
+  } heads[] = {
+      {{"--since", "2026-11-06"}, "<dt>Gauge</dt><dd>M-07, M-08</dd>"},
+      {{"--gauges", "audit-lab.csv", "--gauge", "M-08"}, "<dt>Gauge</dt><dd>M-08, calibrated 2026-01-01</dd>"},
+  };
+  for (const auto& head : heads) {
+    std::vector<const char*> args = {"--input", "audit-1.csv", "--input", "audit-2.csv", "--report", "audit.html"};
+    args.insert(args.end(), head.args.begin(), head.args.end());
+    const Finished reported = run_piped(&none, args);
+    EXPECT_EQ(reported.status, 0) << reported.err;
+    const std::string report = file_text("audit.html");
+    for (const char* shown : {head.gauge, "<dt>Order</dt><dd>4711</dd>", "<dt>Heat</dt><dd>H-2291</dd>",
+                              "<dt>Operator</dt><dd>Inspector, A.</dd>", "<dt>Name</dt><dd>Inspector, A.</dd>",
+                              "<dt>Source</dt><dd>the files audit-1.csv and audit-2.csv</dd>"})
+      EXPECT_NE(report.find(shown), std::string::npos) << shown;
+  }
 
   struct Refusal {
     std::vector<const char*> args;
@@ -1518,14 +1546,6 @@ TEST(Program, TheDialogueAsksOnlyWhatItIsNotGiven) {
   EXPECT_EQ(run.out, text_mode(std::string(kTitle) + "Micrometer measurement [0.0625 mm] ? \n" +
                                "Tube wall thickness = 1.9998 mm\nTube inside diameter = 46.0004 mm\n"));
   EXPECT_EQ(run.status, 0);
-}
-
-// The whole of a file, or nothing where there is none.
-std::string file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream s;
-  if (file) s << file.rdbuf();
-  return s.str();
 }
 
 // --report writes a whole HTML document beside the usual output, which is

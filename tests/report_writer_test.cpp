@@ -288,6 +288,24 @@ TEST(ReportWriter, HeadNamesWhoMeasuredWhatAboveASignature) {
   EXPECT_EQ(untraced.find("class=\"signature\""), std::string::npos);
 }
 
+// A report of records names who measured what as their rows kept it, and
+// its several inputs together.
+TEST(ReportWriter, HeadNamesWhatTheRecordsKept) {
+  Day day(Origin::kRows);
+  Trace& kept = day.start().recorded;
+  kept.order = "4711, 4712";
+  kept.operator_name = "A. Inspector";
+  kept.gauge = "M-07";
+  const std::string_view inputs[] = {"rec-a.csv", "rec-b.csv", "rec-c.csv"};
+  day.start().inputs.assign(std::begin(inputs), std::end(inputs));
+  day.tube("A", 2.22);
+  const std::string report = day.written();
+  for (const char* text :
+       {"<dt>Source</dt><dd>the files rec-a.csv, rec-b.csv and rec-c.csv</dd>", "<dt>Order</dt><dd>4711, 4712</dd>",
+        "<dt>Gauge</dt><dd>M-07</dd>", "<dt>Name</dt><dd>A. Inspector</dd>"})
+    EXPECT_NE(report.find(text), std::string::npos) << text;
+}
+
 // A gauge used past its due date marks each result taken with it: every
 // reading's status, every tube's, and every row of the overview; a gauge
 // in calibration marks none.

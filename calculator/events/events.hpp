@@ -103,6 +103,11 @@ struct Start {
   // kRows of records: some row of the day was taken with a gauge past its
   // due date, which its reading's overdue_since tells.
   bool overdue_rows = false;
+  // kRows of records: who measured what with which gauge, as the kept rows
+  // say it: each field the one value they share, or their values in the
+  // order first read, joined by ", "; but a field that the run gives is
+  // the run's. The head of a report of records names these.
+  Trace recorded;
 };
 
 // One reading, judged.

@@ -3,6 +3,7 @@
 #include "sources/rows.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -305,6 +306,33 @@ std::string read_file_rows(const RowSettings& s, DayInput& input, Emitter& emit)
   return {};
 }
 
+// Who measured what with which gauge, as the rows of records kept it:
+// each field's values, each once, in the order first read.
+class RecordedTrace {
+ public:
+  void add(const csv::Record& row) {
+    for (std::size_t f = 0; f < kFields.size(); ++f) {
+      const record_column::Column c = kFields[f];
+      const std::string_view value = c < row.fields.size() ? std::string_view(row.fields[c].text) : "";
+      if (!value.empty() && std::find(values_[f].begin(), values_[f].end(), value) == values_[f].end())
+        values_[f].emplace_back(value);
+    }
+  }
+  // The trace of them, each field's values joined by ", ".
+  Trace joined() const {
+    Trace t;
+    std::string* const fields[] = {&t.gauge, &t.operator_name, &t.order, &t.heat, &t.lot};
+    for (std::size_t f = 0; f < kFields.size(); ++f)
+      for (const std::string& value : values_[f]) *fields[f] += (fields[f]->empty() ? "" : ", ") + value;
+    return t;
+  }
+
+ private:
+  static constexpr std::array kFields = {record_column::kGauge, record_column::kOperator, record_column::kOrder,
+                                         record_column::kHeat, record_column::kLot};
+  std::array<std::vector<std::string>, kFields.size()> values_;
+};
+
 }  // namespace
 
 void read_rows(const RowSettings& s, std::FILE* in, Writer& to) {
@@ -340,15 +368,27 @@ void read_rows(const RowSettings& s, std::FILE* in, Writer& to) {
     start.input_mark = '.';
     // Each row keeps its gauge's state when it was taken; today's is not theirs.
     start.trace.overdue_since.clear();
+    RecordedTrace recorded;
     for (const auto& input : inputs) {
       for (const long line : input->record->torn) start.notices.push_back(torn_notice(input->name, line));
       for (const RecordedTube& tube : input->record->tubes)
         for (const std::size_t i : tube.readings) {
           const csv::Record& row = input->record->rows[i];
-          if (!overdue_since(row, input->record->columns).empty() && kept_row(s, row, input->record->columns))
-            start.overdue_rows = true;
+          if (!kept_row(s, row, input->record->columns)) continue;
+          if (!overdue_since(row, input->record->columns).empty()) start.overdue_rows = true;
+          recorded.add(row);
         }
     }
+    start.recorded = recorded.joined();
+    // What the run gives stands in the place of what the rows kept: the
+    // gauge asked for, with its calibration in the register.
+    for (const auto& [own, kept] :
+         {std::pair{&start.trace.gauge, &start.recorded.gauge},
+          std::pair{&start.trace.operator_name, &start.recorded.operator_name},
+          std::pair{&start.trace.order, &start.recorded.order}, std::pair{&start.trace.heat, &start.recorded.heat},
+          std::pair{&start.trace.lot, &start.recorded.lot},
+          std::pair{&start.trace.calibrated, &start.recorded.calibrated}})
+      if (!own->empty()) *kept = *own;
   }
   emit.start(start);
   if (first.record) return emit.end(read_records(s, inputs, emit));

@@ -113,6 +113,15 @@ std::string source_words(const Start& e) {
     return e.name.empty() ? "a session at the bench"
                           : "a session at the bench, kept in the record " + std::string(e.name);
   if (e.origin != Origin::kRows) return "the command line";
+  // Several inputs, read as one day, each named in the order read.
+  if (e.inputs.size() > 1) {
+    std::string words = "the files ";
+    for (std::size_t i = 0; i < e.inputs.size(); ++i) {
+      if (i > 0) words += i + 1 == e.inputs.size() ? " and " : ", ";
+      words += e.inputs[i] == "standard input" ? "standard input" : std::string(e.inputs[i]);
+    }
+    return words;
+  }
   if (e.name == "standard input") return "standard input";
   return "the file " + std::string(e.name);
 }
@@ -253,9 +262,15 @@ void ReportWriter::head(const Start* e) {
   item(h, "Made", s_.made.empty() ? "at an unknown time" : s_.made + ", local time");
   item(h, "Program", "tubewall " TUBEWALL_VERSION);
   item(h, "Source", source);
-  if (e && e->trace.any()) {
+  // Records name who measured what as their rows kept it; any other run,
+  // as it was given.
+  const Trace* traced = e == nullptr        ? nullptr
+                        : e->recorded.any() ? &e->recorded
+                        : e->trace.any()    ? &e->trace
+                                            : nullptr;
+  if (traced != nullptr) {
     // Which order, heat and lot, who measured, and with which gauge.
-    const Trace& t = e->trace;
+    const Trace& t = *traced;
     for (const auto& [name, value] : {std::pair{"Order", &t.order}, std::pair{"Heat", &t.heat},
                                       std::pair{"Lot", &t.lot}, std::pair{"Operator", &t.operator_name}})
       if (!value->empty()) item(h, name, *value);
@@ -326,11 +341,11 @@ void ReportWriter::head(const Start* e) {
   h += "</dl>\n</div>\n";
   // A traced measurement is signed for on paper: the operator's name, if
   // given, and lines for the date and the signature.
-  if (e && e->trace.any()) {
+  if (traced != nullptr) {
     // A line each, side by side where they fit.
     h += "<div class=\"signature\">\n<p>Inspected by</p>\n<dl>\n";
     for (const auto& [name, value] :
-         {std::pair{"Name", e->trace.operator_name}, {"Date", std::string()}, {"Signature", std::string()}}) {
+         {std::pair{"Name", traced->operator_name}, {"Date", std::string()}, {"Signature", std::string()}}) {
       h += "<div>";
       item(h, name, value);
       h += "</div>\n";
