@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "known_texts.hpp"
 #include "line_editor.hpp"
 #include "platform.hpp"
 #include "print_buffer.hpp"
@@ -286,8 +287,8 @@ Reading read_whole(Source& line, void* value, Code code, const options& o) noexc
 
 // A bound of the range as the library shows a double.
 void put_number(PrintBuffer& out, double value, char decimal) noexcept {
-  static constexpr Conversion kShown = describe("lf");
-  print_value(out, {}, &value, kShown, decimal);
+  // The known description, which holds no pointer for the loader to relocate.
+  print_value(out, {}, &value, *known_description("lf"), decimal);
 }
 
 // One line on why an answer was refused and what would be taken.
