@@ -18,9 +18,11 @@ namespace {
 
 // ---------------------------------------------------------------- the marks
 
+// The texts held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
 struct MarkStyle {
-  const char* colour;
-  const char* word;  // in the legend
+  char colour[8];
+  char word[16];  // in the legend
 };
 
 // Colours that stay apart for most colour-blind eyes, and shapes that stay
