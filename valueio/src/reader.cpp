@@ -475,7 +475,7 @@ static_assert(kPowersOfFive.of[1].multiplier.high == 0xCCCCCCCCCCCCCCCCu && kPow
 // w / 10^n rounded once to T, for w > 0 and 1 <= n <= kMostProductDecimals,
 // or nothing where the cut product cannot tell which way it rounds.
 template <class T>
-std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
+[[gnu::always_inline]] inline std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
   using Bits = std::conditional_t<std::is_same_v<T, float>, std::uint32_t, std::uint64_t>;
   constexpr int kDigits = std::numeric_limits<T>::digits;  // 24 or 53, the leading bit included
   constexpr int kBias = std::numeric_limits<T>::max_exponent - 1;
@@ -544,8 +544,9 @@ inline constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits
 
 // The number whose digits [first, at) have been read into `digits`.
 template <class T>
-const char* long_plain_decimal(const char* first, const char* at, const char* last, std::uint64_t digits,
-                               std::ptrdiff_t figures, std::ptrdiff_t decimals, T& value) noexcept {
+[[gnu::always_inline]] inline const char* long_plain_decimal(const char* first, const char* at, const char* last,
+                                                             std::uint64_t digits, std::ptrdiff_t figures,
+                                                             std::ptrdiff_t decimals, T& value) noexcept {
   if (figures == 0 || (at < last && (*at == 'e' || *at == 'E'))) return nullptr;
   if (figures > kMostFigures) figures = significant_figures(first, at, figures);
   if (figures > kMostFigures) return nullptr;
