@@ -33,7 +33,7 @@ std::vector<std::string> words(std::string_view text) {
 // standards' names or its choices. Empty for any other value.
 std::vector<std::string> value_words(const OptionEntry& entry, const std::vector<std::string>& standards) {
   if (entry.kind == ValueKind::kStandard) return standards;
-  if (entry.kind == ValueKind::kChoice) return words(entry.choices ? entry.choices : "");
+  if (entry.kind == ValueKind::kChoice) return words(entry.choices.c_str() ? entry.choices.c_str() : "");
   return {};
 }
 
@@ -43,7 +43,7 @@ std::vector<std::string> descriptions(std::span<const OptionEntry> table) {
   std::vector<std::string> found;
   const char* last = "";
   for (const OptionEntry& entry : table) {
-    if (entry.help != nullptr) last = entry.help;
+    if (entry.help.c_str() != nullptr) last = entry.help.c_str();
     found.emplace_back(last);
   }
   return found;
@@ -100,7 +100,7 @@ std::string header(const char* shell) {
 
 // The option's names as a pattern of `case`: "-a | --anvil".
 std::string bash_pattern(const OptionEntry& entry) {
-  std::string names = std::string("--") + entry.name;
+  std::string names = std::string("--") + entry.name.c_str();
   return entry.short_name ? std::string("-") + entry.short_name + " | " + names : names;
 }
 
@@ -138,7 +138,7 @@ std::string bash_option_words(std::span<const OptionEntry> table) {
   std::string list;
   for (const OptionEntry& entry : table) {
     if (entry.short_name) join(list, " ", std::string{'-', entry.short_name});
-    join(list, " ", std::string("--") + entry.name);
+    join(list, " ", std::string("--") + entry.name.c_str());
   }
   return list;
 }
@@ -222,14 +222,14 @@ std::string zsh_explanation(std::string_view text) {
 // of words, or nothing but the value's name shown.
 std::string zsh_action(const OptionEntry& entry, const std::vector<std::string>& standards) {
   if (!entry.takes_value()) return "";
-  const std::string message = std::string(":") + entry.value + ":";
+  const std::string message = std::string(":") + entry.value.c_str() + ":";
   if (entry.kind == ValueKind::kFile) return message + "_files";
   const std::vector<std::string> list = value_words(entry, standards);
   // The matcher lets a word typed in any case complete, as the program
   // reads a standard's name in any case; its colon is escaped, as
   // _arguments splits the text of each option at colons.
   if (!list.empty())
-    return message + "{_wanted values expl " + entry.value + " compadd -M 'm\\:{a-zA-Z}={A-Za-z}' -- " +
+    return message + "{_wanted values expl " + entry.value.c_str() + " compadd -M 'm\\:{a-zA-Z}={A-Za-z}' -- " +
            escaped_list(list) + "}";
   return message + " ";
 }
@@ -242,7 +242,7 @@ std::string zsh_arguments(std::span<const OptionEntry> table, const std::vector<
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const OptionEntry& entry = table[i];
-    const std::string long_name = std::string("--") + entry.name;
+    const std::string long_name = std::string("--") + entry.name.c_str();
     std::string tail = "[";
     tail += zsh_explanation(help[i]);
     tail += ']';
@@ -295,7 +295,7 @@ std::string fish_script(std::span<const OptionEntry> table, const std::vector<st
     const OptionEntry& entry = table[i];
     std::string line = "complete -c tubewall";
     if (entry.short_name) line += std::string(" -s ") + entry.short_name;
-    line += std::string(" -l ") + entry.name;
+    line += std::string(" -l ") + entry.name.c_str();
     if (entry.kind == ValueKind::kFile) {
       line += " -r -F";
     } else if (entry.takes_value()) {

@@ -91,7 +91,7 @@ constexpr OptionEntry kOptionTable[] = {
 // lists the names it begins when it begins more than one.
 const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
   for (const OptionEntry& s : kOptionTable)
-    if (name == s.name) return &s;
+    if (name == s.name.c_str()) return &s;
   // The older options first: --m, --rep and --co mean what they meant
   // before the options of the uncertainty began with them too.
   for (const bool newer : {false, true}) {
@@ -99,10 +99,10 @@ const OptionEntry* find_long(std::string_view name, std::string& ambiguous) {
     int count = 0;
     for (const OptionEntry& s : kOptionTable) {
       if ((s.id >= Id::kResolution) != newer) continue;
-      if (!name.empty() && std::string_view(s.name).starts_with(name)) {
+      if (!name.empty() && std::string_view(s.name.c_str()).starts_with(name)) {
         found = &s;
         ++count;
-        ambiguous += std::string(" '--") + s.name + "'";
+        ambiguous += std::string(" '--") + s.name.c_str() + "'";
       }
     }
     if (count > 0) return count == 1 ? found : nullptr;
@@ -143,7 +143,7 @@ int print_and_exit(const std::string& text, const char* what) {
   return kFailed;
 }
 
-std::string option_name(const OptionEntry& def) { return std::string("--") + def.name; }
+std::string option_name(const OptionEntry& def) { return std::string("--") + def.name.c_str(); }
 
 // ---------------------------------------------------------------- values
 
@@ -670,14 +670,15 @@ std::string help_text() {
     (help += text) += '\n';
   };
   for (const OptionEntry& o : kOptionTable) {
-    std::string name = std::string("--") + o.name + (o.value ? std::string("=") + o.value : std::string());
-    if (o.help == nullptr) {
+    std::string name =
+        std::string("--") + o.name.c_str() + (o.takes_value() ? std::string("=") + o.value.c_str() : std::string());
+    if (o.help.c_str() == nullptr) {
       left += ", " + name;
       continue;
     }
     flush();
     left = o.short_name ? std::string("  -") + o.short_name + ", " + name : "      " + name;
-    text = o.help;
+    text = o.help.c_str();
   }
   flush();
   // The exit statuses follow the options at once: 24 lines fit a terminal.

@@ -3,6 +3,7 @@
 // (readings) anywhere among them.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -154,16 +155,44 @@ enum class OptionId {
 // What an option's value is, for a shell to complete it.
 enum class ValueKind { kNone, kNumber, kText, kFile, kStandard, kChoice };
 
+// Called only where a text is too long for its field: the compiler stops
+// at it, with its name in the message.
+void text_longer_than_its_field();
+
+// A text of fewer than N bytes held in place, not pointed to: a table of
+// them is constant data, which the dynamic loader need not relocate each
+// time the program starts, as it must every pointer a table holds. A null
+// text is none.
+template <std::size_t N>
+class InlineText {
+ public:
+  consteval InlineText(std::nullptr_t) noexcept {}
+  consteval InlineText(const char* text) : present_(true) {
+    std::size_t i = 0;
+    for (; text[i] != '\0'; ++i) {
+      if (i + 1 == N) text_longer_than_its_field();
+      text_[i] = text[i];
+    }
+  }
+
+  // The text, or null for none.
+  constexpr const char* c_str() const noexcept { return present_ ? text_ : nullptr; }
+
+ private:
+  char text_[N] = {};
+  bool present_ = false;
+};
+
 struct OptionEntry {
-  const char* name;   // the long name, without "--"
-  char short_name;    // 0: none
-  const char* value;  // the value's name in the help ("FILE"), or null for a flag
+  InlineText<24> name;   // the long name, without "--"
+  char short_name;       // 0: none
+  InlineText<12> value;  // the value's name in the help ("FILE"), or null for a flag
   OptionId id;
   ValueKind kind;
-  const char* choices;  // kChoice: the values, separated by blanks
-  const char* help;     // its line in --help, or null to join the line of the option before
+  InlineText<48> choices;  // kChoice: the values, separated by blanks
+  InlineText<64> help;     // its line in --help, or null to join the line of the option before
 
-  bool takes_value() const noexcept { return value != nullptr; }
+  constexpr bool takes_value() const noexcept { return value.c_str() != nullptr; }
 };
 
 // Every option, in the order --help lists them.

@@ -2,8 +2,9 @@
 # text written out: run as
 #   cmake -DCXX=<compiler> -DSOURCE=<own_text.cpp> -DINCLUDE=<dir> -DWORK=<dir> -DLEVEL=<-O2> -P
 # The assembly of own_N and literal_N must match once local labels are
-# renamed alike, and each must call a *_described entry, so that neither
-# describes its text while the program runs.
+# renamed alike, and each must call a *_described entry (or snvin_coded,
+# which takes the type code alone), so that neither describes its text
+# while the program runs.
 cmake_minimum_required(VERSION 3.21)
 set(assembly ${WORK}/own_text${LEVEL}.s)
 execute_process(COMMAND ${CXX} -std=c++20 ${LEVEL} -fno-asynchronous-unwind-tables -I${INCLUDE} -S -o ${assembly}
@@ -39,8 +40,8 @@ foreach(n RANGE 1 6)
   if(own STREQUAL "")
     message(FATAL_ERROR "no own_${n} in ${assembly}")
   endif()
-  if(NOT own MATCHES "_described")
-    message(FATAL_ERROR "own_${n} at ${LEVEL} calls no *_described entry:\n${own}")
+  if(NOT own MATCHES "_described|snvin_coded")
+    message(FATAL_ERROR "own_${n} at ${LEVEL} calls no *_described or snvin_coded entry:\n${own}")
   endif()
   if(NOT own STREQUAL literal)
     string(REPLACE ";" "\n" own_lines "${own}")

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -125,6 +126,67 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   } else {
     kill(pid, SIGKILL);
   }
+  waitpid(pid, &run.status, 0);
+  read_screen(master, run.screen, 50);
+  char buf[512];
+  ssize_t n;
+  while ((n = read(report[0], buf, sizeof buf)) > 0) run.reported.append(buf, static_cast<std::size_t>(n));
+  termios after{};
+  tcgetattr(slave, &after);
+  run.restored = same_settings(before, after);
+  close(report[0]);
+  close(master);
+  close(slave);
+  return run;
+}
+
+// The signal that a caller's handler of the tests saw last.
+volatile sig_atomic_t signal_noted = 0;
+extern "C" void note_signal(int signal_number) { signal_noted = signal_number; }
+
+// Runs `asking` on a new pseudo-terminal that refuses raw mode, and types
+// nothing. The terminal is the controlling one of a session in which
+// `asking` runs in a background group: there tcgetattr answers, but
+// tcsetattr sends the group SIGTTOU, which a handler takes, so that the
+// call fails (EINTR) and the settings stay. Reading the terminal fails too,
+// with SIGTTIN ignored (EIO): no key can be typed and no stop can hang.
+Edited ask_on_refusing_terminal(const std::function<std::string()>& asking) {
+  Edited run;
+  int master = -1, slave = -1;
+  int report[2];
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(report) != 0) return run;
+  termios before{};
+  tcgetattr(slave, &before);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The session's leader, whose group is the terminal's foreground.
+    close(master);
+    close(report[0]);
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
+    const pid_t asker = fork();
+    if (asker == 0) {
+      setpgid(0, 0);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      setenv("TERM", "xterm", 1);
+      struct sigaction taken {};
+      taken.sa_handler = note_signal;  // without SA_RESTART, so that tcsetattr fails
+      sigemptyset(&taken.sa_mask);
+      sigaction(SIGTTOU, &taken, nullptr);
+      signal(SIGTTIN, SIG_IGN);
+      const std::string said = asking();
+      termios after{};
+      tcgetattr(0, &after);
+      const std::string text = said + (same_settings(before, after) ? "|same" : "|changed");
+      if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(asker, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+  }
+  close(report[1]);
   waitpid(pid, &run.status, 0);
   read_screen(master, run.screen, 50);
   char buf[512];
@@ -895,27 +957,44 @@ TEST(Editing, AnIgnoredSignalStaysIgnored) {
 #endif
 }
 
-// The handlers are the caller's again once the line is read.
+// The handlers are the caller's again once the line is read: the editor
+// leaves an ignored signal alone and takes one left to its default, and
+// a terminal that refuses raw mode has it give back every one it took.
 TEST(Editing, TheCallersSignalHandlersComeBack) {
 #if defined(_WIN32)
   GTEST_SKIP() << kNoTerminals;
 #else
-  // The editor leaves an ignored signal alone and takes one left to its
-  // default; either must be the caller's again after.
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGTSTP}) {
-    for (const bool ignored : {true, false}) {
-      SCOPED_TRACE(std::string(strsignal(signal_number)) + (ignored ? ", ignored" : ", by default"));
-      const Edited run = edit_on_terminal(
-          [&] {
-            signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
-            const std::string said = ask_length();
-            struct sigaction now {};
-            sigaction(signal_number, nullptr, &now);
-            return said + (now.sa_handler == (ignored ? SIG_IGN : SIG_DFL) ? " kept" : " replaced");
-          },
-          "\r");
-      EXPECT_EQ(run.reported, "defaulted 0.249 kept|same");
-    }
+  struct Case {
+    const char* what;
+    int signal_number;
+    void (*action)(int);  // the caller's: SIG_IGN, SIG_DFL or a handler
+    bool refuses_raw;     // the terminal refuses raw mode
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"SIGTERM ignored", SIGTERM, SIG_IGN, false, "defaulted 0.249 kept|same"},
+      {"SIGTERM by default", SIGTERM, SIG_DFL, false, "defaulted 0.249 kept|same"},
+      {"SIGHUP ignored", SIGHUP, SIG_IGN, false, "defaulted 0.249 kept|same"},
+      {"SIGHUP by default", SIGHUP, SIG_DFL, false, "defaulted 0.249 kept|same"},
+      {"SIGTSTP ignored", SIGTSTP, SIG_IGN, false, "defaulted 0.249 kept|same"},
+      {"SIGTSTP by default", SIGTSTP, SIG_DFL, false, "defaulted 0.249 kept|same"},
+      // The line is then read without the editor, where it fails too.
+      {"a handler of SIGTERM, raw mode refused", SIGTERM, note_signal, true, "failed 0.249 kept|same"},
+      {"a handler of SIGHUP, raw mode refused", SIGHUP, note_signal, true, "failed 0.249 kept|same"},
+      {"a handler of SIGTSTP, raw mode refused", SIGTSTP, note_signal, true, "failed 0.249 kept|same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto asking = [&] {
+      signal(c.signal_number, c.action);
+      const std::string said = ask_length();
+      struct sigaction now {};
+      sigaction(c.signal_number, nullptr, &now);
+      return said + (now.sa_handler == c.action ? " kept" : " replaced");
+    };
+    const Edited run = c.refuses_raw ? ask_on_refusing_terminal(asking) : edit_on_terminal(asking, "\r");
+    EXPECT_EQ(run.reported, c.reported) << run.screen;
+    EXPECT_TRUE(run.restored);
   }
 #endif
 }
@@ -1153,12 +1232,6 @@ TEST(Editing, TheCFormsEditWithTheCHistory) {
   expect_asked(cases);
 #endif
 }
-
-#if !defined(_WIN32)
-// The signal that a caller's handler of the tests saw last.
-volatile sig_atomic_t signal_noted = 0;
-extern "C" void note_signal(int signal_number) { signal_noted = signal_number; }
-#endif
 
 // Ctrl-Z stops the program as SIGTSTP does: the terminal is as it was
 // before the line while stopped, raw again after the continue, and the

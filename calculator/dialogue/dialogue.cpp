@@ -119,11 +119,16 @@ bool ask_lengths(std::FILE* in, std::FILE* out, std::FILE* err, const DialogueSe
                       greatest_reading(tube), interrupted);
 }
 
-// A result line: "%.*f" with the dialogue's decimal mark and units.
+// A result line: "%.*f" with the dialogue's decimal mark and units, made
+// whole and written at once, which spares the program printf's parsing
+// of a format and the binding of it when the program starts to print.
 void print_result(std::FILE* out, const char* name, double value, const DialogueSettings& s) noexcept {
-  std::string text;
-  append_fixed(text, value, s.decimals, s.decimal);
-  std::fprintf(out, "%s = %s%s%s\n", name, text.c_str(), s.units.empty() ? "" : " ", std::string(s.units).c_str());
+  std::string line = name;
+  line += " = ";
+  append_fixed(line, value, s.decimals, s.decimal);
+  if (!s.units.empty()) (line += ' ') += s.units;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), out);
 }
 
 }  // namespace

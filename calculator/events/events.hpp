@@ -66,7 +66,9 @@ inline std::string calibration_text(std::string_view since) {
 
 // The names under which the outputs give a trace, and its values in that
 // order: the calibration is "overdue since 2026-12-01" or empty.
-inline constexpr const char* kTraceColumns[] = {"gauge", "operator", "order", "heat", "lot", "calibration"};
+// Each name held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
+inline constexpr char kTraceColumns[][16] = {"gauge", "operator", "order", "heat", "lot", "calibration"};
 inline constexpr std::size_t kCalibrationColumn = std::size(kTraceColumns) - 1;
 inline std::array<std::string, std::size(kTraceColumns)> trace_values(const Trace& t) {
   return {t.gauge, t.operator_name, t.order, t.heat, t.lot, calibration_text(t.overdue_since)};

@@ -9,30 +9,32 @@
 
 namespace tubewall {
 
-inline constexpr const char* kRecordColumns[] = {"time",
-                                                 "tube",
-                                                 "reading_number",
-                                                 "angle",
-                                                 "reading",
-                                                 "anvil",
-                                                 "od",
-                                                 "wall",
-                                                 "inside_diameter",
-                                                 "min_wall",
-                                                 "max_wall",
-                                                 "status",
-                                                 "max_variation",
-                                                 "anvil_shape",
-                                                 "gauge",
-                                                 "operator",
-                                                 "order",
-                                                 "heat",
-                                                 "lot",
-                                                 "calibration",
-                                                 "u",
-                                                 "U",
-                                                 "decision",
-                                                 "source"};
+// Each name held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
+inline constexpr char kRecordColumns[][16] = {"time",
+                                              "tube",
+                                              "reading_number",
+                                              "angle",
+                                              "reading",
+                                              "anvil",
+                                              "od",
+                                              "wall",
+                                              "inside_diameter",
+                                              "min_wall",
+                                              "max_wall",
+                                              "status",
+                                              "max_variation",
+                                              "anvil_shape",
+                                              "gauge",
+                                              "operator",
+                                              "order",
+                                              "heat",
+                                              "lot",
+                                              "calibration",
+                                              "u",
+                                              "U",
+                                              "decision",
+                                              "source"};
 // Where each column stands.
 namespace record_column {
 enum Column : std::size_t {

@@ -54,7 +54,9 @@ Calibration calibration_on(const Gauge& gauge, Day today) noexcept;
 // "in calibration", "due within 30 days", "overdue".
 const char* calibration_words(Calibration state) noexcept;
 
-inline constexpr const char* kGaugeColumns[] = {
+// Each name held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
+inline constexpr char kGaugeColumns[][16] = {
     "id", "anvil", "anvil_diameter", "resolution", "mpe", "repeatability", "calibrated", "due", "unit"};
 
 inline constexpr std::string_view kGaugeColumnsText =

@@ -99,7 +99,9 @@ class RuleTable {
 std::size_t name_distance(std::string_view a, std::string_view b);
 
 // The columns of a table, as its header names them.
-inline constexpr const char* kRuleColumns[] = {"name", "od", "wall", "plus", "minus", "max_variation", "basis", "note"};
+// Each name held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
+inline constexpr char kRuleColumns[][16] = {"name", "od", "wall", "plus", "minus", "max_variation", "basis", "note"};
 
 // Where the wall limits of each tube come from: fixed limits, or a
 // standard's rules for the tube's OD and the wall given.

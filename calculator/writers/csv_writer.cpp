@@ -54,8 +54,10 @@ namespace {
 using Slot = CsvWriter::Slot;
 
 // The computed columns, in the order that those the input lacks follow it.
+// The names held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
 struct Computed {
-  const char* name;
+  char name[16];
   Slot slot;
 };
 constexpr Computed kComputed[] = {{"wall", Slot::kWall},

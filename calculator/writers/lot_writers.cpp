@@ -270,7 +270,9 @@ std::string lot_json(const LotClosed& e, int decimals) {
 
 namespace {
 
-constexpr std::string_view kColumns[] = {
+// Each name held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
+constexpr char kColumns[][24] = {
     "lot",
     "readings",
     "not_computed",

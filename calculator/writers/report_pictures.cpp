@@ -18,10 +18,12 @@ namespace {
 
 // ---------------------------------------------------------------- the marks
 
+// The texts held in place, not pointed to: constant data, which the
+// dynamic loader need not relocate when the program starts.
 struct MarkStyle {
-  const char* colour;
-  const char* word;   // in the legend
-  const char* shape;  // in words, for the icon's description
+  char colour[8];
+  char word[16];   // in the legend
+  char shape[32];  // in words, for the icon's description
 };
 
 // Colours that stay apart for most colour-blind eyes, and shapes that stay

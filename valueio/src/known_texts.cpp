@@ -1,9 +1,22 @@
 // The texts that programs pass most, described once by the compiler.
 #include "known_texts.hpp"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace valueio::detail {
 
 namespace {
+
+// describe(text), with each empty part a view of nothing rather than of
+// the place in the literal where it would start: the same text, and no
+// pointer for the dynamic loader to relocate when a program starts.
+constexpr Conversion known(std::string_view text) noexcept {
+  Conversion c = describe(text);
+  for (std::string_view* part : {&c.literal_before, &c.literal_after, &c.after_letter})
+    if (part->empty()) *part = {};
+  return c;
+}
 
 // The texts that programs pass most are the variables' own and the other
 // letters of floats and doubles, each one or two bytes. Their descriptions
@@ -11,12 +24,10 @@ namespace {
 // is spared describing it, as a typed call with a literal text is. They
 // are the very descriptions that describe() makes of the same text when
 // the call runs; a test holds each to that.
-constexpr Conversion kOwnC = describe("c"), kOwnS = describe("s"), kOwnHd = describe("hd"), kOwnHu = describe("hu"),
-                     kOwnD = describe("d"), kOwnU = describe("u"), kOwnLd = describe("ld"), kOwnLu = describe("lu");
-constexpr Conversion kFloatTexts[] = {describe("f"), describe("F"), describe("e"),
-                                      describe("E"), describe("g"), describe("G")};
-constexpr Conversion kDoubleTexts[] = {describe("lf"), describe("lF"), describe("le"),
-                                       describe("lE"), describe("lg"), describe("lG")};
+constexpr Conversion kOwnC = known("c"), kOwnS = known("s"), kOwnHd = known("hd"), kOwnHu = known("hu"),
+                     kOwnD = known("d"), kOwnU = known("u"), kOwnLd = known("ld"), kOwnLu = known("lu");
+constexpr Conversion kFloatTexts[] = {known("f"), known("F"), known("e"), known("E"), known("g"), known("G")};
+constexpr Conversion kDoubleTexts[] = {known("lf"), known("lF"), known("le"), known("lE"), known("lg"), known("lG")};
 
 // The place of a float's or double's letter in the tables above, or -1.
 constexpr int float_letter_index(char letter) noexcept {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "known_texts.hpp"
 #include "line_editor.hpp"
 #include "platform.hpp"
 #include "print_buffer.hpp"
@@ -286,8 +287,8 @@ Reading read_whole(Source& line, void* value, Code code, const options& o) noexc
 
 // A bound of the range as the library shows a double.
 void put_number(PrintBuffer& out, double value, char decimal) noexcept {
-  static constexpr Conversion kShown = describe("lf");
-  print_value(out, {}, &value, kShown, decimal);
+  // The known description, which holds no pointer for the loader to relocate.
+  print_value(out, {}, &value, *known_description("lf"), decimal);
 }
 
 // One line on why an answer was refused and what would be taken.
@@ -363,30 +364,10 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
   prompt_value(in, out, prompt, variable, conversion, fallback, units, o);
 }
 
-namespace {
-
-// A float or double that the text holds as a plain decimal, which most
-// texts are, stored straight from the text's bytes; 0 for any other text.
-template <class T>
-std::size_t store_plain(std::string_view text, void* variable) noexcept {
-  T value;
-  const std::size_t taken = read_plain_text(text, value);
-  if (taken != 0) store(variable, value);
-  return taken;
-}
-
-}  // namespace
-
-std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion, char decimal) noexcept {
-  if (!conversion.valid() || variable == nullptr) return 0;
-  if (decimal != ',') {
-    std::size_t taken = 0;
-    if (conversion.type() == kDouble) taken = store_plain<double>(text, variable);
-    if (conversion.type() == kFloat) taken = store_plain<float>(text, variable);
-    if (taken != 0) return taken;
-  }
+std::size_t read_value(std::string_view text, void* variable, signed char code, char decimal) noexcept {
+  if (code < 0 || variable == nullptr) return 0;
   TextLine line(text);
-  return store_value(line, variable, conversion.type(), marks_for(decimal)) ? line.taken() : 0;
+  return store_value(line, variable, static_cast<Code>(code), marks_for(decimal)) ? line.taken() : 0;
 }
 
 namespace {

@@ -19,10 +19,11 @@ void prompt_value(std::FILE* in, std::FILE* out, std::string_view prompt, void* 
                   double fallback, std::string_view units, char decimal = '.') noexcept;
 
 // snvin: the value at the start of `text` read as prompt_value reads an
-// answer line, without a default. Returns the bytes taken, or 0, with the
-// variable untouched, when the text starts with no value.
-std::size_t read_value(std::string_view text, void* variable, const Conversion& conversion,
-                       char decimal = '.') noexcept;
+// answer line, without a default, into a variable of type code `code`.
+// Returns the bytes taken, or 0, with the variable untouched, when the
+// text starts with no value or `code` names none. (snvin_coded reads the
+// plain decimals of floats and doubles before it comes here.)
+std::size_t read_value(std::string_view text, void* variable, signed char code, char decimal = '.') noexcept;
 
 // ask: the prompt line as prompt_value sends it, then answer lines under
 // the whole-value rule and the options' range, as the header says.

@@ -132,12 +132,39 @@ bool eight_digits(const char* at) noexcept {
 // each joins neighbouring lanes, the first of a pair times the power of ten
 // that the second spans, into lanes twice as wide, where the sum fits.
 std::uint64_t eight_digits_value(const char* at) noexcept {
-  std::uint64_t v = 0;  // the first byte lowest on any machine: one load where that is its order
-  for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  std::uint64_t v = 0;  // the first byte lowest, in one load where that is the machine's order
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, at, sizeof v);
+  } else {
+    for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  }
   v -= 0x3030303030303030u;                         // eight lanes of 0 to 9
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;    // four of 0 to 99
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;  // two of 0 to 9999
   return (v & 0xFFFFFFFFu) * 10000 + (v >> 32);     // one of 0 to 99999999
+}
+
+// The same for the four bytes at `at`, and their value, for the last of a
+// long number's decimals: four at once rather than one by one, with one
+// branch on the digits' end where there would be four.
+bool four_digits(const char* at) noexcept {
+  std::uint32_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  constexpr std::uint32_t kHigh = 0xF0F0F0F0u;
+  constexpr std::uint32_t kSix = 0x06060606u;
+  return ((bytes & kHigh) | (((bytes + kSix) & kHigh) >> 4)) == 0x33333333u;
+}
+
+std::uint32_t four_digits_value(const char* at) noexcept {
+  std::uint32_t v = 0;  // the first byte lowest, in one load where that is the machine's order
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, at, sizeof v);
+  } else {
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  }
+  v -= 0x30303030u;                        // four lanes of 0 to 9
+  v = (v * 10 + (v >> 8)) & 0x00FF00FFu;   // two of 0 to 99
+  return (v & 0xFFFFu) * 100 + (v >> 16);  // one of 0 to 9999
 }
 
 // Passes the run of digits where `in` stands and returns its length. The
@@ -448,7 +475,7 @@ static_assert(kPowersOfFive.of[1].multiplier.high == 0xCCCCCCCCCCCCCCCCu && kPow
 // w / 10^n rounded once to T, for w > 0 and 1 <= n <= kMostProductDecimals,
 // or nothing where the cut product cannot tell which way it rounds.
 template <class T>
-std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
+[[gnu::always_inline]] inline std::optional<T> product_over_pow10(std::uint64_t w, int n) noexcept {
   using Bits = std::conditional_t<std::is_same_v<T, float>, std::uint32_t, std::uint64_t>;
   constexpr int kDigits = std::numeric_limits<T>::digits;  // 24 or 53, the leading bit included
   constexpr int kBias = std::numeric_limits<T>::max_exponent - 1;
@@ -506,8 +533,8 @@ inline constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits
 // holds exactly: then one division, which IEEE arithmetic rounds
 // correctly, is the number rounded once, as Decimal::exact_value has it
 // (and only where T's arithmetic is done in T). Up to 19 significant
-// digits that T does not hold, or more decimals than T's exact powers of
-// ten, go through the cut product above.
+// digits that T does not hold, more decimals than T's exact powers of
+// ten, or eight decimals or more, go through the cut product above.
 //
 // Each returns where the digits end, with the number in `value`, or null,
 // with `value` untouched, where no digit begins [first, last), an exponent
@@ -517,20 +544,26 @@ inline constexpr std::ptrdiff_t kMostFigures = 19;  // every number of 19 digits
 
 // The number whose digits [first, at) have been read into `digits`.
 template <class T>
-const char* long_plain_decimal(const char* first, const char* at, const char* last, std::uint64_t digits,
-                               std::ptrdiff_t figures, std::ptrdiff_t decimals, T& value) noexcept {
+[[gnu::always_inline]] inline const char* long_plain_decimal(const char* first, const char* at, const char* last,
+                                                             std::uint64_t digits, std::ptrdiff_t figures,
+                                                             std::ptrdiff_t decimals, T& value) noexcept {
   if (figures == 0 || (at < last && (*at == 'e' || *at == 'E'))) return nullptr;
   if (figures > kMostFigures) figures = significant_figures(first, at, figures);
   if (figures > kMostFigures) return nullptr;
+  // The product first, whether or not one division would be exact too:
+  // of the long numbers, about half have digits that T holds, at random,
+  // and a branch on that is one the processor guesses wrong half the time.
   std::optional<T> rounded;
-  if (digits <= kExactDigits<T> && decimals <= kExactPowers<T>)
-    rounded = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
-  else if (digits == 0)
-    rounded = T(0);  // zeros to more decimals than T's exact powers
+  if (digits == 0)
+    rounded = T(0);
   else if (decimals == 0)
     rounded = static_cast<T>(digits);  // a whole number, converted with one rounding
   else if (decimals <= kMostProductDecimals)
     rounded = product_over_pow10<T>(digits, static_cast<int>(decimals));
+  // A number whose product is in doubt, as one that T holds exactly always
+  // is ("0.50000000"), may still be one exact division.
+  if (!rounded && digits <= kExactDigits<T> && decimals <= kExactPowers<T>)
+    rounded = static_cast<T>(digits) / static_cast<T>(kExactPow10[decimals]);
   if (!rounded) return nullptr;
   value = *rounded;
   return at;
@@ -544,20 +577,26 @@ template <class T>
   return long_plain_decimal(first, at, last, digits, figures, decimals, value);
 }
 
-// A number with at least eight decimals after the point at `point`: they
-// are taken eight at a time, and the number's integer digits were `digits`.
+// A number with at least eight decimals after the point at `point`, as
+// its caller found them (they are not tested again): they are taken eight
+// at a time, then four, and the number's integer digits were `digits`.
 template <class T>
 [[gnu::noinline]] const char* long_decimals(const char* first, const char* point, const char* last,
                                             std::uint64_t digits, T& value) noexcept {
-  const char* at = point + 1;
+  digits = digits * 100000000u + eight_digits_value(point + 1);
+  const char* at = point + 9;
   for (; last - at >= 8 && eight_digits(at); at += 8) digits = digits * 100000000u + eight_digits_value(at);
+  if (last - at >= 4 && four_digits(at)) {
+    digits = digits * 10000u + four_digits_value(at);
+    at += 4;
+  }
   for (; at < last && is_digit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
   const std::ptrdiff_t decimals = at - point - 1;
   return long_plain_decimal(first, at, last, digits, (point - first) + decimals, decimals, value);
 }
 
 template <class T>
-const char* exact_plain_decimal(const char* first, const char* last, T& value) noexcept {
+[[gnu::always_inline]] inline const char* exact_plain_decimal(const char* first, const char* last, T& value) noexcept {
   if constexpr (FLT_EVAL_METHOD != 0) {
     return nullptr;
   } else {
@@ -631,17 +670,31 @@ std::optional<float> read_float(TextLine& line, Marks marks) noexcept { return s
 
 namespace {
 
-// Only spaces are passed here: a newline would end the text's line, and
-// any other blank goes the line's way with the rest.
+// read_plain on a whole text, on its bytes alone: this is the path of
+// most snvin calls, so it passes nothing through a source, and keeps the
+// number's own digits inline. Only spaces are passed here: a newline would
+// end the text's line, and any other blank goes the line's way with the
+// rest.
 template <class T>
 std::size_t plain_text(std::string_view text, T& value) noexcept {
-  std::size_t spaces = 0;
-  while (spaces < text.size() && text[spaces] == ' ') ++spaces;
-  TextSource in(text.substr(spaces));
-  const std::optional<T> plain = read_plain<T>(in, Marks{});
-  if (!plain) return 0;
-  value = *plain;
-  return spaces + in.at();
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  const char* at = first;
+  while (at < last && *at == ' ') ++at;
+  const bool negative = at < last && *at == '-';
+  if (at < last && (*at == '-' || *at == '+')) ++at;
+  T number;
+  const char* end = exact_plain_decimal(at, last, number);
+  if (end == nullptr) end = read_plain_decimal(at, last, number);
+  if (end == nullptr) return 0;
+  // What the library's own forms read on from: a group, an exponent
+  // without digits, " E".
+  if (end < last) {
+    const char next = *end;
+    if (next == ',' || next == 'e' || next == 'E' || (next == ' ' && last - end >= 2 && end[1] == 'E')) return 0;
+  }
+  value = negative ? -number : number;
+  return static_cast<std::size_t>(end - first);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "valueio/valueio.hpp"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "known_texts.hpp"
 #include "precision.hpp"
 #include "printer.hpp"
 #include "prompter.hpp"
+#include "reader.hpp"
 #include "valueio/detail/conversion.hpp"
 #include "variable.hpp"
 
@@ -22,6 +24,26 @@ namespace {
 std::string_view text_of(const char* s) noexcept { return s ? std::string_view(s) : std::string_view(); }
 
 }  // namespace
+
+// The letters of conversion texts as tables, for the one pass that finds
+// a text's type code with a load a byte: what each byte adds to a scan's
+// letters seen, and the type code of each set of letters seen.
+struct Letters {
+  unsigned char seen_of[256];
+  signed char code_of[Scan::kLong * 2];
+};
+constexpr Letters letters() noexcept {
+  Letters table{};
+  for (int ch = 0; ch < 256; ++ch) table.seen_of[ch] = static_cast<unsigned char>(seen_of(static_cast<char>(ch)));
+  for (unsigned seen = 0; seen < Scan::kLong * 2; ++seen) {
+    Scan s;
+    s.seen = seen;
+    table.code_of[seen] = code_of(s);
+  }
+  return table;
+}
+inline constexpr Letters kLetters = letters();
+static_assert(kLetters.code_of[Scan::kLong | Scan::kFloating] == kDouble);
 
 // Hands `body` the description of a C-style form's text: a known one as
 // the compiler made it, any other described now.
@@ -76,7 +98,7 @@ std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* 
 }
 
 std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion) noexcept {
-  return snvin(text, length, variable, conversion, options());
+  return snvin(text, length, variable, conversion, detail::kDefaultOptions);
 }
 
 // The C-style forms describe their text once, when the call runs, unless
@@ -94,11 +116,14 @@ std::size_t snvpr(char* buffer, std::size_t size, const char* name, const void* 
   });
 }
 
+// Reading asks of a text only its type code, which its letters give: one
+// pass up to its NUL finds it, with no description made and no look-up.
 std::size_t snvin(const char* text, std::size_t length, void* variable, const char* conversion,
                   const options& opts) noexcept {
-  return detail::with_description(conversion, [&](const detail::Conversion& c) noexcept {
-    return detail::snvin_described(text, length, variable, c, opts);
-  });
+  unsigned seen = 0;
+  for (const unsigned char* at = reinterpret_cast<const unsigned char*>(conversion); at != nullptr && *at != 0; ++at)
+    seen |= detail::kLetters.seen_of[*at];
+  return detail::snvin_coded(text, length, variable, detail::kLetters.code_of[seen], opts);
 }
 
 void vin(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const char* conversion, double fallback,
@@ -146,8 +171,37 @@ std::size_t snvpr_described(char* buffer, std::size_t size, const char* name, co
 
 std::size_t snvin_described(const char* text, std::size_t length, void* variable, const Conversion& conversion,
                             const options& opts) noexcept {
+  return snvin_coded(text, length, variable, conversion.code, opts);
+}
+
+namespace {
+
+// A float or double that the text holds as a plain decimal, which most
+// texts are, stored straight from the text's bytes; any other text the
+// general way, which then needs nothing but the text and the variable.
+template <class T>
+std::size_t read_floating(std::string_view text, void* variable) noexcept {
+  T value;
+  if (const std::size_t taken = read_plain_text(text, value)) {
+    store(variable, value);
+    return taken;
+  }
+  return read_value(text, variable, std::is_same_v<T, float> ? kFloat : kDouble);
+}
+
+}  // namespace
+
+// The plain decimals that most texts are go straight to the reader of
+// plain decimals, with no other layer between; every other type, and a
+// decimal comma, take the general way.
+std::size_t snvin_coded(const char* text, std::size_t length, void* variable, signed char code,
+                        const options& opts) noexcept {
   const std::string_view line = text ? std::string_view(text, length) : std::string_view();
-  return read_value(line, variable, conversion, opts.decimal);
+  if (variable != nullptr && opts.decimal != ',') {
+    if (code == kDouble) return read_floating<double>(line, variable);
+    if (code == kFloat) return read_floating<float>(line, variable);
+  }
+  return read_value(line, variable, code, opts.decimal);
 }
 
 void vin_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable, const Conversion& conversion,

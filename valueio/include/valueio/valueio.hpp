@@ -403,6 +403,11 @@ VALUEIO_API std::size_t snvpr_described(char* buffer, std::size_t size, const ch
                                         const Conversion& conversion, const options& opts) noexcept;
 VALUEIO_API std::size_t snvin_described(const char* text, std::size_t length, void* variable,
                                         const Conversion& conversion, const options& opts) noexcept;
+// snvin_described with the text's type code alone, which is all that
+// reading a value asks of its text: the typed forms pass it as a constant,
+// so that a call hands over no description to be copied.
+VALUEIO_API std::size_t snvin_coded(const char* text, std::size_t length, void* variable, signed char code,
+                                    const options& opts) noexcept;
 VALUEIO_API void vin_described(std::FILE* in, std::FILE* out, const char* prompt, void* variable,
                                const Conversion& conversion, double fallback, const char* units,
                                const options& opts) noexcept;
@@ -506,8 +511,8 @@ template <detail::typed_value T>
 std::size_t snvin(const char* text, std::size_t length, T& variable,
                   conversion_for<detail::variable_type<T>> conversion) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
-  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(),
-                                 detail::kDefaultOptions);
+  return detail::snvin_coded(text, length, conversion.reaching(variable), conversion.description().code,
+                             detail::kDefaultOptions);
 }
 
 template <detail::typed_value T>
@@ -579,7 +584,7 @@ template <detail::typed_value T>
 std::size_t snvin(const char* text, std::size_t length, T& variable,
                   conversion_for<detail::variable_type<T>> conversion, const options& opts) noexcept {
   static_assert(!std::is_const_v<T>, "valueio: snvin stores its value, so the variable cannot be const");
-  return detail::snvin_described(text, length, conversion.reaching(variable), conversion.description(), opts);
+  return detail::snvin_coded(text, length, conversion.reaching(variable), conversion.description().code, opts);
 }
 
 template <detail::typed_value T>
