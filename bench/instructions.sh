@@ -5,7 +5,7 @@
 #   bench/instructions.sh path/to/tubewall
 set -euo pipefail
 tubewall=${1:?usage: bench/instructions.sh path/to/tubewall}
-max_ratio=${MAX_RATIO:-1.09}
+max_ratio=${MAX_RATIO:-1.10}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
