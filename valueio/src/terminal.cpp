@@ -100,8 +100,8 @@ int RawTerminal::read_byte() noexcept {
 
 // A console cannot be waited on together with a serial port or a pipe,
 // so the feed is looked at every 50 ms while no key comes.
-int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
-  if (feed != -1 && WaitForSingleObject(saved_of(saved_).in, 50) == WAIT_TIMEOUT) return kFed;
+int RawTerminal::read_byte_or_fed(std::intptr_t& feed, bool more) noexcept {
+  if ((feed != -1 || more) && WaitForSingleObject(saved_of(saved_).in, more ? 0 : 50) == WAIT_TIMEOUT) return kFed;
   return read_byte();
 }
 
@@ -271,16 +271,18 @@ int RawTerminal::read_byte() noexcept {
   }
 }
 
-int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
-  while (feed >= 0) {
+int RawTerminal::read_byte_or_fed(std::intptr_t& feed, bool more) noexcept {
+  while (feed >= 0 || more) {
     if (resumed != 0) break;  // read_byte answers it
-    pollfd watched[2] = {{in_fd_, POLLIN, 0}, {static_cast<int>(feed), POLLIN, 0}};
-    const int n = poll(watched, 2, -1);
+    // poll passes over a negative descriptor: a feed that ended.
+    pollfd watched[2] = {{in_fd_, POLLIN, 0}, {feed >= 0 ? static_cast<int>(feed) : -1, POLLIN, 0}};
+    const int n = poll(watched, 2, more ? 0 : -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;  // read_byte finds the terminal's failure, if it is one
     // A key first: a device that sends without end must not keep the
     // person's keys from the line.
     if (watched[0].revents != 0) break;
+    if (n == 0) return kFed;  // more, and no key waiting
     if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched[1].revents & POLLIN) == 0) feed = -1;
     return kFed;
   }
