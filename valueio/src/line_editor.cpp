@@ -452,11 +452,12 @@ Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::
   for (bool editing = true; editing;) {
     const int byte = ask_feed ? RawTerminal::kFed : keys.next_or_fed(handle, more);
     ask_feed = false;
-    more = false;
     bool changed = true;
     switch (byte) {
       case RawTerminal::kFed:
         changed = false;
+        // Until the feed is asked, a key typed keeps it owed.
+        more = false;
         switch (take_fed(terminal, prompt, line, *source)) {
           case fed::enter: editing = false; break;
           case fed::notice: more = true; break;
