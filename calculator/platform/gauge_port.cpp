@@ -66,6 +66,13 @@ GaugePort::Opened GaugePort::open(const std::string& path, const PortSettings& s
   const bool com = path.size() > 3 && (path.rfind("COM", 0) == 0 || path.rfind("com", 0) == 0) &&
                    path.find_first_of("\\/:") == std::string::npos;
   const std::string name = com ? "\\\\.\\" + path : path;
+  // A directory opens not at all without backup semantics, which would
+  // read as a port that cannot be opened rather than as no port.
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    why = "it is no serial port, character device or named pipe";
+    return Opened::kNoDevice;
+  }
   HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     why = system_words(GetLastError());
