@@ -513,6 +513,8 @@ TEST(GaugeLine, RefusesWhatCannotBeAGaugesLine) {
   const std::string file = bench.path("notes.txt");
   std::ofstream(file) << "no port\n";
   const std::string missing = bench.path("ttyUSB9");
+  const std::string folder = bench.path("dev");
+  mkdir(folder.c_str(), 0700);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -523,6 +525,10 @@ TEST(GaugeLine, RefusesWhatCannotBeAGaugesLine) {
       {{"--session", "--gauge-port", file},
        2,
        "tubewall: --gauge-port: '" + file +
+           "': it is no serial port, character device or FIFO: give the gauge's serial port, such as /dev/ttyUSB0\n"},
+      {{"--session", "--gauge-port", folder},
+       2,
+       "tubewall: --gauge-port: '" + folder +
            "': it is no serial port, character device or FIFO: give the gauge's serial port, such as /dev/ttyUSB0\n"},
       {{"--session", "--gauge-port", missing},
        1,
