@@ -1542,6 +1542,54 @@ TEST(Editing, AFeedIsAskedAsTheLineStartsAndLeftWhenItEnds) {
 #endif
 }
 
+// What a feed has after a notice is asked for at once: a device's error
+// and its next reading come in one read, and the reading must not wait
+// for a key or for the device's next byte.
+TEST(Editing, AFeedIsAskedAgainAfterANotice) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoTerminals;
+#else
+  int once[2];
+  ASSERT_EQ(pipe(once), 0);
+  ASSERT_EQ(write(once[1], "x", 1), 1);
+  const Edited run = edit_on_terminal(
+      [&] {
+        static int fd;
+        static int calls;
+        fd = once[0];
+        calls = 0;
+        valueio::feed feed;
+        feed.handle = fd;
+        // The one byte on the pipe brings both: the notice, then the text.
+        feed.take = [](void*, char* text, std::size_t, std::size_t* length) noexcept {
+          char byte;
+          if (calls == 0 && read(fd, &byte, 1) != 1) return valueio::fed::nothing;
+          const char* what[] = {"gauge: error 2", "2.220"};
+          if (calls > 1) {
+            *length = 0;
+            return valueio::fed::nothing;
+          }
+          *length = std::strlen(what[calls]);
+          std::memcpy(text, what[calls], *length);
+          return calls++ == 0 ? valueio::fed::notice : valueio::fed::enter;
+        };
+        valueio::options o;
+        o.edit = true;
+        char line[32] = "";
+        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
+        return std::string(name_of(a)) + " " + line;
+      },
+      "",
+      [&](pid_t pid, int master, int, std::string& screen) {
+        if (!wait_until_shown(master, screen, "2.220", 0)) kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(run.reported, "typed 2.220|same") << run.screen;
+  EXPECT_NE(run.screen.find("gauge: error 2\r\n"), std::string::npos) << run.screen;
+  close(once[0]);
+  close(once[1]);
+#endif
+}
+
 // Where the editor does not apply, the fed form reads as ask_line does and
 // never calls the feed: its caller waits on both.
 TEST(Editing, AFeedIsNotReadOnAPipe) {

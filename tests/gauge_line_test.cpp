@@ -168,6 +168,10 @@ class Bench {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   const std::string& output() const { return shown_; }
+  // Ends a session that hangs, so that finish() finds its end.
+  void stop() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+  }
 
  private:
   std::string dir_;
@@ -509,6 +513,8 @@ TEST(GaugeLine, RefusesWhatCannotBeAGaugesLine) {
   const std::string file = bench.path("notes.txt");
   std::ofstream(file) << "no port\n";
   const std::string missing = bench.path("ttyUSB9");
+  const std::string folder = bench.path("dev");
+  mkdir(folder.c_str(), 0700);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -519,6 +525,10 @@ TEST(GaugeLine, RefusesWhatCannotBeAGaugesLine) {
       {{"--session", "--gauge-port", file},
        2,
        "tubewall: --gauge-port: '" + file +
+           "': it is no serial port, character device or FIFO: give the gauge's serial port, such as /dev/ttyUSB0\n"},
+      {{"--session", "--gauge-port", folder},
+       2,
+       "tubewall: --gauge-port: '" + folder +
            "': it is no serial port, character device or FIFO: give the gauge's serial port, such as /dev/ttyUSB0\n"},
       {{"--session", "--gauge-port", missing},
        1,
@@ -677,6 +687,28 @@ TEST(GaugeLine, ANamedPipeIsAPort) {
   EXPECT_EQ(bench.finish(), 0) << bench.output();
   EXPECT_EQ(bench.output().find("went away"), std::string::npos) << bench.output();
   EXPECT_EQ(sources_of(record), (std::vector<std::string>{"gauge", "typed"})) << file_text(record);
+#endif
+}
+
+// A device that sends without end, with or without line ends, keeps
+// neither the answers of standard input out nor the memory growing: the
+// session reads what it shows, and the keyboard has its turn between.
+TEST(GaugeLine, ADeviceThatSendsWithoutEndKeepsNoAnswerOut) {
+#if defined(_WIN32)
+  GTEST_SKIP() << kNoPorts;
+#else
+  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+    SCOPED_TRACE(device);
+    Bench bench;
+    const std::string record = bench.path("day.csv");
+    bench.start({"--gauge-port", device, "--record", record});
+    bench.type("A\n2.25\nend\n");
+    const bool answered = bench.shows("A reading 1 ? ") && bench.shows("wall 2.0295 ok\n");
+    if (!answered) bench.stop();
+    EXPECT_TRUE(answered) << bench.output().substr(0, 2000);
+    EXPECT_EQ(bench.finish(), answered ? 0 : 128 + SIGKILL);
+    EXPECT_EQ(sources_of(record), (std::vector<std::string>{"typed"})) << file_text(record);
+  }
 #endif
 }
 

@@ -1277,6 +1277,48 @@ TEST(Program, EveryOutputMarksTheRecordsRowsTakenOverdue) {
   for (const char* path : {"marks-1.csv", "marks-2.csv", "marks-lab.csv"}) std::remove(path);
 }
 
+// A tube of a record's rows names who measured it, and which order, heat
+// and lot, as its rows do, as it is judged by its first reading's limits:
+// the run's own values (none, or another operator's) are not theirs. The
+// audit's summary is the list of what to recall.
+TEST(Program, ASummaryOfARecordsTubesKeepsTheirOwnTrace) {
+  const std::string none;
+  const auto row = [](const char* tube, const char* who, const char* order) {
+    return std::string("2026-12-02T09:00:00+01:00,") + tube + ",1,,2.22,6.35,50,,,,,ok,,flat,M-07," + who + "," +
+           order + ",H-" + order + ",L-" + order + ",\n";
+  };
+  std::ofstream("own-1.csv", std::ios::binary)
+      << "time,tube,reading_number,angle,reading,anvil,od,wall,inside_diameter,min_wall,max_wall,status,"
+         "max_variation,anvil_shape,gauge,operator,order,heat,lot,calibration\n"
+      << row("T1", "Ann", "4711") << row("T2", "Bo", "4712");
+  std::ofstream("own-lab.csv", std::ios::binary)
+      << "id,anvil,anvil_diameter,resolution,mpe,repeatability,calibrated,due,unit\n"
+      << "M-07,flat,6.35,,,,2026-01-01,2099-01-01,mm\n";
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> shown;  // each in the output
+  };
+  const Case cases[] = {
+      {{"--gauges", "own-lab.csv", "--gauge", "M-07", "--summary", "--csv"},
+       {",M-07,Ann,4711,H-4711,L-4711,", ",M-07,Bo,4712,H-4712,L-4712,"}},
+      {{"--operator", "Cy", "--summary", "--csv"}, {",Ann,4711,H-4711,L-4711,", ",Bo,4712,H-4712,L-4712,"}},
+      {{"--gauges", "own-lab.csv", "--gauge", "M-07", "--summary", "--json"},
+       {"\"tube\":\"T1\"", "\"gauge\":\"M-07\",\"operator\":\"Ann\",\"order\":\"4711\"",
+        "\"operator\":\"Bo\",\"order\":\"4712\",\"heat\":\"H-4712\",\"lot\":\"L-4712\""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--input", "own-1.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    const Finished run = run_piped(&none, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& what : c.shown)
+      EXPECT_NE(run.out.find(what), std::string::npos) << what << " in\n" << run.out;
+    EXPECT_EQ(run.out.find("Cy"), std::string::npos) << run.out;
+  }
+  for (const char* path : {"own-1.csv", "own-lab.csv"}) std::remove(path);
+}
+
 // An anvil or a ball that the bore at the nominal wall cannot take is a
 // slip of the command line, as is a shape that the dialogue cannot ask.
 TEST(Program, RefusesAnAnvilThatCannotMeasureTheTube) {

@@ -52,6 +52,12 @@ class Day {
     start_.tube_column = origin == Origin::kRows;
   }
   Start& start() { return start_; }
+  // Each reading from here on a record's row taken with a gauge past its
+  // due date `since`, and each tube closed marked by it.
+  Day& rows_overdue(std::string since) {
+    rows_overdue_ = std::move(since);
+    return *this;
+  }
 
   // A reading of `tube`, judged, or not read at all when `given` is set.
   Day& reading(std::string tube, double value, std::optional<double> angle = {}, std::string note = {},
@@ -67,6 +73,7 @@ class Day {
       r.given = given;
       r.angle = angle;
       r.note = note;
+      r.overdue_since = rows_overdue_;
       figures_.add(r.verdict, kTube.outside);
       tally_.add(r.verdict);
       w.reading(r);
@@ -86,7 +93,7 @@ class Day {
   }
   Day& close(std::string id) {
     events_.push_back([this, id](Writer& w) {
-      w.tube(TubeClosed{id, figures_, judge_tube(figures_, limits_), limits_});
+      w.tube(TubeClosed{id, figures_, judge_tube(figures_, limits_), limits_, rows_overdue_});
       figures_ = TubeFigures();
       number_ = 0;
     });
@@ -128,6 +135,7 @@ class Day {
 
  private:
   Limits limits_;
+  std::string rows_overdue_;
   Start start_;
   std::vector<std::function<void(Writer&)>> events_;
   TubeFigures figures_;
@@ -308,17 +316,19 @@ TEST(ReportWriter, HeadNamesWhatTheRecordsKept) {
 
 // A gauge used past its due date marks each result taken with it: every
 // reading's status, every tube's, and every row of the overview; a gauge
-// in calibration marks none.
+// in calibration marks none. A record's rows are marked by their own
+// gauges' states then, as every other output marks them.
 TEST(ReportWriter, MarksEachResultOfAnOverdueGauge) {
   const std::string mark = ", calibration overdue since <span class=\"day\">2026-12-01</span>";
   struct Case {
     const char* what;
-    std::string overdue_since;
+    std::string overdue_since, rows_overdue;
     std::size_t marks;
   };
   const Case cases[] = {
-      {"overdue: 9 readings, 3 tubes' statuses and their 3 rows", "2026-12-01", 15},
-      {"in calibration", "", 0},
+      {"overdue: 9 readings, 3 tubes' statuses and their 3 rows", "2026-12-01", "", 15},
+      {"in calibration", "", "", 0},
+      {"a record's rows taken overdue, read with no gauge of the run's", "", "2026-12-01", 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,6 +337,7 @@ TEST(ReportWriter, MarksEachResultOfAnOverdueGauge) {
     Day day(Origin::kRows, limits);
     day.start().trace.gauge = "M-07";
     day.start().trace.overdue_since = c.overdue_since;
+    day.rows_overdue(c.rows_overdue);
     day.tube("A", 2.22).tube("B", 1.95, true);
     day.reading("C", 2.22).close("C");
     const std::string report = day.written();

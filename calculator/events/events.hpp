@@ -132,6 +132,10 @@ struct Reading {
   // run's own gauge, whose state is the Start's trace.
   std::string_view overdue_since;
   bool from_gauge = false;  // kSession: the gauge's data line gave it, not the keyboard
+  // A row of a record: who measured it with which gauge, and which order,
+  // heat and lot, as the row keeps them (the first of kTraceColumns, in
+  // their order); none for a reading of this run, whose are the Start's.
+  std::optional<std::array<std::string_view, kCalibrationColumn>> recorded_trace;
 };
 
 // A reading taken back (kSession): the one of this number in this tube.
@@ -151,6 +155,9 @@ struct TubeClosed {
   // gauge past its due date is a result to assess again. Empty where none
   // of them says so.
   std::string_view overdue_since{};
+  // The recorded_trace of its first reading, as a record's tube is judged
+  // by its first reading's limits; null for a tube of this run.
+  const std::array<std::string, kCalibrationColumn>* recorded_trace = nullptr;
 };
 
 // A lot, closed after the run's last tube where its figures are asked

@@ -57,6 +57,25 @@ long waiting(HANDLE h, bool pipe) noexcept {
   return static_cast<long>(status.cbInQue);
 }
 
+// Whether a key waits on the console `in`. Its other events (a key let go,
+// a Shift alone, focus) signal the handle as well, while a read of a line
+// waits past them for a key, and the gauge would stand unseen meanwhile:
+// they are dropped. A character made with Alt and the keypad comes as Alt
+// is let go. A character device that is no console counts as ready.
+bool console_key_waiting(HANDLE in) noexcept {
+  DWORD mode = 0;
+  if (!GetConsoleMode(in, &mode)) return WaitForSingleObject(in, 0) == WAIT_OBJECT_0;
+  INPUT_RECORD r;
+  DWORD n = 0;
+  while (PeekConsoleInputW(in, &r, 1, &n) && n == 1) {
+    const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+    if (r.EventType == KEY_EVENT && k.uChar.UnicodeChar != 0 && (k.bKeyDown || k.wVirtualKeyCode == VK_MENU))
+      return true;
+    if (!ReadConsoleInputW(in, &r, 1, &n)) return true;  // its reader finds the failure
+  }
+  return false;
+}
+
 }  // namespace
 
 GaugePort::Opened GaugePort::open(const std::string& path, const PortSettings& settings, std::string& why) {
@@ -66,6 +85,13 @@ GaugePort::Opened GaugePort::open(const std::string& path, const PortSettings& s
   const bool com = path.size() > 3 && (path.rfind("COM", 0) == 0 || path.rfind("com", 0) == 0) &&
                    path.find_first_of("\\/:") == std::string::npos;
   const std::string name = com ? "\\\\.\\" + path : path;
+  // A directory opens not at all without backup semantics, which would
+  // read as a port that cannot be opened rather than as no port.
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    why = "it is no serial port, character device or named pipe";
+    return Opened::kNoDevice;
+  }
   HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     why = system_words(GetLastError());
@@ -150,7 +176,7 @@ Ready wait_for_input(std::FILE* in, const GaugePort& port, int milliseconds) noe
       DWORD available = 0;
       if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) return Ready::kInput;
     } else if (type == FILE_TYPE_CHAR) {
-      if (WaitForSingleObject(input, 0) == WAIT_OBJECT_0) return Ready::kInput;
+      if (console_key_waiting(input)) return Ready::kInput;
     } else {
       return Ready::kInput;  // a file is always ready
     }

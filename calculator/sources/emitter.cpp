@@ -13,6 +13,11 @@ void Emitter::reading(const Reading& reading) {
     tube_ = reading.tube;
     limits_ = reading.limits;
     open_ = true;
+    recorded_trace_.reset();
+    if (reading.recorded_trace) {
+      recorded_trace_.emplace();
+      for (std::size_t t = 0; t < recorded_trace_->size(); ++t) (*recorded_trace_)[t] = (*reading.recorded_trace)[t];
+    }
   }
   // ISO dates order as their texts do.
   if (!reading.overdue_since.empty() && (overdue_since_.empty() || reading.overdue_since < overdue_since_))
@@ -24,7 +29,8 @@ void Emitter::reading(const Reading& reading) {
 
 void Emitter::close_tube() {
   if (!open_) return;
-  const TubeClosed closed{tube_, figures_, judge_tube(figures_, limits_), limits_, overdue_since_};
+  const TubeClosed closed{tube_,   figures_,       judge_tube(figures_, limits_),
+                          limits_, overdue_since_, recorded_trace_ ? &*recorded_trace_ : nullptr};
   tally_.add(closed.verdict);
   to_.tube(closed);
   open_ = false;

@@ -4,6 +4,8 @@
 // end.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,8 @@ class Emitter {
   bool open_ = false;  // a tube has readings that are not yet closed
   std::string tube_;
   std::string overdue_since_;  // the open tube's earliest, of a record's rows
+  // The open tube's first reading's, of a record's row.
+  std::optional<std::array<std::string, kCalibrationColumn>> recorded_trace_;
   TubeFigures figures_;
   Tally tally_;
 };

@@ -67,9 +67,17 @@ void GaugeFeed::gone() {
 
 void GaugeFeed::take_in() {
   if (!port_.is_open()) return;
+  // A device that sends without end (a port at the wrong rate, a device
+  // that is no gauge) must not hold the session in here, nor fill its
+  // memory: a call reads a few pieces, and none while the items that are
+  // waiting are many; the rest stays with the device until the keyboard
+  // has had its turn.
+  constexpr int kReads = 8;
+  constexpr std::size_t kWaiting = 64;
   std::string bytes;
-  GaugePort::Read read;
-  while ((read = port_.read(bytes)) == GaugePort::Read::kBytes) {
+  GaugePort::Read read = GaugePort::Read::kNothing;
+  for (int i = 0; i < kReads && items_.size() < kWaiting && (read = port_.read(bytes)) == GaugePort::Read::kBytes;
+       ++i) {
     std::vector<GaugeFrame> frames;
     frames_.feed(bytes, frames);
     bytes.clear();

@@ -38,7 +38,8 @@ class GaugeFeed {
   // there: it is tried again at each reading asked).
   GaugeFeed(const GaugeSettings& settings, GaugePort& port) : s_(settings), port_(port), frames_(frame_format()) {}
 
-  // Reads what the port has, without waiting, into the items.
+  // Reads what the port has, without waiting, into the items: a few
+  // pieces at most, so that a device that sends without end holds it not.
   void take_in();
   // The next item, oldest first; false when there is none.
   bool next(GaugeItem& item);

@@ -239,6 +239,11 @@ void record_reading(const RowSettings& s, const DayInput& input, const RecordedT
   r.given = row.fields.size() > record_column::kReading ? std::string_view(row.fields[record_column::kReading].text)
                                                         : std::string_view();
   r.overdue_since = overdue_since(row, input.record->columns);
+  if (input.record->columns > record_column::kLot && row.fields.size() > record_column::kLot) {
+    r.recorded_trace.emplace();
+    for (std::size_t t = 0; t < r.recorded_trace->size(); ++t)
+      (*r.recorded_trace)[t] = row.fields[record_column::kGauge + t].text;
+  }
   std::optional<Limits> given;
   if (s.limits.limit_walls()) {
     std::string fault;

@@ -275,11 +275,16 @@ void CsvSummaryWriter::tube(const TubeClosed& e) {
        variation_words(l, form_.mark), status_text(e.verdict.status, e.verdict.fault)});
   if (uncertain_)
     append_fields(record, form_.separator, {number(form_, f.largest_expanded()), rule_name(l.decision)}, true);
-  // A tube of a record's rows is marked by their gauges' states then.
+  // A tube of a record's rows is marked by their gauges' states then, and
+  // names who measured what as its first row does.
   const std::string own = calibration_text(e.overdue_since);
   if (trace_)
-    for (std::size_t t = 0; t < trace_->size(); ++t)
-      append_fields(record, form_.separator, {t == kCalibrationColumn && !own.empty() ? own : (*trace_)[t]}, true);
+    for (std::size_t t = 0; t < trace_->size(); ++t) {
+      const std::string& value = t == kCalibrationColumn ? (own.empty() ? (*trace_)[t] : own)
+                                 : e.recorded_trace      ? (*e.recorded_trace)[t]
+                                                         : (*trace_)[t];
+      append_fields(record, form_.separator, {value}, true);
+    }
   if (calibration_) append_fields(record, form_.separator, {own}, true);
   put(record += csv::kLineEnd);
 }

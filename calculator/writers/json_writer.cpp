@@ -71,10 +71,15 @@ std::string budget_line(const Budget& b, int decimals) {
 
 // Who measured what with which gauge, each key only where it was given;
 // the calibration that of a result's own gauge where `own_since`, the due
-// date that a record's row was taken past, says it lapsed.
-void traced(std::string& line, const Trace& trace, std::string_view own_since = {}) {
+// date that a record's row was taken past, says it lapsed, and the rest a
+// record's tube's own where `recorded` holds them and the run has a trace,
+// as the CSV summary has its columns.
+void traced(std::string& line, const Trace& trace, std::string_view own_since = {},
+            const std::array<std::string, kCalibrationColumn>* recorded = nullptr) {
   auto values = trace_values(trace);
   if (!own_since.empty()) values[kCalibrationColumn] = calibration_text(own_since);
+  if (recorded != nullptr && trace.any())
+    for (std::size_t t = 0; t < recorded->size(); ++t) values[t] = (*recorded)[t];
   for (std::size_t t = 0; t < values.size(); ++t)
     if (!values[t].empty()) string(line, kTraceColumns[t], values[t]);
 }
@@ -218,7 +223,7 @@ void JsonSummaryWriter::tube(const TubeClosed& e) {
     string(line, "decision", rule_name(e.limits.decision));
   }
   // A tube of a record's rows is marked by their gauges' states then.
-  traced(line, trace_, e.overdue_since);
+  traced(line, trace_, e.overdue_since, e.recorded_trace);
   line += "}\n";
   put(line);
 }

@@ -359,21 +359,24 @@ void ReportWriter::head(const Start* e) {
 }
 
 // A status cell, marked where the gauge was overdue as every output marks
-// each of its results.
-std::string ReportWriter::status(Status status, const std::string& fault) const {
+// each of its results: a record's row or tube by its own gauge's state
+// then, `own_since`, where that was past its due date.
+std::string ReportWriter::status(Status status, const std::string& fault, std::string_view own_since) const {
   std::string cell = status_cell(status, fault);
-  append_overdue(cell);
+  append_overdue(cell, overdue_mark(own_since));
   return cell;
 }
 
 // ", calibration overdue since 2026-12-01", its date kept whole on one line
-// in a narrow column; nothing where the gauge was in calibration.
-void ReportWriter::append_overdue(std::string& cell) const {
-  if (overdue_.empty()) return;
-  const std::size_t date = overdue_.rfind(' ') + 1;
-  text(cell, ", " + overdue_.substr(0, date));
+// in a narrow column: the result's `own` mark, else the run's gauge's;
+// nothing where the gauge was in calibration.
+void ReportWriter::append_overdue(std::string& cell, const std::string& own) const {
+  const std::string& mark = own.empty() ? overdue_ : own;
+  if (mark.empty()) return;
+  const std::size_t date = mark.rfind(' ') + 1;
+  text(cell, ", " + mark.substr(0, date));
   cell += "<span class=\"day\">";
-  text(cell, overdue_.substr(date));
+  text(cell, mark.substr(date));
   cell += "</span>";
 }
 
@@ -393,6 +396,7 @@ void ReportWriter::reading(const Reading& e) {
   r.note = e.note;
   r.line = e.line;
   r.number = e.number;
+  r.overdue = overdue_mark(e.overdue_since);
   readings_.push_back(std::move(r));
 }
 
@@ -470,12 +474,14 @@ std::string ReportWriter::readings_table(const TubeClosed& e) const {
         append_fixed(p, v.assessment->probability, 4, n.mark);
         std::string cell = mark_icon(mark_of(v.status));
         text(cell, verdict_text(v));
-        append_overdue(cell);
+        append_overdue(cell, r.overdue);
         out += "<td class=\"text\" title=\"";
         text(out, p);
         out += "\">" + cell + "</td>";
       } else {
-        row.markup(status(v.status, {}), "text");
+        std::string cell = status_cell(v.status, {});
+        append_overdue(cell, r.overdue);
+        row.markup(cell, "text");
       }
       if (notes) row.cell(r.note, "text why");
     }
@@ -512,8 +518,9 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   out += section_picture(Section{name, &readings_, outside, ring, ring_words, e.limits, &n, guard});
   // A table of notes or of overdue marks takes the section's whole width
   // below the picture, where its words wrap in a few lines; any other beside it.
-  const bool wide = !overdue_.empty() ||
-                    std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return !r.note.empty(); });
+  const bool wide = !overdue_.empty() || std::any_of(readings_.begin(), readings_.end(), [](const auto& r) {
+    return !r.note.empty() || !r.overdue.empty();
+  });
   const std::string readings = readings_table(e);
   out += "\n<div>\n";
   if (!wide) out += readings;
@@ -547,7 +554,7 @@ void ReportWriter::section(const TubeClosed& e, long number) {
   out += e.verdict.status == Status::kOk ? "<tr>" : "<tr class=\"flag\">";
   out += "<th>";
   text(out, "Status of " + name);
-  out += "</th><td class=\"text\">" + status(e.verdict.status, e.verdict.fault) + "</td></tr>\n";
+  out += "</th><td class=\"text\">" + status(e.verdict.status, e.verdict.fault, e.overdue_since) + "</td></tr>\n";
   out += "</tbody>\n</table>\n</div>\n</div>\n";
   if (wide) out += readings;
   out += "</section>\n";
@@ -570,7 +577,7 @@ void ReportWriter::overview_row(const TubeClosed& e, long number, bool drawn) {
     row.cell(std::to_string(f.readings()));
     row.cell(length(f.smallest())).cell(length(f.mean())).cell(length(f.largest()));
     row.markup(walls_bar(f, e.limits, n));
-    row.markup(status(e.verdict.status, e.verdict.fault), "text why");
+    row.markup(status(e.verdict.status, e.verdict.fault, e.overdue_since), "text why");
   }
   keep(out);
 }

@@ -45,6 +45,9 @@ struct ReportReading {
   std::string note;
   long line = 0;    // where the input has lines
   long number = 0;  // at the bench: its number within its tube
+  // A record's row: the mark of its gauge, where that was past its due
+  // date then; empty for a reading of the run's own gauge.
+  std::string overdue;
 };
 
 class ReportWriter final : public StreamWriter {
@@ -77,8 +80,8 @@ class ReportWriter final : public StreamWriter {
   void section(const TubeClosed& e, long number);
   std::string readings_table(const TubeClosed& e) const;
   void overview_row(const TubeClosed& e, long number, bool drawn);
-  std::string status(Status status, const std::string& fault) const;
-  void append_overdue(std::string& cell) const;
+  std::string status(Status status, const std::string& fault, std::string_view own_since) const;
+  void append_overdue(std::string& cell, const std::string& own) const;
   void keep(const std::string& row);
   void copy_rows();
 

@@ -189,12 +189,12 @@ struct Keys {
     held = kNothing;
     return byte;
   }
-  // The next key, or kFed when `feed` is ready first; the bytes within a
-  // key (an escape sequence, a code point) come from next(), so that a
-  // feed never cuts one in two.
-  int next_or_fed(std::intptr_t& feed) noexcept {
-    if (held != kNothing || feed < 0) return next();
-    return terminal.read_byte_or_fed(feed);
+  // The next key, or kFed when `feed` is ready first, or at once with
+  // `more` when no key is; the bytes within a key (an escape sequence, a
+  // code point) come from next(), so that a feed never cuts one in two.
+  int next_or_fed(std::intptr_t& feed, bool more) noexcept {
+    if (held != kNothing || (feed < 0 && !more)) return next();
+    return terminal.read_byte_or_fed(feed, more);
   }
   void put_back(int byte) noexcept { held = byte; }
 };
@@ -444,16 +444,26 @@ Edit edit_line(RawTerminal& terminal, const PromptRow& prompt, char* text, std::
   Edit how = Edit::kEnter;
   const bool fed_line = source != nullptr && source->take != nullptr && source->handle >= 0;
   std::intptr_t handle = fed_line ? source->handle : -1;
-  // The feed is asked once as the line starts, for text that came before.
+  // The feed is asked once as the line starts, for text that came before,
+  // and again after a notice, for what came with it: a device's error and
+  // its next reading may come in one read, which leaves the handle quiet.
   bool ask_feed = fed_line;
+  bool more = false;
   for (bool editing = true; editing;) {
-    const int byte = ask_feed ? RawTerminal::kFed : keys.next_or_fed(handle);
+    const int byte = ask_feed ? RawTerminal::kFed : keys.next_or_fed(handle, more);
     ask_feed = false;
     bool changed = true;
     switch (byte) {
       case RawTerminal::kFed:
         changed = false;
-        if (take_fed(terminal, prompt, line, *source) == fed::enter) editing = false;
+        // Until the feed is asked, a key typed keeps it owed.
+        more = false;
+        switch (take_fed(terminal, prompt, line, *source)) {
+          case fed::enter: editing = false; break;
+          case fed::notice: more = true; break;
+          case fed::nothing:
+          case fed::text: break;
+        }
         break;
       case RawTerminal::kEnd:
         how = terminal.failed() ? Edit::kFailed : Edit::kEnded;

@@ -98,11 +98,35 @@ int RawTerminal::read_byte() noexcept {
   return got == 1 ? byte : kEnd;
 }
 
+namespace {
+
+// Whether a key's byte waits in the console. Its other events (a key let
+// go, a Shift alone, focus) signal the handle as well, and ReadFile would
+// wait past them for the next key while the feed stood unseen: they are
+// dropped here. A character made with Alt and the keypad comes as Alt is
+// let go, and is a key.
+bool key_waiting(HANDLE in) noexcept {
+  INPUT_RECORD r;
+  DWORD n = 0;
+  while (PeekConsoleInputW(in, &r, 1, &n) && n == 1) {
+    const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+    if (r.EventType == KEY_EVENT && k.uChar.UnicodeChar != 0 && (k.bKeyDown || k.wVirtualKeyCode == VK_MENU))
+      return true;
+    if (!ReadConsoleInputW(in, &r, 1, &n)) return true;  // read_byte finds the failure
+  }
+  return false;
+}
+
+}  // namespace
+
 // A console cannot be waited on together with a serial port or a pipe,
 // so the feed is looked at every 50 ms while no key comes.
-int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
-  if (feed != -1 && WaitForSingleObject(saved_of(saved_).in, 50) == WAIT_TIMEOUT) return kFed;
-  return read_byte();
+int RawTerminal::read_byte_or_fed(std::intptr_t& feed, bool more) noexcept {
+  if (feed == -1 && !more) return read_byte();
+  const HANDLE in = saved_of(saved_).in;
+  if (key_waiting(in)) return read_byte();
+  if (WaitForSingleObject(in, more ? 0 : 50) == WAIT_OBJECT_0 && key_waiting(in)) return read_byte();
+  return kFed;
 }
 
 int RawTerminal::columns() const noexcept {
@@ -271,16 +295,18 @@ int RawTerminal::read_byte() noexcept {
   }
 }
 
-int RawTerminal::read_byte_or_fed(std::intptr_t& feed) noexcept {
-  while (feed >= 0) {
+int RawTerminal::read_byte_or_fed(std::intptr_t& feed, bool more) noexcept {
+  while (feed >= 0 || more) {
     if (resumed != 0) break;  // read_byte answers it
-    pollfd watched[2] = {{in_fd_, POLLIN, 0}, {static_cast<int>(feed), POLLIN, 0}};
-    const int n = poll(watched, 2, -1);
+    // poll passes over a negative descriptor: a feed that ended.
+    pollfd watched[2] = {{in_fd_, POLLIN, 0}, {feed >= 0 ? static_cast<int>(feed) : -1, POLLIN, 0}};
+    const int n = poll(watched, 2, more ? 0 : -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;  // read_byte finds the terminal's failure, if it is one
     // A key first: a device that sends without end must not keep the
     // person's keys from the line.
     if (watched[0].revents != 0) break;
+    if (n == 0) return kFed;  // more, and no key waiting
     if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched[1].revents & POLLIN) == 0) feed = -1;
     return kFed;
   }

@@ -29,9 +29,10 @@ class RawTerminal {
   // The next byte typed, kEnd, or kResumed.
   int read_byte() noexcept;
   // read_byte, or kFed once `feed` (a descriptor, or on Windows a HANDLE;
-  // negative: none) is ready to read first. After the kFed of a handle that
-  // ended or failed, `feed` is set to -1: it is watched no longer.
-  int read_byte_or_fed(std::intptr_t& feed) noexcept;
+  // negative: none) is ready to read first, or with `more` at once unless
+  // a key is waiting. After the kFed of a handle that ended or failed,
+  // `feed` is set to -1: it is watched no longer.
+  int read_byte_or_fed(std::intptr_t& feed, bool more = false) noexcept;
   // Whether the last kEnd was a read error rather than the end of input.
   bool failed() const noexcept { return failed_; }
   // The terminal's width in columns; 80 when it does not say.

@@ -341,7 +341,8 @@ enum class fed {
 // `handle` is what the editor waits on: a file descriptor on POSIX; on
 // Windows a HANDLE, which the editor does not wait on but looks at every
 // 50 ms, calling `take` each time. When the handle is ready to read (and
-// once as the line starts, for text that came before), the editor calls
+// once as the line starts, for text that came before, and again at once
+// after a notice, for text that came with it), the editor calls
 // `take(context, text, size, &length)`, which puts at most `size` bytes
 // into `text` (size is history::kLength), sets `length` to their number
 // and answers what they are. Text takes the place of the whole line, the
