@@ -487,6 +487,13 @@ TEST(ReportWriter, SaysWhatItCounts) {
          return day.written();
        },
        "1 tube within the limits is listed here alone.", true},
+      {"rows without the run's limits judged by their own",
+       [] {
+         Day day(Origin::kRows, Limits{});
+         day.tube("R", 2.22);
+         return day.written();
+       },
+       "<dt>Limits</dt><dd>each row&#39;s own, where it gives them</dd>", true},
       {"a tolerance of both sides alike", [] { return counted_day().written(); },
        "<dt>Tolerance</dt><dd>\u00b110%</dd>", true},
       {"a tolerance of two sides",

@@ -294,7 +294,12 @@ void ReportWriter::head(const Start* e) {
     item(h, "Rule applied", "the rule for each tube's OD, named in its section");
   if (e && !by_rule_) {
     const std::string limits = limits_words(e->limits, n);
-    item(h, "Limits", limits.empty() ? "none" : limits);
+    // Rows without the run's limits may carry their own, as a record's do:
+    // each tube's section gives those that judged it.
+    item(h, "Limits",
+         !limits.empty()            ? limits
+         : origin_ == Origin::kRows ? "each row's own, where it gives them"
+                                    : "none");
   }
   if (e && e->limits.max_variation)
     item(h, "Greatest variation", n.fixed(*e->limits.max_variation) + n.after());
