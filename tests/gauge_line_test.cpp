@@ -253,6 +253,11 @@ TEST(GaugeLine, FramesBecomeReadingsOnAPipe) {
        {"01B+0000.0874\r"},
        {"A reading 1 ? 2.2200\n  wall 1.9998 mm ok\n"},
        {"gauge"}},
+      {"inches converted in a run with a decimal comma",
+       {"--gauge-format", "framed", "--units", "mm", "--decimal-comma"},
+       {"01B+0000.0874\r"},
+       {"A reading 1 ? 2,2200\n  wall 1,9998 mm ok\n"},
+       {"gauge"}},
       {"millimetres in a run in inches", {"--units", "in"}, {"2.220 mm\r\n"}, {"A reading 1 ? 0.0874\n"}, {}},
   };
   for (const Case& c : cases) {

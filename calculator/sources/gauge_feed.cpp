@@ -1,6 +1,7 @@
 // A gauge's frames as a session's readings and lines.
 #include "sources/gauge_feed.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "formats/lengths.hpp"
@@ -24,22 +25,19 @@ std::string line_text(const PortSettings& s) {
 }  // namespace
 
 std::string GaugeFeed::reading_text(const GaugeFrame& frame) const {
-  std::string text = frame.digits;
+  std::string text;
   const double value = in_unit(frame.value, frame.unit, s_.run_unit);
-  if (value != frame.value) {
-    // The text keeps the gauge's step about as fine: 0.0001 in is
-    // 0.00254 mm, which the same four decimals of millimetres show, and
-    // 0.001 mm is 0.00004 in, which takes one decimal more to show at all.
-    int decimals = decimals_of(frame.digits) + (s_.run_unit == FrameUnit::kInch ? 1 : 0);
-    if (decimals > 9) decimals = 9;
-    char digits[64];
-    // The C locale's point: the program never sets another.
-    std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
-    text = digits;
+  if (value == frame.value) {
+    // The number as the gauge sent it, in the run's mark.
+    text = frame.digits;
+    std::replace(text.begin(), text.end(), '.', s_.decimal);
+    return text;
   }
-  if (s_.decimal != '.')
-    for (char& c : text)
-      if (c == '.') c = s_.decimal;
+  // The text keeps the gauge's step about as fine: 0.0001 in is 0.00254
+  // mm, which the same four decimals of millimetres show, and 0.001 mm is
+  // 0.00004 in, which takes one decimal more to show at all.
+  const int decimals = std::min(decimals_of(frame.digits) + (s_.run_unit == FrameUnit::kInch ? 1 : 0), 9);
+  append_fixed(text, value, decimals, s_.decimal);
   return text;
 }
 
