@@ -116,55 +116,51 @@ class TextSource {
 
 bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 
-// Whether the eight bytes at `at` are all digits, tested at once: in each
-// byte the high nibble is 3, and stays 3 when 6 is added to the byte. A
-// byte that carries into the next is 0xFA or more, which fails the first.
-bool eight_digits(const char* at) noexcept {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, at, sizeof bytes);
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
-  constexpr std::uint64_t kSix = 0x0606060606060606u;
-  return ((bytes & kHigh) | (((bytes + kSix) & kHigh) >> 4)) == 0x3333333333333333u;
+// The bytes at `at` as one word of `Word`'s width, the first lowest: in
+// one load where that is the machine's order.
+template <typename Word>
+Word lanes(const char* at) noexcept {
+  Word v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, at, sizeof v);
+  } else {
+    for (std::size_t i = 0; i < sizeof v; ++i) v |= Word{static_cast<unsigned char>(at[i])} << (8 * i);
+  }
+  return v;
 }
+
+// Whether the bytes of a word are all digits, tested at once: in each byte
+// the high nibble is 3, and stays 3 when 6 is added to the byte. A byte
+// that carries into the next is 0xFA or more, which fails the first.
+template <typename Word>
+bool all_digits(const char* at) noexcept {
+  constexpr Word kEach = ~Word{0} / 0xFF;  // 0x01 in every byte
+  const Word bytes = lanes<Word>(at);
+  return ((bytes & kEach * 0xF0) | (((bytes + kEach * 6) & kEach * 0xF0) >> 4)) == kEach * 0x33;
+}
+
+bool eight_digits(const char* at) noexcept { return all_digits<std::uint64_t>(at); }
 
 // The eight digits at `at` (eight_digits holds) as a whole number, the
 // first the most significant, in three multiplications instead of eight:
 // each joins neighbouring lanes, the first of a pair times the power of ten
 // that the second spans, into lanes twice as wide, where the sum fits.
 std::uint64_t eight_digits_value(const char* at) noexcept {
-  std::uint64_t v = 0;  // the first byte lowest, in one load where that is the machine's order
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, at, sizeof v);
-  } else {
-    for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-  }
-  v -= 0x3030303030303030u;                         // eight lanes of 0 to 9
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;    // four of 0 to 99
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;  // two of 0 to 9999
-  return (v & 0xFFFFFFFFu) * 10000 + (v >> 32);     // one of 0 to 99999999
+  std::uint64_t v = lanes<std::uint64_t>(at) - 0x3030303030303030u;  // eight lanes of 0 to 9
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;                     // four of 0 to 99
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;                   // two of 0 to 9999
+  return (v & 0xFFFFFFFFu) * 10000 + (v >> 32);                      // one of 0 to 99999999
 }
 
 // The same for the four bytes at `at`, and their value, for the last of a
 // long number's decimals: four at once rather than one by one, with one
 // branch on the digits' end where there would be four.
-bool four_digits(const char* at) noexcept {
-  std::uint32_t bytes;
-  std::memcpy(&bytes, at, sizeof bytes);
-  constexpr std::uint32_t kHigh = 0xF0F0F0F0u;
-  constexpr std::uint32_t kSix = 0x06060606u;
-  return ((bytes & kHigh) | (((bytes + kSix) & kHigh) >> 4)) == 0x33333333u;
-}
+bool four_digits(const char* at) noexcept { return all_digits<std::uint32_t>(at); }
 
 std::uint32_t four_digits_value(const char* at) noexcept {
-  std::uint32_t v = 0;  // the first byte lowest, in one load where that is the machine's order
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, at, sizeof v);
-  } else {
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(at[i])} << (8 * i);
-  }
-  v -= 0x30303030u;                        // four lanes of 0 to 9
-  v = (v * 10 + (v >> 8)) & 0x00FF00FFu;   // two of 0 to 99
-  return (v & 0xFFFFu) * 100 + (v >> 16);  // one of 0 to 9999
+  std::uint32_t v = lanes<std::uint32_t>(at) - 0x30303030u;  // four lanes of 0 to 9
+  v = (v * 10 + (v >> 8)) & 0x00FF00FFu;                     // two of 0 to 99
+  return (v & 0xFFFFu) * 100 + (v >> 16);                    // one of 0 to 9999
 }
 
 // Passes the run of digits where `in` stands and returns its length. The
