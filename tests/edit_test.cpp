@@ -85,6 +85,24 @@ termios settings_before{};
 // terminal's two ends and the screen so far.
 using Then = std::function<void(pid_t, int master, int slave, std::string& screen)>;
 
+// Waits for the child `pid` of an edited run, then takes what it left:
+// the rest of the screen, its report, whether the terminal's settings are
+// those found; and closes what the run opened.
+Edited finish_edited(Edited run, pid_t pid, int master, int slave, int report, const termios& before) {
+  waitpid(pid, &run.status, 0);
+  read_screen(master, run.screen, 50);
+  char buf[512];
+  ssize_t n;
+  while ((n = read(report, buf, sizeof buf)) > 0) run.reported.append(buf, static_cast<std::size_t>(n));
+  termios after{};
+  tcgetattr(slave, &after);
+  run.restored = same_settings(before, after);
+  close(report);
+  close(master);
+  close(slave);
+  return run;
+}
+
 // Runs `asking` in a child on a new pseudo-terminal with TERM=xterm, types
 // `keys` once the editor has the terminal, and then does `then`.
 Edited edit_on_terminal(const std::function<std::string()>& asking, const std::string& keys, const Then& then = {}) {
@@ -126,18 +144,7 @@ Edited edit_on_terminal(const std::function<std::string()>& asking, const std::s
   } else {
     kill(pid, SIGKILL);
   }
-  waitpid(pid, &run.status, 0);
-  read_screen(master, run.screen, 50);
-  char buf[512];
-  ssize_t n;
-  while ((n = read(report[0], buf, sizeof buf)) > 0) run.reported.append(buf, static_cast<std::size_t>(n));
-  termios after{};
-  tcgetattr(slave, &after);
-  run.restored = same_settings(before, after);
-  close(report[0]);
-  close(master);
-  close(slave);
-  return run;
+  return finish_edited(std::move(run), pid, master, slave, report[0], before);
 }
 
 // The signal that a caller's handler of the tests saw last.
@@ -187,18 +194,7 @@ Edited ask_on_refusing_terminal(const std::function<std::string()>& asking) {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
   }
   close(report[1]);
-  waitpid(pid, &run.status, 0);
-  read_screen(master, run.screen, 50);
-  char buf[512];
-  ssize_t n;
-  while ((n = read(report[0], buf, sizeof buf)) > 0) run.reported.append(buf, static_cast<std::size_t>(n));
-  termios after{};
-  tcgetattr(slave, &after);
-  run.restored = same_settings(before, after);
-  close(report[0]);
-  close(master);
-  close(slave);
-  return run;
+  return finish_edited(std::move(run), pid, master, slave, report[0], before);
 }
 
 // An asking run in the child, the keys typed, and what it must report.
