@@ -374,6 +374,8 @@ TEST(ReportWriter, GivesReadingsWithWordsTheSectionsWidth) {
     const std::size_t figures = section.find("<table class=\"figures\">");
     ASSERT_NE(readings, std::string::npos);
     ASSERT_NE(figures, std::string::npos);
+    // In one place or the other, never both.
+    EXPECT_EQ(section.find("<table class=\"readings\">", readings + 1), std::string::npos);
     EXPECT_EQ(readings > figures, c.below);
     // Below, it stands outside the pair of the picture and the figures.
     EXPECT_EQ(readings > section.rfind("</div>"), c.below);
