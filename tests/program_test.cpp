@@ -2,9 +2,8 @@
 // a terminal where each answer is typed only once its prompt has appeared.
 //
 // POSIX systems run it on pipes and pseudo-terminals. Windows has neither
-// fork nor pseudo-terminals, so there the program runs through the command
-// interpreter on files, in text mode as a console user's would be, and the
-// terminal tests are skipped.
+// fork nor pseudo-terminals, so there the program runs on files, in text
+// mode as a console user's would be, and the terminal tests are skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +20,13 @@
 
 #include "transcript.hpp"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -57,20 +62,69 @@ std::string contents(const char* path) {
   return s.str();
 }
 
+// One argument as the C runtime splits a command line back into argv: in
+// quotes, with a quote and the backslashes before it escaped.
+std::string quoted(std::string_view arg) {
+  std::string q = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') q.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    q += c;
+  }
+  q.append(backslashes, '\\');
+  return q + '"';
+}
+
+// A file for the child's standard stream, inherited as its handle.
+HANDLE inherited(const std::string& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The program's exit status, or -1 when it could not be started.
+int run_once(std::string command, const std::string& in, const std::string& out, const std::string& err) {
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = inherited(in, false);
+  start.hStdOutput = inherited(out, true);
+  start.hStdError = inherited(err, true);
+  PROCESS_INFORMATION child{};
+  int status = -1;
+  if (start.hStdInput != INVALID_HANDLE_VALUE && start.hStdOutput != INVALID_HANDLE_VALUE &&
+      start.hStdError != INVALID_HANDLE_VALUE &&
+      CreateProcessA(kProgram, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(child.hProcess, &code)) status = static_cast<int>(code);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+  for (HANDLE h : {start.hStdInput, start.hStdOutput, start.hStdError})
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return status;
+}
+
 // Runs the program in the working directory with `input` as a file on its
-// standard input, or an empty one, and with `args` on its command line.
-// The files are named after the test, since tests run side by side.
+// standard input, or an empty one, and with `args` on its command line. It
+// is started directly, not through the command interpreter: a loaded wine
+// now and then lost the interpreter's search for the program. The files are
+// named after the test, since tests run side by side.
 Finished run_piped(const std::string* input, std::vector<const char*> args = {}) {
   const std::string stem = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string in = stem + "-in.txt", out = stem + "-out.txt", err = stem + "-err.txt";
   std::ofstream(in, std::ios::binary) << (input ? *input : std::string());
-  std::string command = kProgram;
-  for (const char* arg : args) command += std::string(" \"") + arg + "\"";
-  command += " < " + in + " > " + out + " 2> " + err;
-  int status = std::system(command.c_str());
-  // -1 says that no command processor could be started, which a loaded
-  // wine now and then fails to do: the program never ran, so it runs again.
-  if (status == -1) status = std::system(command.c_str());
+  std::string command = quoted(kProgram);
+  for (const char* arg : args) command += ' ' + quoted(arg);
+  // A program that could not be started never ran, so it is started again.
+  int status = -1;
+  for (int attempt = 0; attempt < 3 && status == -1; ++attempt) status = run_once(command, in, out, err);
   Finished run{contents(out.c_str()), contents(err.c_str()), status};
   for (const std::string& path : {in, out, err}) std::remove(path.c_str());
   return run;
