@@ -1380,8 +1380,18 @@ valueio::fed take_message(void* context, char* text, std::size_t size, std::size
   }
 }
 
-// ask_line with a feed on the pipe `fd`, the line starting with `line`:
+// ask_line, edited, with `feed`, the line starting with `line`:
 // "<answer> <line>".
+std::string ask_with(const valueio::feed& feed, const char* line = "") {
+  valueio::options o;
+  o.edit = true;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s", line);
+  const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", buffer, sizeof buffer, o, feed);
+  return std::string(name_of(a)) + " " + buffer;
+}
+
+// ask_with a feed of messages on the pipe `fd`.
 std::string ask_fed_line(int fd, const char* line) {
   static int feed_fd;
   feed_fd = fd;
@@ -1389,12 +1399,7 @@ std::string ask_fed_line(int fd, const char* line) {
   feed.handle = fd;
   feed.take = take_message;
   feed.context = &feed_fd;
-  valueio::options o;
-  o.edit = true;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s", line);
-  const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", buffer, sizeof buffer, o, feed);
-  return std::string(name_of(a)) + " " + buffer;
+  return ask_with(feed, line);
 }
 
 #endif
@@ -1495,11 +1500,7 @@ TEST(Editing, AFeedIsAskedAsTheLineStartsAndLeftWhenItEnds) {
           given = true;
           return first ? valueio::fed::text : valueio::fed::nothing;
         };
-        valueio::options o;
-        o.edit = true;
-        char line[32] = "";
-        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
-        return std::string(name_of(a)) + " " + line;
+        return ask_with(feed);
       },
       "\r");
   EXPECT_EQ(run.reported, "typed 3.0|same") << run.screen;
@@ -1525,11 +1526,7 @@ TEST(Editing, AFeedIsAskedAsTheLineStartsAndLeftWhenItEnds) {
           *length = 0;
           return valueio::fed::nothing;
         };
-        valueio::options o;
-        o.edit = true;
-        char line[32] = "";
-        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
-        return std::string(name_of(a)) + " " + line;
+        return ask_with(feed);
       },
       "7\r");
   EXPECT_EQ(run.reported, "typed 7|same") << run.screen;
@@ -1569,11 +1566,7 @@ TEST(Editing, AFeedIsAskedAgainAfterANotice) {
           std::memcpy(text, what[calls], *length);
           return calls++ == 0 ? valueio::fed::notice : valueio::fed::enter;
         };
-        valueio::options o;
-        o.edit = true;
-        char line[32] = "";
-        const valueio::answer a = valueio::ask_line(stdin, stdout, "Reading ? ", line, sizeof line, o, feed);
-        return std::string(name_of(a)) + " " + line;
+        return ask_with(feed);
       },
       "",
       [&](pid_t pid, int master, int, std::string& screen) {
