@@ -42,27 +42,12 @@ if(NOT EXISTS "${report}")
 endif()
 execute_process(COMMAND "${TUBEWALL}" ${options} --summary --csv OUTPUT_VARIABLE summary ERROR_QUIET)
 
-# Chromium's sandbox refuses to run as root; as anyone else it stays on. A
-# new empty profile, and nothing fetched or updated in the background.
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(sandbox)
-if(uid STREQUAL "0")
-  set(sandbox --no-sandbox)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/print_to_pdf.cmake)
 
 # Prints the report `html` to `pdf`, and sets `pages` to its count of pages
 # and text_1, text_2, ... to each page's text as laid out.
 function(print html pdf)
-  string(REPLACE "%" "%25" url "${html}")
-  string(REPLACE " " "%20" url "${url}")
-  execute_process(
-    COMMAND "${CHROMIUM}" --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-            --disable-component-update --disable-sync ${sandbox} "--user-data-dir=${WORK}/profile"
-            --no-pdf-header-footer "--print-to-pdf=${pdf}" "file://${url}"
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE chromium_errors TIMEOUT 120)
-  if(NOT EXISTS "${pdf}")
-    message(FATAL_ERROR "Chromium (status ${status}) printed no PDF of ${html}:\n${chromium_errors}")
-  endif()
+  print_to_pdf("${html}" "${pdf}")
   execute_process(COMMAND "${PDFINFO}" "${pdf}" OUTPUT_VARIABLE info RESULT_VARIABLE status)
   if(NOT info MATCHES "Pages: +([0-9]+)" OR CMAKE_MATCH_1 LESS 1)
     message(FATAL_ERROR "pdfinfo (status ${status}) gives no pages:\n${info}")

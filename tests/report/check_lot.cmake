@@ -94,22 +94,9 @@ if(NOT cpk MATCHES "^[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "the lot's CSV gives no Cpk:\n${lots}")
 endif()
 
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(sandbox)
-if(uid STREQUAL "0")
-  set(sandbox --no-sandbox)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/print_to_pdf.cmake)
 set(pdf "${WORK}/lot.pdf")
-string(REPLACE "%" "%25" url "${report}")
-string(REPLACE " " "%20" url "${url}")
-execute_process(
-  COMMAND "${CHROMIUM}" --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-          --disable-component-update --disable-sync ${sandbox} "--user-data-dir=${WORK}/profile"
-          --no-pdf-header-footer "--print-to-pdf=${pdf}" "file://${url}"
-  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE chromium_errors TIMEOUT 120)
-if(NOT EXISTS "${pdf}")
-  message(FATAL_ERROR "Chromium (status ${status}) printed no PDF:\n${chromium_errors}")
-endif()
+print_to_pdf("${report}" "${pdf}")
 execute_process(COMMAND "${PDFTOTEXT}" -layout "${pdf}" - OUTPUT_VARIABLE text)
 string(REPLACE "." "\\." cpk_pattern "${cpk}")
 if(NOT text MATCHES "\n *Cpk +${cpk_pattern} *\n")
